@@ -1,0 +1,72 @@
+// Players for alarm sounds, one per sound, known by handles like window handles:
+// created for one file, started, stopped, closed and destroyed, and reporting a change
+// of mode with their own handle on the user-interface thread. Commands sent to a
+// handle that is gone are harmless and do nothing.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+
+using PlayerHandle = std::uint64_t; // 0 is never a player
+
+enum class PlayerMode {
+    Playing,
+    Stopped, // played to its end, or could not be played (see SoundPlayer::failed)
+};
+
+// One sound. Implementations: the QtMultimedia player and the tests' fake.
+class SoundPlayer : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    ~SoundPlayer() override = default;
+    virtual void open(const QString& path) = 0;
+    virtual void play() = 0;  // from the beginning
+    virtual void stop() = 0;
+    virtual void close() = 0; // releases the file and the audio device
+    // True when the sound could not be played (missing, undecodable, no device):
+    // the player then reports Stopped as if the sound had ended.
+    virtual bool failed() const = 0;
+Q_SIGNALS:
+    void modeChanged(PlayerMode mode);
+};
+
+class SoundPlayerFactory {
+public:
+    virtual ~SoundPlayerFactory() = default;
+    virtual std::unique_ptr<SoundPlayer> createPlayer() = 0;
+};
+
+class PlayerHost : public QObject {
+    Q_OBJECT
+public:
+    explicit PlayerHost(SoundPlayerFactory& factory, QObject* parent = nullptr);
+    ~PlayerHost() override;
+
+    // Creates a player for path and opens the file in it.
+    PlayerHandle create(const QString& path);
+    void play(PlayerHandle handle);
+    void stop(PlayerHandle handle);
+    void close(PlayerHandle handle);
+    void destroy(PlayerHandle handle);
+    bool exists(PlayerHandle handle) const;
+    bool failed(PlayerHandle handle) const;
+
+    // Gets a player for path ready ahead of time (media back end loaded, file opened),
+    // so that a later create() of the same path starts without delay.
+    void prepare(const QString& path);
+
+Q_SIGNALS:
+    void notifyMode(PlayerHandle handle, PlayerMode mode);
+
+private:
+    SoundPlayerFactory& m_factory;
+    PlayerHandle m_nextHandle = 1;
+    std::unordered_map<PlayerHandle, std::unique_ptr<SoundPlayer>> m_players;
+    std::unique_ptr<SoundPlayer> m_prepared;
+    QString m_preparedPath;
+};

@@ -1,11 +1,41 @@
 #include "app/AlarmApp.h"
 
+#include "app/AlarmDlg.h"
+#include "app/ShutdownWatcher.h"
+#include "audio/MediaSoundPlayer.h"
+#include "audio/PulseVolumeBackend.h"
+#include "base/Clock.h"
+#include "ui/Fonts.h"
+
+#include <QLibraryInfo>
+#include <QTranslator>
+
 CAlarmApp::CAlarmApp(int& argc, char** argv)
     : m_app(argc, argv)
 {
+    QApplication::setApplicationName(QStringLiteral("Korvalen"));
+    QApplication::setQuitOnLastWindowClosed(false);
 }
+
+CAlarmApp::~CAlarmApp() = default;
 
 int CAlarmApp::InitInstance()
 {
+    // The whole interface is Japanese, Qt's own buttons and dialogs included.
+    QTranslator qtTranslator;
+    if (qtTranslator.load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTranslator);
+    InstallFontSubstitutions();
+
+    PulseVolumeBackend volume;
+    MediaSoundPlayerFactory players;
+    CAlarmDlg dialog(AlarmServices{SystemClock::instance(), volume, players});
+    ShutdownWatcher watcher;
+    QObject::connect(&watcher, &ShutdownWatcher::shutdownRequested, &dialog, [&dialog] {
+        dialog.SaveForShutdown();
+        QCoreApplication::exit(0);
+    });
+    dialog.DoModal();
     return 0;
 }

@@ -1,4 +1,5 @@
-// The application object: owns the QApplication and runs the main window.
+// The application object: owns the QApplication and the real system services, and runs
+// the main window until it closes.
 #pragma once
 
 #include <QApplication>
@@ -6,7 +7,8 @@
 class CAlarmApp {
 public:
     CAlarmApp(int& argc, char** argv);
-    // Runs the main window modally; returns the process exit code when it closes.
+    ~CAlarmApp();
+    // Runs the main window; returns the process exit code when it closes.
     int InitInstance();
 
 private:

@@ -1,0 +1,131 @@
+// The main window: clock, next alarm, and the ringing alarm with SNOOZE and STOP.
+// It coordinates the subsystems; their logic lives beside their folders.
+#pragma once
+
+#include "app/AlarmServices.h"
+#include "app/Schedule.h"
+#include "audio/MasterVolume.h"
+#include "audio/PlayerHost.h"
+#include "audio/SongRotation.h"
+
+#include <QDialog>
+#include <QHash>
+#include <QPoint>
+#include <QPointer>
+
+class CColorStatic;
+class QPushButton;
+class QLabel;
+
+inline constexpr int IDT_CLOCK = 1;
+inline constexpr int IDT_SNOOZE = 2;
+inline constexpr int IDT_SUSPEND = 4;
+
+class CAlarmDlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit CAlarmDlg(AlarmServices services, QWidget* parent = nullptr);
+    ~CAlarmDlg() override;
+
+    // Shows the window and runs it until it closes.
+    int DoModal();
+
+    // Schedule and time texts.
+    LocalTime UpdateClock();
+    void ComputeNextAlarm();
+
+    // Clock tick and ringing.
+    void OnTimer(int id);
+    void StartAlarm();
+    void StopAlarm();
+    void OnSnooze();
+    void OnStop();
+
+    // Alarm sound.
+    void BuildSongMask();
+    void PlayNextSong();
+    PlayerHandle CreatePlayer(const QString& path);
+    void StopPlayer(PlayerHandle player);
+    bool OnPlayerNotifyMode(PlayerHandle player, PlayerMode mode);
+
+    // Commands.
+    void OnExit();
+    void OnSettings();
+    void OnPowerSave();
+    void LaunchWakeupTarget();
+
+    // The program is being ended by a signal or by the desktop session: put back a volume
+    // that a ringing alarm changed and save as an accepted close does. Returns false when
+    // the settings could not be written.
+    bool SaveForShutdown();
+
+    // Controls by their template id.
+    QWidget* control(int id) const { return m_controls.value(id); }
+    WindowTimers& timers() { return m_timers; }
+    MasterVolume& volume() { return m_volume; }
+    PlayerHost& players() { return m_players; }
+    SongRotation& rotation() { return m_rotation; }
+    bool settingsLoaded() const { return m_bLoaded; }
+
+    // State, with the names the rest of the program and the tests use.
+    int m_nSuspendMinute = 0;
+    int m_nSuspendHour = 0;
+    int m_bSuspendPending = 0;
+    int m_nSnoozeCount = 0;
+    QPointer<QDialog> m_pSettingDlg;
+    int m_bSnoozing = 0;
+    int m_nSavedVolume = 0;
+    int m_nRingTick = 0;
+    int m_bRinging = 0;
+    PlayerHandle m_hMciWnd = 0;
+    QPoint m_ptDragStart;
+    int m_bDragging = 0;
+    int m_nAlarmWday = 0;
+    int m_nAlarmHour = 0;
+    int m_nAlarmMinute = 0;
+    int m_nClockTimer = 0;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void reject() override;
+
+private:
+    bool OnInitDialog();
+    void DressControls();
+    void ShowIdleControls(bool idle);
+    void RingingTick();
+    bool WriteWindowPosition();
+    bool SaveAll(QString* error);
+    void PrepareAlarmSound(const LocalTime& now);
+
+    AlarmServices m_services;
+    QHash<int, QWidget*> m_controls;
+    WindowTimers m_timers;
+    MasterVolume m_volume;
+    PlayerHost m_players;
+    SongRotation m_rotation;
+    NextAlarm m_nextAlarm;
+    // The volume read during the current alarm, if any; only that one is written back.
+    bool m_bSavedVolumeValid = false;
+    bool m_bLoaded = false;       // settings were read at start-up
+    bool m_bClosing = false;      // an accepted close is under way
+    bool m_bStaysOnTop = false;   // set by the first drag
+    bool m_bSoundPrepared = false;
+
+    CColorStatic* m_stClock = nullptr;
+    CColorStatic* m_stAlarmTime = nullptr;
+    CColorStatic* m_stAlarmLabel = nullptr;
+    CColorStatic* m_stStatus = nullptr;
+    CColorStatic* m_stSuspendLabel = nullptr;
+    CColorStatic* m_stSuspendCountdown = nullptr;
+    QPushButton* m_btnSnooze = nullptr;
+    QPushButton* m_btnStop = nullptr;
+    QPushButton* m_btnPowerSave = nullptr;
+    QPushButton* m_btnSettings = nullptr;
+    QPushButton* m_btnExit = nullptr;
+};

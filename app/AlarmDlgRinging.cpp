@@ -1,0 +1,184 @@
+// The main window's clock tick, schedule and ringing alarm: the alarm state machine.
+#include "app/AlarmDlg.h"
+
+#include "base/DialogResult.h"
+#include "config/AlarmConfig.h"
+#include "ui/ColorStatic.h"
+#include "ui/MessageBox.h"
+#include "ui/StopQuizDlg.h"
+
+#include <QPushButton>
+
+namespace {
+
+// Snoozes allowed by SNZ_CNT index; index 6 has no limit.
+constexpr int kSnoozeLimits[6] = {1, 3, 5, 10, 15, 20};
+// Length of a snooze pause in milliseconds by SNZ_INTVL index.
+constexpr int kSnoozeIntervalsMs[10] = {60000, 180000, 300000, 420000, 600000, 900000, 1200000, 1800000, 2700000, 3600000};
+
+int SnoozeIntervalMs(int index)
+{
+    return (index >= 0 && index <= 9) ? kSnoozeIntervalsMs[index] : kSnoozeIntervalsMs[2];
+}
+
+} // namespace
+
+LocalTime CAlarmDlg::UpdateClock()
+{
+    const LocalTime t = m_services.clock.localTime();
+    m_stClock->setText(FormatClockText(t));
+    return t;
+}
+
+void CAlarmDlg::ComputeNextAlarm()
+{
+    const LocalTime t = m_services.clock.localTime();
+    m_volume.ResetVolumeControl();
+    m_nRingTick = 0;
+    m_nextAlarm = ComputeNextAlarmFrom(theConfig.m_day, t);
+    m_nAlarmWday = m_nextAlarm.wday;
+    m_nAlarmHour = m_nextAlarm.hour;
+    m_nAlarmMinute = m_nextAlarm.minute;
+    m_bSoundPrepared = false;
+    m_stAlarmTime->setText(FormatAlarmText(m_nAlarmWday, m_nAlarmHour, m_nAlarmMinute));
+}
+
+void CAlarmDlg::OnTimer(int id)
+{
+    switch (id) {
+    case IDT_CLOCK: {
+        const LocalTime t = UpdateClock();
+        if (m_bSuspendPending == 1) {
+            int h = m_nSuspendHour;
+            int m = m_nSuspendMinute;
+            if (m < t.minute) {
+                m += 60;
+                h = h == 0 ? 23 : h - 1;
+            }
+            if (h < t.hour)
+                h += 24;
+            const int minutes = (h - t.hour) * 60 + (m - t.minute);
+            m_stSuspendCountdown->setText(QString::asprintf("%d", minutes) + QStringLiteral("分後"));
+        } else {
+            m_stSuspendCountdown->setText(QStringLiteral("OFF"));
+        }
+        if (m_bRinging == 1) {
+            RingingTick();
+            return;
+        }
+        // A record whose minute went by without ringing (the computer slept, or the
+        // thread was held up) would otherwise wait a whole week: move on to the next one.
+        if (IsAlarmPassed(m_nextAlarm, t))
+            ComputeNextAlarm();
+        if (!IsAlarmDue(m_nextAlarm, t)) {
+            PrepareAlarmSound(t);
+            return;
+        }
+        if (theConfig.m_bLaunchMode != 0) {
+            LaunchWakeupTarget();
+            ComputeNextAlarm();
+            return;
+        }
+        m_bRinging = 1;
+        StartAlarm();
+        return;
+    }
+    case IDT_SNOOZE:
+        m_timers.KillTimer(IDT_SNOOZE);
+        m_bSnoozing = 0;
+        PlayNextSong();
+        ++m_nSnoozeCount;
+        return;
+    case IDT_SUSPEND:
+        // The power-saving countdown arrives with its own work.
+        return;
+    default:
+        m_timers.KillTimer(IDT_CLOCK);
+        MessageBox::show(this, QStringLiteral("予期しないエラーが発生しました。エラーID = %1").arg(id));
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+        return;
+    }
+}
+
+void CAlarmDlg::RingingTick()
+{
+    const int k = ++m_nRingTick;
+    const int maxVolume = theConfig.m_nMaxVolume;
+    auto readVolume = [this] {
+        unsigned percent = 0;
+        if (m_volume.GetMasterVolume(percent)) {
+            m_nSavedVolume = static_cast<int>(percent);
+            m_bSavedVolumeValid = true;
+        }
+    };
+    if (theConfig.m_bVolumeRamp == 1) {
+        if (k == 1) {
+            readVolume();
+            m_volume.SetMasterVolume(static_cast<unsigned>(maxVolume * 50 / 100));
+        } else if (k == 15) {
+            m_volume.SetMasterVolume(static_cast<unsigned>(maxVolume * 75 / 100));
+        } else if (k == 30) {
+            m_volume.SetMasterVolume(static_cast<unsigned>(maxVolume));
+        }
+    } else if (k == 1) {
+        readVolume();
+        m_volume.SetMasterVolume(static_cast<unsigned>(maxVolume));
+    }
+}
+
+void CAlarmDlg::StartAlarm()
+{
+    if (theConfig.m_bSnooze == 1)
+        m_btnSnooze->show();
+    m_btnStop->show();
+    m_bSnoozing = 0;
+    m_nSnoozeCount = 0;
+    m_bSavedVolumeValid = false;
+    ShowIdleControls(false);
+    if (m_pSettingDlg)
+        QMetaObject::invokeMethod(m_pSettingDlg.data(), &QDialog::reject, Qt::QueuedConnection);
+    BuildSongMask();
+    PlayNextSong();
+}
+
+void CAlarmDlg::OnSnooze()
+{
+    if (m_bSnoozing == 0) {
+        const int limit = theConfig.m_nSnoozeLimit;
+        if (limit >= 0 && limit <= 5 && m_nSnoozeCount == kSnoozeLimits[limit]) {
+            StopAlarm();
+            return;
+        }
+        StopPlayer(m_hMciWnd);
+        m_rotation.m_nNextSong = 0;
+        m_bSnoozing = 1;
+    }
+    m_timers.SetTimer(IDT_SNOOZE, SnoozeIntervalMs(theConfig.m_nSnoozeInterval));
+}
+
+void CAlarmDlg::OnStop()
+{
+    if (theConfig.m_bStopQuiz != 1) {
+        StopAlarm();
+        return;
+    }
+    CStopQuizDlg quiz(m_services.clock, this);
+    if (quiz.DoModal() == IDOK && m_bRinging)
+        StopAlarm();
+}
+
+void CAlarmDlg::StopAlarm()
+{
+    m_bRinging = 0;
+    m_btnSnooze->hide();
+    m_btnStop->hide();
+    ShowIdleControls(true);
+    StopPlayer(m_hMciWnd);
+    m_timers.KillTimer(IDT_SNOOZE);
+    // Put back only a volume read during this alarm; without one the volume stays as it is.
+    if (m_bSavedVolumeValid)
+        m_volume.SetMasterVolume(static_cast<unsigned>(m_nSavedVolume));
+    m_bSavedVolumeValid = false;
+    ComputeNextAlarm();
+    m_bSnoozing = 0;
+}

@@ -1,0 +1,34 @@
+// The alarm schedule: which weekday time rings next, and the clock and alarm texts.
+#pragma once
+
+#include "base/Clock.h"
+#include "config/AlarmConfig.h"
+
+#include <QString>
+
+#include <cstdint>
+
+// The next alarm: weekday, hour and minute, plus the calendar day they fall on, so that
+// a record whose minute went by without ringing can be told from a future one.
+struct NextAlarm {
+    int wday = 0;
+    int hour = 0;
+    int minute = 0;
+    std::int64_t dayNumber = 0;
+};
+
+// One-character weekday letter for 0 (Sunday) .. 6; empty for any other number.
+QString WeekdayLetter(int wday);
+
+// "AM hh:mm:ss(w)" / "PM hh:mm:ss(w)"; the hour 12 is never shown.
+QString FormatClockText(const LocalTime& t);
+// "AM hh:mm(w)" / "PM hh:mm(w)".
+QString FormatAlarmText(int wday, int hour, int minute);
+
+// Today's alarm when it is still ahead of the current minute, else tomorrow's.
+NextAlarm ComputeNextAlarmFrom(const AlarmTime (&days)[7], const LocalTime& now);
+
+// The alarm rings in any tick of its minute.
+bool IsAlarmDue(const NextAlarm& alarm, const LocalTime& now);
+// The alarm's minute is over (it went by without a tick, or the clock jumped past it).
+bool IsAlarmPassed(const NextAlarm& alarm, const LocalTime& now);

@@ -10,6 +10,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QLabel label(QTime::currentTime().toString());
+    label.setWindowTitle(QStringLiteral("Baseline"));
     label.resize(340, 180);
     QTimer timer;
     timer.setInterval(1000);

@@ -1,0 +1,52 @@
+// Measures how long after each wall-clock second boundary the main window's clock text
+// changes, over a run of ticks; prints the median and the worst lag in milliseconds.
+#include "app/AlarmDlg.h"
+#include "base/Clock.h"
+#include "support/FakeAudio.h"
+#include "ui/Fonts.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QLabel>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const int seconds = argc > 1 ? std::max(3, std::atoi(argv[1])) : 60;
+    QTemporaryDir dir;
+    QDir::setCurrent(dir.path());
+    InstallFontSubstitutions();
+
+    FakeVolumeBackend volume;
+    FakePlayerFactory players;
+    CAlarmDlg dlg(AlarmServices{SystemClock::instance(), volume, players});
+    dlg.show();
+
+    auto* clock = qobject_cast<QLabel*>(dlg.control(1026));
+    std::vector<int> lags;
+    QString last = clock->text();
+    // Connected after the window's own handler, so this runs once the text is set.
+    QObject::connect(&dlg.timers(), &WindowTimers::timeout, &dlg, [&](int id) {
+        if (id != IDT_CLOCK || clock->text() == last)
+            return;
+        last = clock->text();
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        int lag = static_cast<int>(now % 1000);
+        if (lag > 900)
+            lag -= 1000; // changed early, before the boundary
+        lags.push_back(lag);
+        if (static_cast<int>(lags.size()) >= seconds)
+            QCoreApplication::quit();
+    });
+    app.exec();
+    dlg.SaveForShutdown();
+    std::sort(lags.begin(), lags.end());
+    std::printf("clock_lag_ms median=%d worst=%d ticks=%zu\n", lags[lags.size() / 2], lags.back(), lags.size());
+    return 0;
+}

@@ -1,0 +1,34 @@
+# Shared by the benchmark scripts: the build, a private X display, and small measures.
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=${KORVALEN_BENCH_BUILD:-$root/build}
+
+bench_build() {
+  "$root/scripts/setup-deps.sh"
+  "$root/scripts/build.sh" "$build" >/dev/null
+}
+
+# Starts Xvfb on a free display and exports DISPLAY; stopped when the script exits.
+bench_start_display() {
+  local n=90
+  while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
+  Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+  BENCH_XVFB_PID=$!
+  trap 'kill $BENCH_XVFB_PID 2>/dev/null || true' EXIT
+  export DISPLAY=":$n" QT_QPA_PLATFORM=xcb
+  for _ in $(seq 100); do xwininfo -root >/dev/null 2>&1 && return 0; sleep 0.05; done
+  echo "Xvfb did not start" >&2
+  return 1
+}
+
+now_ms() { date +%s%3N; }
+
+# Voluntary plus involuntary context switches of every thread of a process.
+ctx_switches() {
+  cat /proc/"$1"/task/*/status 2>/dev/null | awk '/ctxt_switches/ {s += $2} END {print s + 0}'
+}
+
+rss_kib() { awk '/VmRSS/ {print $2}' /proc/"$1"/status; }
+
+median() { sort -n | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}'; }
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", (b > 0 ? a / b : 0)}'; }

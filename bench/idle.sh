@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Idle cost of Korvalen against a bare Qt Widgets window with one label and a one-second
+# timer, both built and run here under the same Xvfb: start-up to a shown window, resident
+# memory after idling, and wake-ups per second while idle. Prints each as a ratio.
+# Usage: bench/idle.sh [runs] [idle-seconds]
+set -euo pipefail
+source "$(dirname "$0")/common.sh"
+runs=${1:-5}
+idle=${2:-20}
+
+bench_build
+bench_start_display
+work=$(mktemp -d)
+trap 'kill $BENCH_XVFB_PID 2>/dev/null || true; rm -rf "$work"' EXIT
+
+# measure NAME TITLE CMD...: prints "startup_ms rss_kib wakeups_per_s"
+measure() {
+  local title=$1; shift
+  local t0 t1 pid c0 c1
+  t0=$(now_ms)
+  (cd "$work" && exec "$@") >/dev/null 2>&1 &
+  pid=$!
+  until xwininfo -name "$title" 2>/dev/null | grep -q IsViewable; do sleep 0.005; done
+  t1=$(now_ms)
+  sleep 3
+  c0=$(ctx_switches "$pid")
+  sleep "$idle"
+  c1=$(ctx_switches "$pid")
+  local rss
+  rss=$(rss_kib "$pid")
+  kill -TERM "$pid"; wait "$pid" 2>/dev/null || true
+  echo "$((t1 - t0)) $rss $(awk -v d="$((c1 - c0))" -v s="$idle" 'BEGIN {printf "%.2f", d / s}')"
+}
+
+: >"$work/base.txt"; : >"$work/korv.txt"
+for _ in $(seq "$runs"); do
+  measure "Baseline" "$build/bench_baseline" >>"$work/base.txt"
+  measure "Korvalen!! v2.1.2" "$build/korvalen" >>"$work/korv.txt"
+done
+
+col() { awk -v c="$1" '{print $c}' "$2" | median; }
+for m in "1 startup_ms" "2 rss_kib" "3 wakeups_per_s"; do
+  set -- $m
+  b=$(col "$1" "$work/base.txt"); k=$(col "$1" "$work/korv.txt")
+  printf '%-16s korvalen=%-8s baseline=%-8s ratio=%s\n' "$2" "$k" "$b" "$(ratio "$k" "$b")"
+done

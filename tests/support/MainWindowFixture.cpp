@@ -1,0 +1,72 @@
+#include "support/MainWindowFixture.h"
+
+#include "base/DialogResult.h"
+#include "ui/Fonts.h"
+
+#include <QDir>
+#include <QFile>
+
+MainWindowFixture::MainWindowFixture()
+    : boxAnswer(IDOK)
+    , m_previousDir(QDir::currentPath())
+{
+    InstallFontSubstitutions();
+    QDir::setCurrent(m_dir.path());
+    clock.set(2026, 12, 14, 6, 0, 0); // a Monday
+    MessageBox::setTestHandler([this](const MessageBoxRequest& request) {
+        boxes << request;
+        return boxAnswer;
+    });
+}
+
+MainWindowFixture::~MainWindowFixture()
+{
+    m_dlg.reset();
+    MessageBox::setTestHandler({});
+    QDir::setCurrent(m_previousDir);
+}
+
+void MainWindowFixture::writeIni(const QByteArray& text) const
+{
+    QFile f(m_dir.filePath(QStringLiteral("Korvalen.ini")));
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(text);
+}
+
+QByteArray MainWindowFixture::readIni() const
+{
+    QFile f(m_dir.filePath(QStringLiteral("Korvalen.ini")));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool MainWindowFixture::iniExists() const
+{
+    return QFile::exists(m_dir.filePath(QStringLiteral("Korvalen.ini")));
+}
+
+QString MainWindowFixture::touch(const QString& name) const
+{
+    QFile f(m_dir.filePath(name));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("RIFF");
+    return f.fileName();
+}
+
+CAlarmDlg& MainWindowFixture::open(WindowTimers::Gate gate)
+{
+    m_dlg = std::make_unique<CAlarmDlg>(AlarmServices{clock, volume, players, std::move(gate)});
+    m_dlg->show();
+    return *m_dlg;
+}
+
+void MainWindowFixture::tickAt(int year, int month, int day, int hour, int minute, int second)
+{
+    clock.set(year, month, day, hour, minute, second);
+    m_dlg->OnTimer(IDT_CLOCK);
+}
+
+void MainWindowFixture::tick()
+{
+    clock.advance(1);
+    m_dlg->OnTimer(IDT_CLOCK);
+}

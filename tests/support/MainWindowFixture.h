@@ -1,0 +1,50 @@
+// A main window in its own temporary working directory, with a fake clock, fake mixer and
+// fake players, and message boxes answered by the test.
+#pragma once
+
+#include "app/AlarmDlg.h"
+#include "support/FakeAudio.h"
+#include "support/FakeClock.h"
+#include "ui/MessageBox.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+class MainWindowFixture {
+public:
+    MainWindowFixture();
+    ~MainWindowFixture();
+
+    // Writes Korvalen.ini before the window opens.
+    void writeIni(const QByteArray& text) const;
+    QByteArray readIni() const;
+    bool iniExists() const;
+    QString dirPath() const { return m_dir.path(); }
+    QString filePath(const QString& name) const { return m_dir.filePath(name); }
+    // Creates an empty file in the working directory and returns its full path.
+    QString touch(const QString& name) const;
+
+    // Opens the window (settings read from Korvalen.ini); a timer id refused by gate fails to start.
+    CAlarmDlg& open(WindowTimers::Gate gate = {});
+    CAlarmDlg& dlg() { return *m_dlg; }
+    void closeWindow() { m_dlg.reset(); }
+
+    // One clock tick at the given time.
+    void tickAt(int year, int month, int day, int hour, int minute, int second);
+    // The clock moves on by one second and ticks.
+    void tick();
+
+    FakeClock clock;
+    FakeVolumeBackend volume;
+    FakePlayerFactory players;
+    QList<MessageBoxRequest> boxes; // every message box shown
+    int boxAnswer;                  // the answer every box gets
+
+private:
+    QTemporaryDir m_dir;
+    QString m_previousDir;
+    std::unique_ptr<CAlarmDlg> m_dlg;
+};

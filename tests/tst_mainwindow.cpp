@@ -1,0 +1,162 @@
+// The main window as a user meets it: keys, closing and saving, position, failed start.
+#include "base/DialogResult.h"
+#include "config/AlarmConfig.h"
+#include "support/MainWindowFixture.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void showsClockAndNextAlarmAtStart();
+    void enterAndEscapeDoNothing_data();
+    void enterAndEscapeDoNothing();
+    void acceptedCloseWritesEveryKeyAndPosition();
+    void closeWhileRingingIsRefusedAndWritesNothing();
+    void storedPositionIsUsedAsIs();
+    void failedStartLeavesSettingsFileUntouched();
+    void unwritableSettingsAskBeforeClosing_data();
+    void unwritableSettingsAskBeforeClosing();
+    void dragKeepsWindowOnTop();
+};
+
+void MainWindowTest::showsClockAndNextAlarmAtStart()
+{
+    MainWindowFixture f;
+    f.clock.set(2026, 12, 14, 7, 29, 59); // Monday
+    f.writeIni("[TIME]\nMON_HOUR=7\nMON_MINUTE=6\n");
+    CAlarmDlg& dlg = f.open();
+    QCOMPARE(qobject_cast<QLabel*>(dlg.control(1026))->text(), QStringLiteral("AM 07:29:59(月)"));
+    QCOMPARE(qobject_cast<QLabel*>(dlg.control(1034))->text(), QStringLiteral("AM 07:30(月)"));
+    QCOMPARE(qobject_cast<QLabel*>(dlg.control(1037))->text(), QStringLiteral("OFF"));
+    QVERIFY(dlg.control(1023)->isVisible());
+    QVERIFY(!dlg.control(1056)->isVisible());
+    QVERIFY(!dlg.control(1057)->isVisible());
+    QVERIFY(dlg.timers().isActive(IDT_CLOCK));
+}
+
+void MainWindowTest::enterAndEscapeDoNothing_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("focusId");
+    QTest::newRow("Escape on the window") << int(Qt::Key_Escape) << 0;
+    QTest::newRow("Enter on the window") << int(Qt::Key_Return) << 0;
+    QTest::newRow("Enter on the exit button") << int(Qt::Key_Return) << 1020;
+    QTest::newRow("keypad Enter on the exit button") << int(Qt::Key_Enter) << 1020;
+    QTest::newRow("Escape on the settings button") << int(Qt::Key_Escape) << 1023;
+}
+
+void MainWindowTest::enterAndEscapeDoNothing()
+{
+    QFETCH(int, key);
+    QFETCH(int, focusId);
+    MainWindowFixture f;
+    CAlarmDlg& dlg = f.open();
+    QWidget* target = focusId ? dlg.control(focusId) : static_cast<QWidget*>(&dlg);
+    QSignalSpy clicked(qobject_cast<QPushButton*>(dlg.control(1020)), &QPushButton::clicked);
+    QTest::keyClick(target, static_cast<Qt::Key>(key));
+    QCoreApplication::processEvents();
+    QVERIFY(dlg.isVisible());
+    QCOMPARE(clicked.count(), 0);
+    QVERIFY(!f.iniExists());
+}
+
+void MainWindowTest::acceptedCloseWritesEveryKeyAndPosition()
+{
+    MainWindowFixture f;
+    CAlarmDlg& dlg = f.open();
+    dlg.move(140, 90);
+    QVERIFY(dlg.close());
+    const QString ini = QString::fromUtf8(f.readIni());
+    const QStringList keys = {"MON_HOUR=7", "SUN_HOUR=7", "EVDAY_HOUR=7", "MON_MINUTE=6", "EVDAY_MINUTE=6",
+                              "SNZ_CHK=1", "SNZ_CNT=6", "SNZ_INTVL=2", "MUSIC1_CHK=0", "MUSIC3=NO_INFO",
+                              "VOLUME_INC=0", "MAX_VOLUME=100", "MALTI_ANS=0", "NEWS FLG=0",
+                              "NEWS LISTNUM=-61681", "MANUAL CFG=0", "MANUAL ADR=NO_INFO", "WUP_TIME=5"};
+    for (const QString& key : keys)
+        QVERIFY2(ini.contains(key + u'\n'), qPrintable(key));
+    // The position is written last, TOP before LEFT.
+    QVERIFY(ini.endsWith(QStringLiteral("[POS]\nTOP=90\nLEFT=140\n")));
+}
+
+void MainWindowTest::closeWhileRingingIsRefusedAndWritesNothing()
+{
+    MainWindowFixture f;
+    CAlarmDlg& dlg = f.open();
+    f.tickAt(2026, 12, 14, 7, 30, 0); // Monday's default alarm
+    QVERIFY(dlg.m_bRinging);
+    QVERIFY(!dlg.close());
+    dlg.OnExit();
+    QCoreApplication::processEvents();
+    QVERIFY(dlg.isVisible());
+    QVERIFY(!f.iniExists());
+
+    dlg.OnStop();
+    QVERIFY(dlg.close());
+    QVERIFY(f.readIni().contains("[POS]"));
+}
+
+void MainWindowTest::storedPositionIsUsedAsIs()
+{
+    MainWindowFixture f;
+    f.writeIni("[POS]\nLEFT=-3000\nTOP=45\n");
+    CAlarmDlg& dlg = f.open();
+    QCOMPARE(dlg.pos(), QPoint(-3000, 45));
+}
+
+void MainWindowTest::failedStartLeavesSettingsFileUntouched()
+{
+    MainWindowFixture f;
+    const QByteArray before = "[TIME]\r\nMON_HOUR=9\r\n[POS]\r\nLEFT=10\r\nTOP=20\r\n";
+    f.writeIni(before);
+    CAlarmDlg& dlg = f.open([](int id) { return id != IDT_CLOCK; });
+    QTRY_VERIFY(!dlg.isVisible());
+    QVERIFY(!dlg.settingsLoaded());
+    QCOMPARE(f.readIni(), before);
+}
+
+void MainWindowTest::unwritableSettingsAskBeforeClosing_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("close anyway") << int(IDYES) << true;
+    QTest::newRow("keep the window") << int(IDNO) << false;
+}
+
+void MainWindowTest::unwritableSettingsAskBeforeClosing()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, closes);
+    MainWindowFixture f;
+    CAlarmDlg& dlg = f.open();
+    theConfig.m_day[1].nHour = 5; // a setting applied in memory
+    // The settings file has been replaced by a directory: no write can succeed.
+    QVERIFY(QDir(f.dirPath()).mkdir(QStringLiteral("Korvalen.ini")));
+    f.boxAnswer = answer;
+    QCOMPARE(dlg.close(), closes);
+    QCOMPARE(f.boxes.size(), 1);
+    QVERIFY(f.boxes[0].text.contains(f.filePath(QStringLiteral("Korvalen.ini"))));
+    QCOMPARE(f.boxes[0].buttons, MessageBoxRequest::YesNo);
+    QCOMPARE(theConfig.m_day[1].nHour, 5);
+}
+
+void MainWindowTest::dragKeepsWindowOnTop()
+{
+    MainWindowFixture f;
+    CAlarmDlg& dlg = f.open();
+    dlg.move(100, 100);
+    QVERIFY(!(dlg.windowFlags() & Qt::WindowStaysOnTopHint));
+    QWidget* clock = dlg.control(1026);
+    const QPoint start = clock->geometry().center();
+    QTest::mousePress(&dlg, Qt::LeftButton, {}, start);
+    QTest::mouseMove(&dlg, start + QPoint(30, 20));
+    QTest::mouseRelease(&dlg, Qt::LeftButton, {}, start + QPoint(30, 20));
+    QCOMPARE(dlg.pos(), QPoint(130, 120));
+    QVERIFY(dlg.windowFlags() & Qt::WindowStaysOnTopHint);
+    QVERIFY(!dlg.m_bDragging);
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "tst_mainwindow.moc"

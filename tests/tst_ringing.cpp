@@ -1,0 +1,368 @@
+// The alarm state machine: when it rings, the volume steps, SNOOZE, STOP and the quiz,
+// the song rotation as the window drives it, and the unexpected timer.
+#include "base/DialogResult.h"
+#include "config/AlarmConfig.h"
+#include "support/MainWindowFixture.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+// Monday 2026-12-14; the default alarm of every weekday is 07:30.
+void tickMonday(MainWindowFixture& f, int hour, int minute, int second)
+{
+    f.tickAt(2026, 12, 14, hour, minute, second);
+}
+
+// Opens the window and lets the alarm start at Monday 07:30:00.
+CAlarmDlg& ringing(MainWindowFixture& f, const QByteArray& ini = {})
+{
+    f.writeIni(ini);
+    CAlarmDlg& dlg = f.open();
+    tickMonday(f, 7, 30, 0);
+    return dlg;
+}
+
+QString alarmText(CAlarmDlg& dlg)
+{
+    return qobject_cast<QLabel*>(dlg.control(1034))->text();
+}
+
+} // namespace
+
+class RingingTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void startsOnTheAlarmMinute();
+    void heldUpTickStillRings();
+    void passedRecordMovesOnWithoutRinging();
+    void launchModeDoesNotRing();
+    void volumeSteps_data();
+    void volumeSteps();
+    void stopRestoresVolumeReadAtFirstTick();
+    void stopBeforeFirstTickLeavesVolume();
+    void snoozeLimits_data();
+    void snoozeLimits();
+    void snoozeDuringPauseRestartsInterval();
+    void snoozeResumesWithFirstSong();
+    void songsRotateWhileSounding();
+    void stopLeavesNoSoundEvenWhenStopNotifiesAtOnce();
+    void staleNotificationIsConsumed();
+    void quizCancelledKeepsRinging();
+    void quizAnsweredStops();
+    void alarmClosesOpenSettingsDialog();
+    void unexpectedTimerIsReported();
+};
+
+void RingingTest::startsOnTheAlarmMinute()
+{
+    MainWindowFixture f;
+    f.writeIni("[SNOOZE]\nSNZ_CHK=1\n");
+    CAlarmDlg& dlg = f.open();
+    tickMonday(f, 7, 29, 59);
+    QVERIFY(!dlg.m_bRinging);
+    tickMonday(f, 7, 30, 0);
+    QVERIFY(dlg.m_bRinging);
+    QVERIFY(dlg.control(1057)->isVisible());
+    QVERIFY(dlg.control(1056)->isVisible());
+    for (int id : {1020, 1023, 1024, 1027})
+        QVERIFY(!dlg.control(id)->isVisible());
+    QCOMPARE(f.players.playing().size(), 1);
+    QCOMPARE(dlg.m_nRingTick, 0);
+    f.tick();
+    QCOMPARE(dlg.m_nRingTick, 1);
+    QCOMPARE(f.volume.percent(), 100);
+    // The next alarm still names the ringing one.
+    QCOMPARE(alarmText(dlg), QStringLiteral("AM 07:30(月)"));
+}
+
+void RingingTest::heldUpTickStillRings()
+{
+    MainWindowFixture f;
+    CAlarmDlg& dlg = f.open();
+    tickMonday(f, 7, 29, 50);
+    tickMonday(f, 7, 30, 41); // the thread was held up for most of the minute
+    QVERIFY(dlg.m_bRinging);
+}
+
+void RingingTest::passedRecordMovesOnWithoutRinging()
+{
+    MainWindowFixture f;
+    f.writeIni("[TIME]\nTUE_HOUR=6\nTUE_MINUTE=0\n");
+    CAlarmDlg& dlg = f.open();
+    tickMonday(f, 7, 31, 5); // slept through 07:30
+    QVERIFY(!dlg.m_bRinging);
+    QCOMPARE(alarmText(dlg), QStringLiteral("AM 06:00(火)"));
+    f.tickAt(2026, 12, 15, 6, 0, 1);
+    QVERIFY(dlg.m_bRinging);
+}
+
+void RingingTest::launchModeDoesNotRing()
+{
+    MainWindowFixture f;
+    f.writeIni("[NEWS]\nNEWS FLG=1\n");
+    CAlarmDlg& dlg = f.open();
+    tickMonday(f, 7, 30, 0);
+    QVERIFY(!dlg.m_bRinging);
+    QVERIFY(f.players.log.isEmpty());
+    QVERIFY(!dlg.control(1057)->isVisible());
+    QCOMPARE(alarmText(dlg), QStringLiteral("AM 07:30(火)"));
+    tickMonday(f, 7, 30, 1);
+    QVERIFY(!dlg.m_bRinging);
+}
+
+void RingingTest::volumeSteps_data()
+{
+    QTest::addColumn<int>("ramp");
+    QTest::addColumn<int>("maxVolume");
+    QTest::addColumn<int>("at1");
+    QTest::addColumn<int>("at14");
+    QTest::addColumn<int>("at15");
+    QTest::addColumn<int>("at30");
+    QTest::newRow("ramp to 100") << 1 << 100 << 50 << 50 << 75 << 100;
+    QTest::newRow("ramp to 80") << 1 << 80 << 40 << 40 << 60 << 80;
+    QTest::newRow("ramp to 33 truncates") << 1 << 33 << 16 << 16 << 24 << 33;
+    QTest::newRow("no ramp") << 0 << 70 << 70 << 70 << 70 << 70;
+}
+
+void RingingTest::volumeSteps()
+{
+    QFETCH(int, ramp);
+    QFETCH(int, maxVolume);
+    QFETCH(int, at1);
+    QFETCH(int, at14);
+    QFETCH(int, at15);
+    QFETCH(int, at30);
+    MainWindowFixture f;
+    f.volume.setPercent(20);
+    CAlarmDlg& dlg = ringing(f, QStringLiteral("[MUSIC]\nVOLUME_INC=%1\nMAX_VOLUME=%2\n").arg(ramp).arg(maxVolume).toUtf8());
+    QCOMPARE(f.volume.percent(), 20); // the alarm's own second plays at the system's volume
+    QMap<int, int> seen;
+    for (int k = 1; k <= 31; ++k) {
+        f.tick();
+        seen[k] = f.volume.percent();
+    }
+    QCOMPARE(seen[1], at1);
+    QCOMPARE(seen[14], at14);
+    QCOMPARE(seen[15], at15);
+    QCOMPARE(seen[30], at30);
+    QCOMPARE(seen[31], at30);
+    QCOMPARE(dlg.m_nSavedVolume, 20);
+}
+
+void RingingTest::stopRestoresVolumeReadAtFirstTick()
+{
+    MainWindowFixture f;
+    f.volume.setPercent(40);
+    CAlarmDlg& dlg = ringing(f);
+    f.tick();
+    f.volume.setPercent(10); // the user turned it down during the alarm
+    f.tick();
+    dlg.OnStop();
+    QVERIFY(!dlg.m_bRinging);
+    QCOMPARE(f.volume.percent(), 40);
+    QVERIFY(f.players.playing().isEmpty());
+    QCOMPARE(alarmText(dlg), QStringLiteral("AM 07:30(火)"));
+    for (int id : {1020, 1023, 1024, 1027})
+        QVERIFY(dlg.control(id)->isVisible());
+    QVERIFY(!dlg.control(1057)->isVisible());
+}
+
+void RingingTest::stopBeforeFirstTickLeavesVolume()
+{
+    MainWindowFixture f;
+    f.volume.setPercent(40);
+    CAlarmDlg& dlg = ringing(f);
+    dlg.OnStop(); // within the alarm's first second: nothing was read
+    QCOMPARE(f.volume.percent(), 40);
+    QVERIFY(f.volume.writes.empty());
+}
+
+void RingingTest::snoozeLimits_data()
+{
+    QTest::addColumn<int>("limitIndex");
+    QTest::addColumn<int>("snoozesAllowed"); // -1: no limit
+    QTest::newRow("one") << 0 << 1;
+    QTest::newRow("three") << 1 << 3;
+    QTest::newRow("twenty") << 5 << 20;
+    QTest::newRow("no limit") << 6 << -1;
+}
+
+void RingingTest::snoozeLimits()
+{
+    QFETCH(int, limitIndex);
+    QFETCH(int, snoozesAllowed);
+    MainWindowFixture f;
+    // The quiz is on, but the SNOOZE that ends the alarm does not ask it.
+    CAlarmDlg& dlg = ringing(f, QStringLiteral("[SNOOZE]\nSNZ_CNT=%1\nSNZ_INTVL=0\n[STOP]\nMALTI_ANS=1\n").arg(limitIndex).toUtf8());
+    const int presses = snoozesAllowed < 0 ? 30 : snoozesAllowed;
+    for (int i = 0; i < presses; ++i) {
+        dlg.OnSnooze();
+        QVERIFY(dlg.m_bSnoozing);
+        QVERIFY(f.players.playing().isEmpty());
+        QCOMPARE(dlg.timers().interval(IDT_SNOOZE), 60000);
+        dlg.OnTimer(IDT_SNOOZE);
+        QVERIFY(!dlg.m_bSnoozing);
+        QVERIFY(!dlg.timers().isActive(IDT_SNOOZE));
+        QCOMPARE(dlg.m_nSnoozeCount, i + 1);
+        QCOMPARE(f.players.playing().size(), 1);
+    }
+    dlg.OnSnooze();
+    QCOMPARE(bool(dlg.m_bRinging), snoozesAllowed < 0);
+    QVERIFY(f.boxes.isEmpty());
+}
+
+void RingingTest::snoozeDuringPauseRestartsInterval()
+{
+    MainWindowFixture f;
+    CAlarmDlg& dlg = ringing(f, "[SNOOZE]\nSNZ_INTVL=9\n");
+    dlg.OnSnooze();
+    QCOMPARE(dlg.timers().interval(IDT_SNOOZE), 3600000);
+    dlg.OnSnooze();
+    QVERIFY(dlg.timers().isActive(IDT_SNOOZE));
+    QCOMPARE(dlg.m_nSnoozeCount, 0);
+    QVERIFY(dlg.m_bSnoozing);
+}
+
+void RingingTest::snoozeResumesWithFirstSong()
+{
+    MainWindowFixture f;
+    const QString one = f.touch(QStringLiteral("one.wav"));
+    const QString two = f.touch(QStringLiteral("two.mp3"));
+    const QString three = f.touch(QStringLiteral("three.mid"));
+    CAlarmDlg& dlg = ringing(f, QStringLiteral("[MUSIC]\nMUSIC1_CHK=1\nMUSIC1=%1\nMUSIC2_CHK=1\nMUSIC2=%2\nMUSIC3_CHK=1\nMUSIC3=%3\n")
+                                    .arg(one, two, three).toUtf8());
+    QCOMPARE(f.players.playing(), QStringList{one});
+    f.players.playerFor(one)->finish();
+    QCOMPARE(f.players.playing(), QStringList{two});
+    dlg.OnSnooze();
+    QVERIFY(f.players.playing().isEmpty());
+    dlg.OnTimer(IDT_SNOOZE);
+    QCOMPARE(f.players.playing(), QStringList{one});
+}
+
+void RingingTest::songsRotateWhileSounding()
+{
+    MainWindowFixture f;
+    const QString one = f.touch(QStringLiteral("one.wav"));
+    const QString three = f.touch(QStringLiteral("three.mid"));
+    ringing(f, QStringLiteral("[MUSIC]\nMUSIC1_CHK=1\nMUSIC1=%1\nMUSIC2_CHK=1\nMUSIC2=%2\nMUSIC3_CHK=1\nMUSIC3=%3\n")
+                   .arg(one, f.filePath(QStringLiteral("missing.mp3")), three).toUtf8());
+    QStringList order;
+    for (int i = 0; i < 4; ++i) {
+        const QStringList now = f.players.playing();
+        QCOMPARE(now.size(), 1);
+        order << QFileInfo(now[0]).fileName();
+        f.players.playerFor(now[0])->finish();
+    }
+    QCOMPARE(order, (QStringList{"one.wav", "three.mid", "one.wav", "three.mid"}));
+    // Each ended song's player is closed and gone.
+    QCOMPARE(f.players.live.size(), 1u);
+}
+
+void RingingTest::stopLeavesNoSoundEvenWhenStopNotifiesAtOnce()
+{
+    MainWindowFixture f;
+    f.players.stopNotifiesAtOnce = true;
+    CAlarmDlg& dlg = ringing(f);
+    dlg.OnSnooze();
+    QCoreApplication::processEvents();
+    QVERIFY(f.players.playing().isEmpty());
+    dlg.OnTimer(IDT_SNOOZE);
+    QCOMPARE(f.players.playing().size(), 1);
+    dlg.OnStop();
+    QCoreApplication::processEvents();
+    QVERIFY(f.players.playing().isEmpty());
+    QVERIFY(f.players.live.empty());
+}
+
+void RingingTest::staleNotificationIsConsumed()
+{
+    MainWindowFixture f;
+    CAlarmDlg& dlg = ringing(f);
+    const PlayerHandle first = dlg.m_hMciWnd;
+    f.players.live.front()->finish(); // the bell ends and plays again
+    QCoreApplication::processEvents();
+    const PlayerHandle second = dlg.m_hMciWnd;
+    QVERIFY(second != first);
+    const int before = f.players.log.size();
+    QVERIFY(dlg.OnPlayerNotifyMode(first, PlayerMode::Stopped));
+    QCOMPARE(f.players.log.size(), before); // nothing started, nothing stopped
+    QCOMPARE(dlg.m_hMciWnd, second);
+    // A mode other than stopped from the current player starts nothing either.
+    QVERIFY(!dlg.OnPlayerNotifyMode(second, PlayerMode::Playing));
+    QCOMPARE(f.players.log.size(), before);
+}
+
+void RingingTest::quizCancelledKeepsRinging()
+{
+    MainWindowFixture f;
+    CAlarmDlg& dlg = ringing(f, "[STOP]\nMALTI_ANS=1\n");
+    QTimer::singleShot(0, &dlg, [] {
+        QWidget* quiz = QApplication::activeModalWidget();
+        QVERIFY(quiz);
+        QTest::keyClick(quiz, Qt::Key_Escape);
+    });
+    dlg.OnStop();
+    QVERIFY(dlg.m_bRinging);
+    QCOMPARE(f.players.playing().size(), 1);
+}
+
+void RingingTest::quizAnsweredStops()
+{
+    MainWindowFixture f;
+    CAlarmDlg& dlg = ringing(f, "[STOP]\nMALTI_ANS=1\n");
+    QTimer::singleShot(0, &dlg, [] {
+        auto* quiz = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        QVERIFY(quiz);
+        // Read the question and type its product.
+        const QString question = quiz->findChild<QLabel*>(QStringLiteral("ctl1038"))->text();
+        const QStringList parts = question.split(u' ');
+        const int product = parts.at(0).toInt() * parts.at(2).toInt();
+        auto* answer = quiz->findChild<QLineEdit*>(QStringLiteral("ctl1039"));
+        QTest::keyClicks(answer, QString::number(product));
+        QTest::keyClick(answer, Qt::Key_Return);
+    });
+    dlg.OnStop();
+    QVERIFY(!dlg.m_bRinging);
+    QCOMPARE(f.boxes.size(), 1);
+    QCOMPARE(f.boxes[0].text, QStringLiteral("正解！！"));
+}
+
+void RingingTest::alarmClosesOpenSettingsDialog()
+{
+    MainWindowFixture f;
+    CAlarmDlg& dlg = f.open();
+    auto* settings = new QDialog(&dlg);
+    settings->show();
+    dlg.m_pSettingDlg = settings;
+    const QString before = alarmText(dlg);
+    tickMonday(f, 7, 30, 0);
+    QTRY_VERIFY(!settings->isVisible());
+    QCOMPARE(settings->result(), int(QDialog::Rejected));
+    QCOMPARE(alarmText(dlg), before);
+}
+
+void RingingTest::unexpectedTimerIsReported()
+{
+    MainWindowFixture f;
+    CAlarmDlg& dlg = ringing(f);
+    dlg.OnTimer(3);
+    QCOMPARE(f.boxes.size(), 1);
+    QCOMPARE(f.boxes[0].text, QStringLiteral("予期しないエラーが発生しました。エラーID = 3"));
+    QVERIFY(!dlg.timers().isActive(IDT_CLOCK));
+    QCoreApplication::processEvents();
+    QVERIFY(dlg.isVisible()); // ringing: the close is refused
+
+    MainWindowFixture idle;
+    CAlarmDlg& quiet = idle.open();
+    quiet.OnTimer(9);
+    QTRY_VERIFY(!quiet.isVisible());
+}
+
+QTEST_MAIN(RingingTest)
+#include "tst_ringing.moc"

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -22,25 +23,19 @@ namespace {
 
 constexpr int kMainTemplate = 102;
 
-// Swaps the plain label that the template made for a control of the given class,
-// keeping its place, text and alignment (as a window is subclassed after creation).
-template <class T>
-T* ReplaceLabel(QHash<int, QWidget*>& controls, int id)
+// The template's statics that show coloured text on the black ground.
+bool IsColorStatic(int id)
 {
-    auto* old = qobject_cast<QLabel*>(controls.value(id));
-    Q_ASSERT(old);
-    auto* replacement = new T(old->parentWidget());
-    replacement->setObjectName(old->objectName());
-    replacement->setGeometry(old->geometry());
-    replacement->setAlignment(old->alignment());
-    replacement->setWordWrap(old->wordWrap());
-    replacement->setText(old->text());
-    replacement->setAccessibleName(old->accessibleName());
-    replacement->setVisible(!old->isHidden());
-    replacement->stackUnder(old);
-    delete old;
-    controls.insert(id, replacement);
-    return replacement;
+    return id == 1026 || id == 1034 || id == 1035 || id == 1036 || id == 1037 || id == 1027;
+}
+
+// Our fonts are wider than the ones the window was laid out for: shrink a font until the
+// widest text it must show fits its control.
+QFont FitFontToWidth(QFont font, int width, const QString& widest)
+{
+    while (font.pixelSize() > 8 && QFontMetrics(font).horizontalAdvance(widest) > width)
+        font.setPixelSize(font.pixelSize() - 1);
+    return font;
 }
 
 } // namespace
@@ -53,13 +48,16 @@ CAlarmDlg::CAlarmDlg(AlarmServices services, QWidget* parent)
     , m_volume(services.volume)
     , m_players(services.players, this)
 {
-    m_controls = DialogBuilder::build(*this, DialogTemplateById(kMainTemplate));
-    m_stClock = ReplaceLabel<CColorStatic>(m_controls, 1026);
-    m_stAlarmLabel = ReplaceLabel<CColorStatic>(m_controls, 1035);
-    m_stAlarmTime = ReplaceLabel<CColorStatic>(m_controls, 1034);
-    m_stSuspendLabel = ReplaceLabel<CColorStatic>(m_controls, 1036);
-    m_stSuspendCountdown = ReplaceLabel<CColorStatic>(m_controls, 1037);
-    m_stStatus = ReplaceLabel<CColorStatic>(m_controls, 1027);
+    m_controls = DialogBuilder::build(*this, DialogTemplateById(kMainTemplate),
+                                      [](const ControlTemplate& control, QWidget* parent) -> QWidget* {
+                                          return IsColorStatic(control.id) ? new CColorStatic(parent) : nullptr;
+                                      });
+    m_stClock = qobject_cast<CColorStatic*>(m_controls.value(1026));
+    m_stAlarmLabel = qobject_cast<CColorStatic*>(m_controls.value(1035));
+    m_stAlarmTime = qobject_cast<CColorStatic*>(m_controls.value(1034));
+    m_stSuspendLabel = qobject_cast<CColorStatic*>(m_controls.value(1036));
+    m_stSuspendCountdown = qobject_cast<CColorStatic*>(m_controls.value(1037));
+    m_stStatus = qobject_cast<CColorStatic*>(m_controls.value(1027));
     m_btnSnooze = qobject_cast<QPushButton*>(m_controls.value(1056));
     m_btnStop = qobject_cast<QPushButton*>(m_controls.value(1057));
     m_btnPowerSave = qobject_cast<QPushButton*>(m_controls.value(1024));
@@ -141,10 +139,10 @@ void CAlarmDlg::DressControls()
     setPalette(pal);
     setAutoFillBackground(true);
 
-    const QFont clockFont = MakeLogicalFont(QStringLiteral("Microsoft Sans Serif"), 54, 700);
-    const QFont alarmFont = MakeLogicalFont(QStringLiteral("Microsoft Sans Serif"), 36, 700);
-    const QFont mediumFont = MakeLogicalFont(QStringLiteral("Microsoft Sans Serif"), 24, 700);
-    const QFont smallFont = MakeLogicalFont(QStringLiteral("Microsoft Sans Serif"), 20, 700);
+    const QFont clockFont = FontFromLogicalHeight(54, 700, QString::fromUtf8(kDisplayFace));
+    const QFont alarmFont = FontFromLogicalHeight(36, 700, QString::fromUtf8(kDisplayFace));
+    const QFont mediumFont = FontFromLogicalHeight(24, 700, QString::fromUtf8(kDisplayFace));
+    const QFont smallFont = FontFromLogicalHeight(20, 700, QString::fromUtf8(kDisplayFace));
     const QColor green(181, 247, 155);
     const QColor blue(177, 226, 255);
 

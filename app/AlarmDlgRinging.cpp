@@ -150,7 +150,7 @@ void CAlarmDlg::OnSnooze()
             return;
         }
         StopPlayer(m_hMciWnd);
-        m_rotation.m_nNextSong = 0;
+        m_rotation.RestartRotation();
         m_bSnoozing = 1;
     }
     m_timers.SetTimer(IDT_SNOOZE, SnoozeIntervalMs(theConfig.m_nSnoozeInterval));

@@ -1,0 +1,88 @@
+// The main window's side of the alarm sound: which song plays, its player, and the
+// player's report that a song has ended.
+#include "app/AlarmDlg.h"
+
+#include "config/AlarmConfig.h"
+
+namespace {
+
+SongSlots CurrentSongSlots()
+{
+    SongSlots slots;
+    slots.enabled[0] = theConfig.m_bMusic1On;
+    slots.enabled[1] = theConfig.m_bMusic2On;
+    slots.enabled[2] = theConfig.m_bMusic3On;
+    for (int i = 0; i < 3; ++i) {
+        const std::string* path = theConfig.m_pMusicPath[i];
+        slots.paths[i] = path ? QString::fromStdString(*path) : QString();
+    }
+    return slots;
+}
+
+} // namespace
+
+void CAlarmDlg::BuildSongMask()
+{
+    m_rotation.BuildSongMask(CurrentSongSlots());
+}
+
+void CAlarmDlg::PlayNextSong()
+{
+    const QString path = m_rotation.PlayNextSong();
+    if (path.isEmpty())
+        return;
+    m_players.play(CreatePlayer(path));
+}
+
+PlayerHandle CAlarmDlg::CreatePlayer(const QString& path)
+{
+    m_hMciWnd = m_players.create(path);
+    return m_hMciWnd;
+}
+
+void CAlarmDlg::StopPlayer(PlayerHandle player)
+{
+    if (player != m_hMciWnd) {
+        m_players.stop(player);
+        m_players.close(player);
+        m_players.destroy(player);
+        return;
+    }
+    // A song-end report handled in between may have started another player: each step
+    // goes to whichever player is current at that moment.
+    m_players.stop(m_hMciWnd);
+    m_players.close(m_hMciWnd);
+    m_players.destroy(m_hMciWnd);
+}
+
+bool CAlarmDlg::OnPlayerNotifyMode(PlayerHandle player, PlayerMode mode)
+{
+    if (player != m_hMciWnd)
+        return true; // a player that is no longer current: consumed, starts nothing
+    if (mode == PlayerMode::Stopped && m_bRinging == 1 && m_bSnoozing == 0) {
+        const bool failed = m_players.failed(player);
+        m_players.close(player);
+        m_players.destroy(player);
+        m_rotation.SoundEnded(failed);
+        PlayNextSong();
+    }
+    return false;
+}
+
+void CAlarmDlg::PrepareAlarmSound(const LocalTime& now)
+{
+    // Within the minute before an alarm in music mode, load the media back end and open
+    // the first sound, so that it starts without delay at the boundary.
+    if (m_bSoundPrepared || theConfig.m_bLaunchMode != 0)
+        return;
+    const std::int64_t nowMinute = now.dayNumber() * 1440 + now.hour * 60 + now.minute;
+    const std::int64_t alarmMinute = m_nextAlarm.dayNumber * 1440 + m_nextAlarm.hour * 60 + m_nextAlarm.minute;
+    if (alarmMinute - nowMinute != 1)
+        return;
+    m_bSoundPrepared = true;
+    SongRotation probe;
+    probe.BuildSongMask(CurrentSongSlots());
+    const QString first = probe.PlayNextSong();
+    if (!first.isEmpty())
+        m_players.prepare(first);
+}

@@ -102,7 +102,15 @@ ProfileDocument ProfileDocument::FromBytes(std::string_view bytes)
     while (start < text.size()) {
         const std::size_t newline = text.find('\n', start);
         if (newline == std::string_view::npos) {
-            doc.m_lines.push_back({std::string(text.substr(start)), {}});
+            std::string_view last = text.substr(start);
+            // A CR at the very end is the first half of a CR LF; the LF added before the
+            // next appended line must not turn it into a different value.
+            std::string eol;
+            if (last.back() == '\r') {
+                last.remove_suffix(1);
+                eol = "\r";
+            }
+            doc.m_lines.push_back({std::string(last), std::move(eol)});
             break;
         }
         std::size_t end = newline;
@@ -201,15 +209,31 @@ std::string ProfileDocument::ToBytes() const
 
 std::string ProfileDocument::EolForNewLines() const
 {
-    if (!m_lines.empty() && !m_lines.front().eol.empty())
-        return m_lines.front().eol;
+    if (!m_lines.empty() && !m_lines.front().eol.empty() && m_lines.front().eol.front() == '\r')
+        return "\r\n";
     return "\n";
+}
+
+std::vector<ProfileKey> ProfileDocument::Keys() const
+{
+    std::vector<ProfileKey> keys;
+    std::optional<std::string_view> section;
+    for (const Line& line : m_lines) {
+        if (const auto name = SectionName(line.text))
+            section = name;
+        else if (section && !IsBlank(line.text))
+            keys.push_back({std::string(*section), std::string(SplitKeyLine(line.text).key)});
+    }
+    return keys;
 }
 
 void ProfileDocument::EnsureLineEnd(std::size_t index)
 {
-    if (m_lines[index].eol.empty())
-        m_lines[index].eol = EolForNewLines();
+    std::string& eol = m_lines[index].eol;
+    if (eol == "\r")
+        eol = "\r\n";
+    else if (eol.empty())
+        eol = EolForNewLines();
 }
 
 std::string CheckWritable(std::string_view section, std::string_view key, std::string_view value)
@@ -224,8 +248,8 @@ std::string CheckWritable(std::string_view section, std::string_view key, std::s
         return "value holds a line break or a zero byte";
     if (HasAny(key, "="))
         return "key name holds '='";
-    if (SectionName(key))
-        return "key name would read as a section line";
+    if (SectionName(std::string(TrimBlanks(key)) + "=" + std::string(TrimBlanks(value))))
+        return "the line would read as a section line";
     if (!IsValidUtf8(section) || !IsValidUtf8(key) || !IsValidUtf8(value))
         return "text is not valid UTF-8";
     return {};

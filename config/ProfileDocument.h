@@ -15,6 +15,12 @@ struct ProfileValue {
     std::string text;   // trimmed, outer quotes removed, never cut
 };
 
+// A key line of the file and the section it stands in, as spelt there.
+struct ProfileKey {
+    std::string section;
+    std::string key;
+};
+
 class ProfileDocument {
 public:
     // Takes the file's bytes; a file that is not valid UTF-8 is decoded as code page 932.
@@ -28,6 +34,9 @@ public:
     // the arguments with CheckWritable.
     void Set(std::string_view section, std::string_view key, std::string_view value);
 
+    // Every key line inside a section, in file order, duplicates included.
+    std::vector<ProfileKey> Keys() const;
+
     // The file as it is to be written: UTF-8, the original line ends and layout.
     std::string ToBytes() const;
 
@@ -37,7 +46,7 @@ public:
 private:
     struct Line {
         std::string text; // without the line end
-        std::string eol;  // "\n", "\r\n" or "" for a last line without one
+        std::string eol;  // "\n", "\r\n"; for a last line "" or a lone "\r"
     };
 
     std::string EolForNewLines() const;
@@ -49,7 +58,7 @@ private:
 };
 
 // Why section, key and value cannot be written as one profile line, or an empty text when
-// they can: line breaks and zero bytes would split or cut the line, '=' in a key and a key
+// they can: line breaks and zero bytes would split or cut the line, '=' in a key and a line
 // that looks like a section line would read back as something else, and text that is not
 // UTF-8 would make the whole file read as code page 932.
 std::string CheckWritable(std::string_view section, std::string_view key, std::string_view value);

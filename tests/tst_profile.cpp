@@ -87,6 +87,7 @@ void ProfileTest::readRules_data()
     QTest::newRow("no comments: ; is part of the value") << QByteArray("[A]\nk=30 ; half past\n") << QByteArray("A") << QByteArray("k") << QByteArray("30 ; half past") << 30;
     QTest::newRow("CR LF line ends") << QByteArray("\r\n[A]\r\n\r\nk=abc\r\n") << QByteArray("A") << QByteArray("k") << QByteArray("abc") << 0;
     QTest::newRow("last line without line end") << QByteArray("[A]\nk=17") << QByteArray("A") << QByteArray("k") << QByteArray("17") << 17;
+    QTest::newRow("CR at the very end") << QByteArray("[A]\r\nk=17\r") << QByteArray("A") << QByteArray("k") << QByteArray("17") << 17;
     QTest::newRow("line without = reads as missing") << QByteArray("[A]\nk\nk=5\n") << QByteArray("A") << QByteArray("k") << missing << INI_MISSING;
     QTest::newRow("duplicate keys: first wins") << QByteArray("[A]\nk=1\nK=2\n") << QByteArray("A") << QByteArray("k") << QByteArray("1") << 1;
     QTest::newRow("duplicate sections: first only") << QByteArray("[A]\nx=1\n[B]\n[a]\nk=2\n") << QByteArray("A") << QByteArray("k") << missing << INI_MISSING;
@@ -169,6 +170,7 @@ void ProfileTest::writeRules_data()
     QTest::newRow("no final line end, new section, CR LF") << QByteArray("[A]\r\nx=1") << QByteArray("B") << QByteArray("k") << QByteArray("v") << QByteArray("[A]\r\nx=1\r\n[B]\r\nk=v\r\n");
     QTest::newRow("single line without line end") << QByteArray("[A]") << QByteArray("A") << QByteArray("k") << QByteArray("v") << QByteArray("[A]\nk=v\n");
     QTest::newRow("no final line end, replaced in place") << QByteArray("[A]\r\nk=1") << QByteArray("A") << QByteArray("k") << QByteArray("2") << QByteArray("[A]\r\nk=2");
+    QTest::newRow("CR at the very end completed") << QByteArray("[A]\nk=1\r") << QByteArray("A") << QByteArray("x") << QByteArray("v") << QByteArray("[A]\nk=1\r\nx=v\n");
     QTest::newRow("new lines take the first line's end") << QByteArray("[A]\r\nx=1\ny=2\n") << QByteArray("A") << QByteArray("k") << QByteArray("v") << QByteArray("[A]\r\nx=1\ny=2\nk=v\r\n");
     QTest::newRow("line without = gets the value") << QByteArray("[A]\n Key \nk=1\n") << QByteArray("A") << QByteArray("KEY") << QByteArray("v") << QByteArray("[A]\nKey=v\nk=1\n");
     QTest::newRow("duplicate keys: first replaced") << QByteArray("[A]\nk=1\nk=2\n") << QByteArray("A") << QByteArray("k") << QByteArray("3") << QByteArray("[A]\nk=3\nk=2\n");
@@ -237,6 +239,7 @@ void ProfileTest::rejectedWrites_data()
     QTest::newRow("line feed in section") << QByteArray("A\nB") << QByteArray("k") << QByteArray("v");
     QTest::newRow("= in key") << QByteArray("A") << QByteArray("k=x") << QByteArray("v");
     QTest::newRow("key that is a section line") << QByteArray("A") << QByteArray(" [B] ") << QByteArray("v");
+    QTest::newRow("line that is a section line") << QByteArray("A") << QByteArray("[k") << QByteArray("x]");
     QTest::newRow("value not UTF-8") << QByteArray("MUSIC") << QByteArray("MUSIC1") << QByteArray("/m/caf\xE9.mp3");
 }
 

@@ -17,10 +17,6 @@ ReadResult ReadFileBytes(const std::string& path, std::string& bytes, std::strin
 // Returns false with error set when the file could not be written; the old file then stays.
 bool ReplaceFileAtomically(const std::string& path, const std::string& bytes, std::string& error);
 
-} // namespace profile
-
-namespace profile {
-
 // Sets what IniLastError() returns; Save uses it to report its first failed key.
 void SetIniLastError(const std::string& text);
 

@@ -56,18 +56,35 @@ bool SameValue(const profile::ProfileValue& a, const profile::ProfileValue& b)
 }
 
 // A directory of its own in memory where possible, so the real file functions run without
-// waiting for a disk.
-const std::string& ScratchDir()
-{
-    static const std::string dir = [] {
+// waiting for a disk; removed when the fuzzer ends.
+class ScratchDirectory {
+public:
+    ScratchDirectory()
+    {
         for (const char* base : {"/dev/shm", "/tmp"}) {
-            std::string pattern = std::string(base) + "/korvalen-fuzz-XXXXXX";
-            if (mkdtemp(pattern.data()) != nullptr)
-                return pattern;
+            m_path = std::string(base) + "/korvalen-fuzz-XXXXXX";
+            if (mkdtemp(m_path.data()) != nullptr)
+                return;
         }
         std::abort();
-    }();
-    return dir;
+    }
+    ~ScratchDirectory()
+    {
+        unlink((m_path + "/" + INI_FILE_NAME).c_str());
+        rmdir(m_path.c_str());
+    }
+    ScratchDirectory(const ScratchDirectory&) = delete;
+    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+    const std::string& Path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
+const std::string& ScratchDir()
+{
+    static const ScratchDirectory dir;
+    return dir.Path();
 }
 
 void WriteFile(const std::string& path, const std::string& bytes)

@@ -64,9 +64,20 @@ Q_SIGNALS:
     void notifyMode(PlayerHandle handle, PlayerMode mode);
 
 private:
+    struct Entry {
+        std::unique_ptr<SoundPlayer> player;
+        bool playing = false; // play() sent and no Stopped reported since
+    };
+
+    PlayerHandle adopt(std::unique_ptr<SoundPlayer> player);
+    void onPlayerMode(PlayerHandle handle, PlayerMode mode);
+    void endPlaying(PlayerHandle handle);
+    void post(PlayerHandle handle, PlayerMode mode, int delayMs = 0);
+
     SoundPlayerFactory& m_factory;
     PlayerHandle m_nextHandle = 1;
-    std::unordered_map<PlayerHandle, std::unique_ptr<SoundPlayer>> m_players;
+    std::unordered_map<PlayerHandle, Entry> m_players;
     std::unique_ptr<SoundPlayer> m_prepared;
     QString m_preparedPath;
+    int m_failuresInRow = 0; // failed sounds since the last one that played to its end
 };

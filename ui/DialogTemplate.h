@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 class QDialog;
@@ -62,13 +63,20 @@ struct DialogUnits {
     int toPixelsY(int y) const { return y * baseY / 8; }
 };
 
+// Makes the widget for one control when a dialog wants its own class for it (a coloured static,
+// say); returning nullptr takes the builder's usual widget for the kind. The builder then
+// places and dresses whatever it got, so a QLabel subclass for a Static gets text and alignment.
+using ControlFactory = std::function<QWidget*(const ControlTemplate& control, QWidget* parent)>;
+
 class DialogBuilder {
 public:
     // Sets the dialog's caption, font and fixed client size and creates its controls.
     // Every control gets its object name "ctl<id>" and an accessible name (its text, or its id).
     static QHash<int, QWidget*> build(QDialog& dialog, const DialogTemplate& tmpl);
+    static QHash<int, QWidget*> build(QDialog& dialog, const DialogTemplate& tmpl, const ControlFactory& factory);
     static DialogUnits unitsFor(const QDialog& dialog);
 };
 
-// The program's templates (res/DialogTemplates.cpp).
+// The program's templates (res/DialogTemplates.cpp). An unknown id gives an empty template
+// whose id is 0.
 const DialogTemplate& DialogTemplateById(int id);

@@ -1,0 +1,110 @@
+// The real alarm sound over QtMultimedia.
+#include "audio/MediaSoundPlayer.h"
+
+#include <QAudioOutput>
+#include <QMediaPlayer>
+#include <QUrl>
+
+namespace {
+
+QUrl urlForPath(const QString& path)
+{
+    // QMediaPlayer reads qrc: URLs itself (streamed to the back end, or through a
+    // temporary copy where the back end cannot stream).
+    if (path.startsWith(QLatin1String(":/")))
+        return QUrl(QLatin1String("qrc") + path);
+    return QUrl::fromLocalFile(path);
+}
+
+} // namespace
+
+MediaSoundPlayer::MediaSoundPlayer(QObject* parent)
+    : SoundPlayer(parent)
+    , m_player(new QMediaPlayer(this))
+    , m_output(new QAudioOutput(this))
+{
+    // Loudness is the master volume's business; this stream always plays at full scale.
+    m_output->setVolume(1.0f);
+    m_player->setAudioOutput(m_output);
+
+    connect(m_player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
+        switch (status) {
+        case QMediaPlayer::EndOfMedia:
+            reportStopped();
+            break;
+        case QMediaPlayer::InvalidMedia:
+            fail();
+            break;
+        default:
+            break;
+        }
+    });
+    connect(m_player, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error error) {
+        if (error != QMediaPlayer::NoError)
+            fail();
+    });
+    connect(m_player, &QMediaPlayer::playbackStateChanged, this, [this](QMediaPlayer::PlaybackState state) {
+        if (state == QMediaPlayer::PlayingState && m_playRequested && !m_failed)
+            Q_EMIT modeChanged(PlayerMode::Playing);
+    });
+}
+
+MediaSoundPlayer::~MediaSoundPlayer()
+{
+    // Nothing may be reported from a player that is going away.
+    disconnect(m_player, nullptr, this, nullptr);
+    m_player->stop();
+}
+
+void MediaSoundPlayer::open(const QString& path)
+{
+    m_failed = false;
+    m_playRequested = false;
+    m_player->setSource(urlForPath(path));
+    if (m_player->error() != QMediaPlayer::NoError)
+        fail();
+}
+
+void MediaSoundPlayer::play()
+{
+    m_playRequested = true;
+    if (m_failed) {
+        // The failure happened before anyone listened: report it now, as an ended sound.
+        reportStopped();
+        return;
+    }
+    m_player->play();
+}
+
+void MediaSoundPlayer::stop()
+{
+    m_playRequested = false;
+    m_player->stop();
+}
+
+void MediaSoundPlayer::close()
+{
+    m_playRequested = false;
+    m_player->stop();
+    m_player->setSource(QUrl());
+}
+
+void MediaSoundPlayer::fail()
+{
+    m_failed = true;
+    reportStopped();
+}
+
+void MediaSoundPlayer::reportStopped()
+{
+    // One report per play(): the end and a late error of the same run count once.
+    if (!m_playRequested)
+        return;
+    m_playRequested = false;
+    Q_EMIT modeChanged(PlayerMode::Stopped);
+}
+
+std::unique_ptr<SoundPlayer> MediaSoundPlayerFactory::createPlayer()
+{
+    return std::make_unique<MediaSoundPlayer>();
+}

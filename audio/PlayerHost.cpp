@@ -1,0 +1,162 @@
+// Keeps the alarm's players by handle and turns their reports into notifications.
+#include "audio/PlayerHost.h"
+
+#include <QTimer>
+
+// How notifications are delivered: always posted to the event loop, never from inside
+// a call. A receiver therefore never runs inside a player's own signal (it may destroy
+// that player) and never hears of a player before create() has returned its handle, even
+// when the player fails while opening the file.
+//
+// A stop request (stop, close or destroy of a player that is playing) posts one Stopped
+// notification, just as the end of the sound does; it is delivered even when the player
+// has been destroyed in the meantime, so a holder that waits for Stopped to forget its
+// player is never left waiting. Each play() is followed by at most one Stopped.
+//
+// Sounds that fail one after another are reported at once up to a point; beyond that each
+// further failure is reported only after a pause, so that a holder which answers every
+// Stopped with a new sound (the alarm rotation) cannot spin when nothing can play at all,
+// for instance without an audio device.
+
+namespace {
+constexpr int kFailuresReportedAtOnce = 5;
+constexpr int kFailurePauseMs = 1000;
+} // namespace
+
+PlayerHost::PlayerHost(SoundPlayerFactory& factory, QObject* parent)
+    : QObject(parent)
+    , m_factory(factory)
+{
+}
+
+PlayerHost::~PlayerHost()
+{
+    // The players go first, and none of them may report into a host being torn down.
+    for (auto& [handle, entry] : m_players)
+        entry.player->disconnect(this);
+    m_players.clear();
+    m_prepared.reset();
+}
+
+PlayerHandle PlayerHost::create(const QString& path)
+{
+    std::unique_ptr<SoundPlayer> player;
+    if (m_prepared && m_preparedPath == path && !m_prepared->failed()) {
+        player = std::move(m_prepared);
+        m_preparedPath.clear();
+    } else {
+        if (m_prepared && m_preparedPath == path) {
+            // It could not open the file back then; the file may be fine now.
+            m_prepared.reset();
+            m_preparedPath.clear();
+        }
+        player = m_factory.createPlayer();
+        player->open(path);
+    }
+    return adopt(std::move(player));
+}
+
+PlayerHandle PlayerHost::adopt(std::unique_ptr<SoundPlayer> player)
+{
+    const PlayerHandle handle = m_nextHandle++;
+    connect(player.get(), &SoundPlayer::modeChanged, this,
+            [this, handle](PlayerMode mode) { onPlayerMode(handle, mode); });
+    m_players.emplace(handle, Entry{std::move(player), false});
+    return handle;
+}
+
+void PlayerHost::play(PlayerHandle handle)
+{
+    const auto it = m_players.find(handle);
+    if (it == m_players.end())
+        return;
+    // A second play() restarts the sound; the run it cuts short ends like a stop.
+    endPlaying(handle);
+    it->second.playing = true;
+    it->second.player->play();
+}
+
+void PlayerHost::stop(PlayerHandle handle)
+{
+    const auto it = m_players.find(handle);
+    if (it == m_players.end())
+        return;
+    endPlaying(handle);
+    it->second.player->stop();
+}
+
+void PlayerHost::close(PlayerHandle handle)
+{
+    const auto it = m_players.find(handle);
+    if (it == m_players.end())
+        return;
+    endPlaying(handle);
+    it->second.player->close();
+}
+
+void PlayerHost::destroy(PlayerHandle handle)
+{
+    const auto it = m_players.find(handle);
+    if (it == m_players.end())
+        return;
+    endPlaying(handle);
+    // Safe to delete at once: players report to this host only, and the host never calls
+    // out while a player is on the stack (see the delivery rule above).
+    std::unique_ptr<SoundPlayer> player = std::move(it->second.player);
+    m_players.erase(it);
+    player->disconnect(this);
+    player->stop();
+}
+
+bool PlayerHost::exists(PlayerHandle handle) const
+{
+    return m_players.find(handle) != m_players.end();
+}
+
+bool PlayerHost::failed(PlayerHandle handle) const
+{
+    const auto it = m_players.find(handle);
+    return it != m_players.end() && it->second.player->failed();
+}
+
+void PlayerHost::prepare(const QString& path)
+{
+    if (m_prepared && m_preparedPath == path && !m_prepared->failed())
+        return;
+    m_prepared = m_factory.createPlayer();
+    m_preparedPath = path;
+    m_prepared->open(path);
+}
+
+void PlayerHost::onPlayerMode(PlayerHandle handle, PlayerMode mode)
+{
+    const auto it = m_players.find(handle);
+    if (it == m_players.end() || !it->second.playing)
+        return; // not asked to play, or its stop has already been reported
+    if (mode == PlayerMode::Playing) {
+        post(handle, mode);
+        return;
+    }
+    it->second.playing = false;
+    if (!it->second.player->failed()) {
+        m_failuresInRow = 0;
+        post(handle, mode);
+        return;
+    }
+    ++m_failuresInRow;
+    post(handle, mode, m_failuresInRow > kFailuresReportedAtOnce ? kFailurePauseMs : 0);
+}
+
+void PlayerHost::endPlaying(PlayerHandle handle)
+{
+    Entry& entry = m_players.at(handle);
+    if (!entry.playing)
+        return;
+    entry.playing = false;
+    post(handle, PlayerMode::Stopped);
+}
+
+void PlayerHost::post(PlayerHandle handle, PlayerMode mode, int delayMs)
+{
+    QTimer::singleShot(delayMs, this, [this, handle, mode] { Q_EMIT notifyMode(handle, mode); });
+}

@@ -1,0 +1,64 @@
+// Which sound the alarm plays next: the three songs in rotation, else the bell.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// True when something exists at path and it is not a folder. An empty path or the
+// missing-value text "NO_INFO" simply fails.
+bool SongFileExists(const QString& path);
+
+// The three song slots as the settings hold them.
+struct SongSlots {
+    int enabled[3] = {0, 0, 0}; // a slot is on only when its flag is exactly 1
+    QString paths[3];
+};
+
+// The rotation state of one alarm. The main window builds the mask when an alarm starts,
+// asks for the next sound whenever one has to start, and tells it how each sound ended.
+//
+// Sounds that cannot be played (a song deleted since the alarm started, a file the player
+// cannot decode, no audio device) count as ended, so the rotation goes on; once every song
+// of the mask has failed in a row the bell file is played instead, and when that fails
+// too, the bell compiled into the program. A sound that plays to its end starts the
+// count afresh.
+class SongRotation {
+public:
+    static constexpr int kSongCount = 3;
+
+    // The bell file is looked up in the working directory at start-up, then beside the
+    // executable, then in the installed data directory.
+    SongRotation();
+    // For tests: the places where the bell file is looked for, in order.
+    explicit SongRotation(QStringList bellCandidates);
+
+    // The bell compiled into the program: the sound of last resort.
+    static QString BuiltInBellPath();
+
+    // A new alarm: the rotation starts at slot 0 and the mask holds each enabled slot
+    // whose file exists now. The mask is not rebuilt while the alarm lasts.
+    void BuildSongMask(const SongSlots& songs);
+
+    // The sound to start now, and the rotation moved past it. Empty only when there is
+    // nothing to play (which a mask built by BuildSongMask never gives).
+    QString PlayNextSong();
+
+    // How the sound last handed out ended: played to its end, or could not be played.
+    void SoundEnded(bool failed);
+
+    // After a snooze pause the rotation begins again at slot 0.
+    void RestartRotation();
+
+    int NextSong() const { return m_nNextSong; }
+    int SongMask() const { return m_nSongMask; }
+    int FailuresInRow() const { return m_nFailures; }
+
+private:
+    QString FindBellFile() const;
+
+    QStringList m_bellCandidates;
+    QString m_songPaths[kSongCount];
+    int m_nNextSong = 0; // slot to try first; 3 means past the last slot
+    int m_nSongMask = 0; // bit 1 << slot set for each playable slot
+    int m_nFailures = 0; // sounds in a row that could not be played
+};

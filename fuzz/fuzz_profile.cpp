@@ -1,0 +1,203 @@
+// Fuzzes the profile reader/writer: any file bytes, any section, key and value.
+#include "config/IniAccess.h"
+#include "config/ProfileDocument.h"
+#include "config/TextEncoding.h"
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+void Check(bool condition, const char* what)
+{
+    if (!condition) {
+        std::fprintf(stderr, "invariant broken: %s\n", what);
+        std::abort();
+    }
+}
+
+bool SameName(std::string_view a, std::string_view b)
+{
+    a = profile::TrimBlanks(a);
+    b = profile::TrimBlanks(b);
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
+        if (lower(a[i]) != lower(b[i]))
+            return false;
+    }
+    return true;
+}
+
+// What a read returns for a value written as given.
+std::string ExpectedText(std::string_view written)
+{
+    std::string_view text = profile::TrimBlanks(written);
+    if (text.size() >= 2 && text.front() == text.back() && (text.front() == '"' || text.front() == '\''))
+        text = text.substr(1, text.size() - 2);
+    return std::string(profile::CutUtf8(text, INI_TEXT_MAX));
+}
+
+void CheckText(std::string_view text)
+{
+    Check(text.size() <= static_cast<std::size_t>(INI_TEXT_MAX), "text at most 259 bytes");
+    Check(profile::IsValidUtf8(text), "text is valid UTF-8");
+}
+
+bool SameValue(const profile::ProfileValue& a, const profile::ProfileValue& b)
+{
+    return a.found == b.found && a.hasEquals == b.hasEquals && a.text == b.text;
+}
+
+// A directory of its own in memory where possible, so the real file functions run without
+// waiting for a disk; removed when the fuzzer ends.
+class ScratchDirectory {
+public:
+    ScratchDirectory()
+    {
+        for (const char* base : {"/dev/shm", "/tmp"}) {
+            m_path = std::string(base) + "/korvalen-fuzz-XXXXXX";
+            if (mkdtemp(m_path.data()) != nullptr)
+                return;
+        }
+        std::abort();
+    }
+    ~ScratchDirectory()
+    {
+        unlink((m_path + "/" + INI_FILE_NAME).c_str());
+        rmdir(m_path.c_str());
+    }
+    ScratchDirectory(const ScratchDirectory&) = delete;
+    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+    const std::string& Path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
+const std::string& ScratchDir()
+{
+    static const ScratchDirectory dir;
+    return dir.Path();
+}
+
+void WriteFile(const std::string& path, const std::string& bytes)
+{
+    FILE* file = std::fopen(path.c_str(), "wb");
+    Check(file != nullptr, "scratch file can be written");
+    Check(std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size(), "scratch file written whole");
+    std::fclose(file);
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::string bytes;
+    FILE* file = std::fopen(path.c_str(), "rb");
+    Check(file != nullptr, "written file exists");
+    char buffer[4096];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        bytes.append(buffer, n);
+    std::fclose(file);
+    return bytes;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    FuzzedDataProvider provider(data, size);
+    const std::uint8_t mode = provider.ConsumeIntegral<std::uint8_t>();
+    std::string section = provider.ConsumeRandomLengthString(24);
+    std::string key = provider.ConsumeRandomLengthString(24);
+    const std::string value = provider.ConsumeRandomLengthString(400);
+    const std::string file = provider.ConsumeRemainingBytesAsString();
+
+    const profile::ProfileDocument doc = profile::ProfileDocument::FromBytes(file);
+    const std::string bytes = doc.ToBytes();
+    Check(profile::IsValidUtf8(bytes) || !doc.WasConverted(), "a converted file is UTF-8");
+    if (!doc.WasConverted())
+        Check(bytes == file, "an untouched UTF-8 file keeps every byte");
+
+    const std::vector<profile::ProfileKey> keys = doc.Keys();
+    // Half of the inputs write to a key the file already has, spelt differently.
+    if ((mode & 1U) != 0 && !keys.empty()) {
+        const profile::ProfileKey& existing = keys[(mode >> 1U) % keys.size()];
+        section = existing.section;
+        key = existing.key;
+        for (char& c : key)
+            c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+    }
+
+    // Names reach the access functions as C strings: they end at the first zero byte.
+    section.resize(std::strlen(section.c_str()));
+    key.resize(std::strlen(key.c_str()));
+
+    for (const profile::ProfileKey& k : keys) {
+        const profile::ProfileValue found = doc.Find(k.section, k.key);
+        CheckText(profile::ProfileText(found));
+        (void)profile::ProfileInt(found);
+    }
+    (void)profile::ParseProfileInt(value);
+
+    // The same reads through the real file functions.
+    g_szIniDir[ScratchDir().copy(g_szIniDir, sizeof g_szIniDir - 1)] = '\0';
+    const std::string path = IniFilePath();
+    WriteFile(path, file);
+    char buffer[260];
+    const int result = ReadIniString(section.c_str(), key.c_str(), buffer);
+    CheckText(buffer);
+    Check((result == INI_MISSING) == (std::strcmp(buffer, INI_NO_INFO) == 0), "ReadIniString result");
+    const profile::ProfileValue before = doc.Find(section, key);
+    Check(ReadIniInt(section.c_str(), key.c_str()) == profile::ProfileInt(before), "ReadIniInt agrees");
+
+    if (!profile::CheckWritable(section, key, value).empty()) {
+        Check(WriteIniString(section.c_str(), key.c_str(), value) == 0, "refused write reports failure");
+        Check(ReadFile(path) == file, "refused write leaves the file");
+        return 0;
+    }
+
+    profile::ProfileDocument edited = doc;
+    edited.Set(section, key, value);
+    const std::string written = edited.ToBytes();
+    Check(profile::IsValidUtf8(written), "a written file is UTF-8");
+
+    // Only the one line changed: what lies between the common head and tail of the old and
+    // new bytes holds no line end of the old file.
+    if (!doc.WasConverted()) {
+        std::size_t head = 0;
+        while (head < file.size() && head < written.size() && file[head] == written[head])
+            ++head;
+        std::size_t tail = 0;
+        while (tail < file.size() - head && tail < written.size() - head
+               && file[file.size() - 1 - tail] == written[written.size() - 1 - tail])
+            ++tail;
+        const std::string_view oldMiddle(file.data() + head, file.size() - head - tail);
+        Check(oldMiddle.find('\n') == std::string_view::npos, "every other line kept");
+    }
+
+    const profile::ProfileDocument reread = profile::ProfileDocument::FromBytes(written);
+    Check(!reread.WasConverted(), "written file reads as UTF-8");
+    const profile::ProfileValue after = reread.Find(section, key);
+    Check(after.found && after.hasEquals, "written key is found");
+    Check(profile::ProfileText(after) == ExpectedText(value), "read after write returns the value");
+    Check(profile::ProfileInt(after) == (after.text.empty() ? INI_MISSING : profile::ParseProfileInt(after.text)),
+          "integer read after write");
+
+    for (const profile::ProfileKey& k : keys) {
+        if (SameName(k.section, section) && SameName(k.key, key))
+            continue;
+        Check(SameValue(doc.Find(k.section, k.key), reread.Find(k.section, k.key)), "other keys unchanged");
+    }
+
+    // The same write through the real file functions gives the same bytes.
+    Check(WriteIniString(section.c_str(), key.c_str(), value) == 1, "write succeeds");
+    Check(ReadFile(path) == written, "file holds the edited bytes");
+    return 0;
+}

@@ -1,0 +1,261 @@
+// PlayerHost over a scripted player: handles, dead handles, notifications, preparation.
+#include "audio/PlayerHost.h"
+#include "support/FakeSoundPlayer.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <set>
+
+Q_DECLARE_METATYPE(PlayerHandle)
+
+class TestPlayerHost : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void shouldHandOutUniqueNonZeroHandles();
+    void shouldIgnoreCommandsToDeadHandles_data();
+    void shouldIgnoreCommandsToDeadHandles();
+    void shouldPostNotificationsWithTheReportingHandle();
+    void shouldReportStopRequestOnceAndEvenAfterDestroy();
+    void shouldReportFailureInsidePlayAfterCreateReturned();
+    void shouldHandOverPreparedPlayer();
+    void shouldNotHandOverPreparedPlayerThatFailed();
+    void shouldPauseBetweenFailuresWhenNothingCanPlay();
+    void shouldDropPendingNotificationsWithTheHost();
+
+private:
+    std::unique_ptr<FakeSoundPlayerFactory> m_factory;
+    std::unique_ptr<PlayerHost> m_host;
+};
+
+using Notification = std::pair<PlayerHandle, PlayerMode>;
+
+static QList<Notification> notifications(const QSignalSpy& spy)
+{
+    QList<Notification> result;
+    for (const QList<QVariant>& args : spy)
+        result.append({args.at(0).value<PlayerHandle>(), args.at(1).value<PlayerMode>()});
+    return result;
+}
+
+void TestPlayerHost::init()
+{
+    m_factory = std::make_unique<FakeSoundPlayerFactory>();
+    m_host = std::make_unique<PlayerHost>(*m_factory);
+}
+
+void TestPlayerHost::cleanup()
+{
+    m_host.reset();
+    m_factory.reset();
+}
+
+void TestPlayerHost::shouldHandOutUniqueNonZeroHandles()
+{
+    std::set<PlayerHandle> seen;
+    for (int i = 0; i < 5; ++i) {
+        const PlayerHandle handle = m_host->create(QStringLiteral("/songs/a.mp3"));
+        QVERIFY(handle != 0);
+        QVERIFY2(seen.insert(handle).second, "handle handed out twice");
+        QVERIFY(m_host->exists(handle));
+        // A destroyed player's handle is never given to a later player.
+        if (i % 2 == 0)
+            m_host->destroy(handle);
+    }
+    QCOMPARE(m_factory->created.size(), 5);
+    QVERIFY(m_factory->created.at(0).isNull());
+    QCOMPARE(m_factory->created.at(1)->path, QStringLiteral("/songs/a.mp3"));
+    QCOMPARE(m_factory->created.at(1)->opens, 1);
+}
+
+void TestPlayerHost::shouldIgnoreCommandsToDeadHandles_data()
+{
+    QTest::addColumn<int>("which");
+    QTest::newRow("null handle") << 0;
+    QTest::newRow("destroyed handle") << 1;
+    QTest::newRow("never issued") << 2;
+}
+
+void TestPlayerHost::shouldIgnoreCommandsToDeadHandles()
+{
+    QFETCH(int, which);
+    QSignalSpy spy(m_host.get(), &PlayerHost::notifyMode);
+    const PlayerHandle live = m_host->create(QStringLiteral("/songs/live.mp3"));
+    m_host->play(live);
+    const PlayerHandle gone = m_host->create(QStringLiteral("/songs/gone.mp3"));
+    m_host->destroy(gone);
+    const PlayerHandle target = which == 0 ? 0 : which == 1 ? gone : live + 1000;
+
+    m_host->play(target);
+    m_host->stop(target);
+    m_host->close(target);
+    m_host->destroy(target);
+    QVERIFY(!m_host->exists(target));
+    QVERIFY(!m_host->failed(target));
+
+    // The live player heard none of it, and nothing was reported for the dead one.
+    FakeSoundPlayer* livePlayer = m_factory->created.front();
+    QVERIFY(livePlayer->playing);
+    QCOMPARE(livePlayer->plays, 1);
+    QCOMPARE(livePlayer->stops + livePlayer->closes, 0);
+    QTest::qWait(20);
+    for (const Notification& n : notifications(spy))
+        QCOMPARE(n.first, live);
+}
+
+void TestPlayerHost::shouldPostNotificationsWithTheReportingHandle()
+{
+    QSignalSpy spy(m_host.get(), &PlayerHost::notifyMode);
+    const PlayerHandle first = m_host->create(QStringLiteral("/songs/1.mp3"));
+    const PlayerHandle second = m_host->create(QStringLiteral("/songs/2.mp3"));
+    m_host->play(first);
+    m_host->play(second);
+    QTest::qWait(10);
+    spy.clear();
+
+    m_factory->created.at(1)->finish();
+    QVERIFY2(spy.isEmpty(), "a notification must not run inside the player's own report");
+    QTRY_COMPARE(spy.size(), 1);
+    QCOMPARE(notifications(spy).front(), Notification(second, PlayerMode::Stopped));
+    QVERIFY(!m_host->failed(second));
+
+    // An end the host already reported, or of a player never started, is not repeated.
+    m_factory->created.at(1)->finish();
+    const PlayerHandle idle = m_host->create(QStringLiteral("/songs/3.mp3"));
+    m_factory->created.at(2)->finish();
+    QTest::qWait(20);
+    QCOMPARE(spy.size(), 1);
+    QVERIFY(m_host->exists(idle));
+}
+
+void TestPlayerHost::shouldReportStopRequestOnceAndEvenAfterDestroy()
+{
+    QSignalSpy spy(m_host.get(), &PlayerHost::notifyMode);
+    const PlayerHandle handle = m_host->create(QStringLiteral("/songs/1.mp3"));
+    QPointer<FakeSoundPlayer> player = m_factory->created.front();
+    m_host->play(handle);
+    QTest::qWait(10);
+    spy.clear();
+
+    // The stop sequence of the main window: stop, close, destroy.
+    m_host->stop(handle);
+    QVERIFY(!player->playing);
+    m_host->close(handle);
+    m_host->destroy(handle);
+    QVERIFY(player.isNull());
+    QVERIFY(!m_host->exists(handle));
+    QTRY_COMPARE(spy.size(), 1);
+    QCOMPARE(notifications(spy).front(), Notification(handle, PlayerMode::Stopped));
+
+    // Stopping a player that is not playing reports nothing.
+    const PlayerHandle idle = m_host->create(QStringLiteral("/songs/2.mp3"));
+    m_host->stop(idle);
+    m_host->destroy(idle);
+    QTest::qWait(20);
+    QCOMPARE(spy.size(), 1);
+}
+
+void TestPlayerHost::shouldReportFailureInsidePlayAfterCreateReturned()
+{
+    m_factory->failingPaths.insert(QStringLiteral("/songs/broken.mp3"));
+    QSignalSpy spy(m_host.get(), &PlayerHost::notifyMode);
+    const PlayerHandle handle = m_host->create(QStringLiteral("/songs/broken.mp3"));
+    m_host->play(handle);
+    QVERIFY(spy.isEmpty());
+    QVERIFY(m_host->failed(handle));
+    QTRY_COMPARE(spy.size(), 1);
+    QCOMPARE(notifications(spy).front(), Notification(handle, PlayerMode::Stopped));
+}
+
+void TestPlayerHost::shouldHandOverPreparedPlayer()
+{
+    m_host->prepare(QStringLiteral("/songs/first.mp3"));
+    m_host->prepare(QStringLiteral("/songs/first.mp3")); // already ready: kept as it is
+    QCOMPARE(m_factory->created.size(), 1);
+    FakeSoundPlayer* prepared = m_factory->created.front();
+    QCOMPARE(prepared->path, QStringLiteral("/songs/first.mp3"));
+    QCOMPARE(prepared->opens, 1);
+
+    QSignalSpy spy(m_host.get(), &PlayerHost::notifyMode);
+    const PlayerHandle handle = m_host->create(QStringLiteral("/songs/first.mp3"));
+    QCOMPARE(m_factory->created.size(), 1);
+    QCOMPARE(prepared->opens, 1);
+    m_host->play(handle);
+    QVERIFY(prepared->playing);
+    prepared->finish();
+    QTRY_VERIFY(notifications(spy).contains(Notification(handle, PlayerMode::Stopped)));
+
+    // Handed over once: the next create of that path gets a player of its own.
+    const PlayerHandle again = m_host->create(QStringLiteral("/songs/first.mp3"));
+    QCOMPARE(m_factory->created.size(), 2);
+    QVERIFY(again != handle);
+
+    // A prepared player for another path is not handed to this one.
+    m_host->prepare(QStringLiteral("/songs/other.mp3"));
+    m_host->create(QStringLiteral("/songs/third.mp3"));
+    QCOMPARE(m_factory->created.size(), 4);
+    QCOMPARE(m_factory->created.at(3)->path, QStringLiteral("/songs/third.mp3"));
+}
+
+void TestPlayerHost::shouldNotHandOverPreparedPlayerThatFailed()
+{
+    m_factory->failingPaths.insert(QStringLiteral("/songs/late.mp3"));
+    m_host->prepare(QStringLiteral("/songs/late.mp3"));
+    FakeSoundPlayer* prepared = m_factory->created.front();
+    prepared->play(); // makes the fake fail the way a failed open would
+    QVERIFY(prepared->failed());
+    m_factory->failingPaths.clear(); // the file has been fixed since
+
+    const PlayerHandle handle = m_host->create(QStringLiteral("/songs/late.mp3"));
+    QCOMPARE(m_factory->created.size(), 2);
+    QVERIFY(!m_host->failed(handle));
+    QCOMPARE(m_factory->created.at(1)->opens, 1);
+}
+
+void TestPlayerHost::shouldPauseBetweenFailuresWhenNothingCanPlay()
+{
+    // A holder that answers every Stopped with the next sound, as the alarm does.
+    m_factory->failingPaths.insert(QStringLiteral("/nothing/plays.wav"));
+    int started = 0;
+    connect(m_host.get(), &PlayerHost::notifyMode, this, [this, &started](PlayerHandle handle, PlayerMode mode) {
+        if (mode != PlayerMode::Stopped)
+            return;
+        m_host->destroy(handle);
+        const PlayerHandle next = m_host->create(QStringLiteral("/nothing/plays.wav"));
+        m_host->play(next);
+        ++started;
+    });
+    m_host->play(m_host->create(QStringLiteral("/nothing/plays.wav")));
+    QTest::qWait(1500);
+    // A few retries at once, then about one a second: never a spin.
+    QVERIFY2(started >= 5 && started <= 8, qPrintable(QString::number(started)));
+
+    // One sound that plays to its end and the next failures are reported at once again.
+    m_factory->failingPaths.clear();
+    QTRY_VERIFY_WITH_TIMEOUT(m_factory->playingPlayer() != nullptr, 3000);
+    m_factory->failingPaths.insert(QStringLiteral("/nothing/plays.wav"));
+    const int before = started;
+    QElapsedTimer timer;
+    timer.start();
+    m_factory->playingPlayer()->finish();
+    QTRY_VERIFY(started >= before + 5);
+    QVERIFY(timer.elapsed() < 500);
+}
+
+void TestPlayerHost::shouldDropPendingNotificationsWithTheHost()
+{
+    int heard = 0;
+    const PlayerHandle handle = m_host->create(QStringLiteral("/songs/1.mp3"));
+    connect(m_host.get(), &PlayerHost::notifyMode, this, [&heard] { ++heard; });
+    m_host->play(handle);
+    m_host->stop(handle);
+    m_host.reset();
+    QTest::qWait(20);
+    QCOMPARE(heard, 0);
+}
+
+QTEST_GUILESS_MAIN(TestPlayerHost)
+#include "tst_playerhost.moc"

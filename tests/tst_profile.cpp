@@ -1,0 +1,408 @@
+// Read and write rules of Korvalen.ini as seen through the INI access functions, on real files.
+#include "config/IniAccess.h"
+#include "support/IniTestDir.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+
+#include <climits>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Shift-JIS bytes of "[MUSIC]\r\nMUSIC1=C:\表示\ソ.mp3\r\n[NEWS]\r\nMANUAL ADR=予定]\r\n": 表, ソ
+// and 予 end in the byte of '\', which must not split them.
+const QByteArray kShiftJisFile("[MUSIC]\r\nMUSIC1=C:\\\x95\\\x8e\xa6\\\x83\\.mp3\r\n"
+                               "[NEWS]\r\nMANUAL ADR=\x97\\\x92\xe8]\r\n");
+
+QByteArray Repeat(const char* piece, int times)
+{
+    return QByteArray(piece).repeated(times);
+}
+
+// What a read returns for a value written as given: blanks dropped, one pair of outer
+// quotes removed.
+QByteArray AsReadBack(const QByteArray& written)
+{
+    const QByteArray trimmed = written.trimmed();
+    if (trimmed.size() >= 2 && trimmed.front() == trimmed.back() && (trimmed.front() == '"' || trimmed.front() == '\''))
+        return trimmed.mid(1, trimmed.size() - 2);
+    return trimmed;
+}
+
+} // namespace
+
+class ProfileTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void readRules_data();
+    void readRules();
+    void writeRules_data();
+    void writeRules();
+    void writeIntIsDecimal_data();
+    void writeIntIsDecimal();
+    void rejectedWrites_data();
+    void rejectedWrites();
+    void readsNeverCreateTheFile();
+    void readsTakeDefaultsWhenTheFileIsNotRegular();
+    void pathWithTrailingSlashNamesTheSameFile();
+    void replacementIsAtomic();
+    void replacementKeepsLinkAndPermissions();
+    void failedWriteIsReported_data();
+    void failedWriteIsReported();
+    void failedWriteKeepsTheOldFile();
+};
+
+void ProfileTest::readRules_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QByteArray>("section");
+    QTest::addColumn<QByteArray>("key");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("integer");
+
+    const QByteArray missing(INI_NO_INFO);
+    QTest::newRow("padded section line, text after ]") << QByteArray("  [ TIME ]  x\nMON_HOUR=5\n") << QByteArray("TIME") << QByteArray("MON_HOUR") << QByteArray("5") << 5;
+    QTest::newRow("names ignore case and outer blanks") << QByteArray("[time]\nmon_hour=5\n") << QByteArray(" TIME ") << QByteArray("MON_HOUR\t") << QByteArray("5") << 5;
+    QTest::newRow("inner blanks must match") << QByteArray("[NEWS]\nMANUAL  ADR=x\n") << QByteArray("NEWS") << QByteArray("MANUAL ADR") << missing << INI_MISSING;
+    QTest::newRow("key with a blank") << QByteArray("[NEWS]\nMANUAL ADR = http://a/b?c=d \n") << QByteArray("NEWS") << QByteArray("manual adr") << QByteArray("http://a/b?c=d") << 0;
+    QTest::newRow("[ without ] is a line of the section before") << QByteArray("[A]\n[B\nk=1\n") << QByteArray("A") << QByteArray("k") << QByteArray("1") << 1;
+    QTest::newRow("[ without ] opens no section") << QByteArray("[A]\n[B\nk=1\n") << QByteArray("B") << QByteArray("k") << missing << INI_MISSING;
+    QTest::newRow("value after the first =") << QByteArray("[NEWS]\nNEWS FLG==1\n") << QByteArray("NEWS") << QByteArray("NEWS FLG") << QByteArray("=1") << 0;
+    QTest::newRow("blanks and tabs trimmed") << QByteArray("[A]\n \tk \t=\t v  x \t\n") << QByteArray("A") << QByteArray("k") << QByteArray("v  x") << 0;
+    QTest::newRow("double quotes removed") << QByteArray("[A]\nk=\"42\"\n") << QByteArray("A") << QByteArray("k") << QByteArray("42") << 42;
+    QTest::newRow("single quotes removed") << QByteArray("[A]\nk= ' a ' \n") << QByteArray("A") << QByteArray("k") << QByteArray(" a ") << 0;
+    QTest::newRow("only the outer pair removed") << QByteArray("[A]\nk=\"a\" \"b\"\n") << QByteArray("A") << QByteArray("k") << QByteArray("a\" \"b") << 0;
+    QTest::newRow("unmatched quote stays") << QByteArray("[A]\nk=\"a'\n") << QByteArray("A") << QByteArray("k") << QByteArray("\"a'") << 0;
+    QTest::newRow("lone quote stays") << QByteArray("[A]\nk=\"\n") << QByteArray("A") << QByteArray("k") << QByteArray("\"") << 0;
+    QTest::newRow("no comments: ; is part of the key") << QByteArray("[TIME]\n;MON_HOUR=5\n") << QByteArray("TIME") << QByteArray("MON_HOUR") << missing << INI_MISSING;
+    QTest::newRow("no comments: key named ;MON_HOUR") << QByteArray("[TIME]\n;MON_HOUR=5\n") << QByteArray("TIME") << QByteArray(";MON_HOUR") << QByteArray("5") << 5;
+    QTest::newRow("no comments: ; is part of the value") << QByteArray("[A]\nk=30 ; half past\n") << QByteArray("A") << QByteArray("k") << QByteArray("30 ; half past") << 30;
+    QTest::newRow("CR LF line ends") << QByteArray("\r\n[A]\r\n\r\nk=abc\r\n") << QByteArray("A") << QByteArray("k") << QByteArray("abc") << 0;
+    QTest::newRow("last line without line end") << QByteArray("[A]\nk=17") << QByteArray("A") << QByteArray("k") << QByteArray("17") << 17;
+    QTest::newRow("CR at the very end") << QByteArray("[A]\r\nk=17\r") << QByteArray("A") << QByteArray("k") << QByteArray("17") << 17;
+    QTest::newRow("line without = reads as missing") << QByteArray("[A]\nk\nk=5\n") << QByteArray("A") << QByteArray("k") << missing << INI_MISSING;
+    QTest::newRow("duplicate keys: first wins") << QByteArray("[A]\nk=1\nK=2\n") << QByteArray("A") << QByteArray("k") << QByteArray("1") << 1;
+    QTest::newRow("duplicate sections: first only") << QByteArray("[A]\nx=1\n[B]\n[a]\nk=2\n") << QByteArray("A") << QByteArray("k") << missing << INI_MISSING;
+    QTest::newRow("keys before any section") << QByteArray("k=1\n[A]\n") << QByteArray("A") << QByteArray("k") << missing << INI_MISSING;
+    QTest::newRow("key in another section") << QByteArray("[A]\n[B]\nk=1\n") << QByteArray("A") << QByteArray("k") << missing << INI_MISSING;
+    QTest::newRow("empty value") << QByteArray("[A]\nk=\n") << QByteArray("A") << QByteArray("k") << QByteArray("") << INI_MISSING;
+    QTest::newRow("blank value") << QByteArray("[A]\nk= \t \n") << QByteArray("A") << QByteArray("k") << QByteArray("") << INI_MISSING;
+    QTest::newRow("quoted empty value") << QByteArray("[A]\nk=\"\"\n") << QByteArray("A") << QByteArray("k") << QByteArray("") << INI_MISSING;
+    QTest::newRow("stored NO_INFO") << QByteArray("[A]\nk=NO_INFO\n") << QByteArray("A") << QByteArray("k") << missing << 0;
+    QTest::newRow("byte-order mark before the first section") << QByteArray("\xEF\xBB\xBF[A]\nk=1\n") << QByteArray("A") << QByteArray("k") << QByteArray("1") << 1;
+    QTest::newRow("missing file") << QByteArray() << QByteArray("A") << QByteArray("k") << missing << INI_MISSING;
+
+    const struct {
+        const char* text;
+        int value;
+    } integers[] = {
+        {"12abc", 12}, {"1.9", 1}, {"+5", 5}, {"010", 10}, {"abc", 0}, {"- 5", 0}, {"0x10", 0},
+        {"-0", 0}, {"-", 0}, {"-61681", INI_MISSING}, {"2147483647", INT_MAX}, {"-2147483648", INT_MIN},
+        {"2147483648", INT_MIN}, {"4294967295", -1}, {"4294967301", 5}, {"99999999999", 1215752191},
+        {"-99999999999", -1215752191}, {"12345678901234567890123", 1900168395},
+        {"-12345678901234567890123", -1900168395},
+    };
+    for (const auto& row : integers) {
+        QTest::addRow("integer %s", row.text) << (QByteArray("[A]\nk=") + row.text + "\n") << QByteArray("A")
+                                              << QByteArray("k") << QByteArray(row.text) << row.value;
+    }
+
+    // 258 bytes of ASCII, then a three-byte character that the 259th byte would split.
+    QTest::newRow("cut before a character") << (QByteArray("[A]\nk=") + Repeat("a", 258) + "\xE3\x81\x82z\n") << QByteArray("A") << QByteArray("k") << Repeat("a", 258) << 0;
+    // The integer takes every digit of the value, not only the 259 bytes of the text.
+    QTest::newRow("cut at 259 ASCII bytes") << (QByteArray("[A]\nk=") + Repeat("7", 300) + "\n") << QByteArray("A") << QByteArray("k") << Repeat("7", 259) << 1908874353;
+    QTest::newRow("cut in Japanese text") << (QByteArray("[A]\nk=") + Repeat("\xE3\x81\x82", 100) + "\n") << QByteArray("A") << QByteArray("k") << Repeat("\xE3\x81\x82", 86) << 0;
+    QTest::newRow("259 bytes kept whole") << (QByteArray("[A]\nk=\"") + Repeat("b", 257) + "\xC3\xA9\"\n") << QByteArray("A") << QByteArray("k") << (Repeat("b", 257) + "\xC3\xA9") << 0;
+
+    QTest::newRow("Shift-JIS path") << kShiftJisFile << QByteArray("MUSIC") << QByteArray("MUSIC1") << QByteArray("C:\\表示\\ソ.mp3") << 0;
+    QTest::newRow("Shift-JIS text ending in ]") << kShiftJisFile << QByteArray("NEWS") << QByteArray("MANUAL ADR") << QByteArray("予定]") << 0;
+}
+
+void ProfileTest::readRules()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QByteArray, section);
+    QFETCH(QByteArray, key);
+    QFETCH(QByteArray, text);
+    QFETCH(int, integer);
+
+    IniTestDir dir;
+    QVERIFY(dir.IsValid());
+    dir.WriteIni(file);
+
+    char buffer[260];
+    std::memset(buffer, 'X', sizeof buffer);
+    const int result = ReadIniString(section.constData(), key.constData(), buffer);
+    QCOMPARE(QByteArray(buffer), text);
+    QCOMPARE(result, text == INI_NO_INFO ? INI_MISSING : 1);
+    QCOMPARE(ReadIniInt(section.constData(), key.constData()), integer);
+    // Reading leaves the file exactly as it was.
+    QCOMPARE(dir.ReadIni(), file);
+}
+
+void ProfileTest::writeRules_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("section");
+    QTest::addColumn<QByteArray>("key");
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<QByteArray>("after");
+
+    QTest::newRow("missing file is created with LF") << QByteArray() << QByteArray("TIME") << QByteArray("MON_HOUR") << QByteArray("5") << QByteArray("[TIME]\nMON_HOUR=5\n");
+    QTest::newRow("empty file") << QByteArray("") << QByteArray(" TIME ") << QByteArray(" MON_HOUR ") << QByteArray("5") << QByteArray("[TIME]\nMON_HOUR=5\n");
+    QTest::newRow("replaced in place, file spelling kept") << QByteArray("[time]\r\nmon_hour=1\r\nX=2\r\n") << QByteArray("TIME") << QByteArray("MON_HOUR") << QByteArray("5") << QByteArray("[time]\r\nmon_hour=5\r\nX=2\r\n");
+    QTest::newRow("written in small letters, upper case kept") << QByteArray("[TIME]\nMON_HOUR=1\n") << QByteArray("time") << QByteArray("mon_hour") << QByteArray("5") << QByteArray("[TIME]\nMON_HOUR=5\n");
+    QTest::newRow("padding and text after ] kept") << QByteArray("  [ TIME ] x \n\n  MON_HOUR = 1 \n\n[B]\n") << QByteArray("TIME") << QByteArray("MON_HOUR") << QByteArray("5") << QByteArray("  [ TIME ] x \n\nMON_HOUR=5\n\n[B]\n");
+    QTest::newRow("new key after last non-blank line") << QByteArray("[A]\nx=1\n\n\n[B]\ny=2\n") << QByteArray("A") << QByteArray("k") << QByteArray("v") << QByteArray("[A]\nx=1\nk=v\n\n\n[B]\ny=2\n");
+    QTest::newRow("new key in a section with only its header") << QByteArray("[A]\n\n[B]\n") << QByteArray("A") << QByteArray("k") << QByteArray("v") << QByteArray("[A]\nk=v\n\n[B]\n");
+    QTest::newRow("new key before trailing blank lines") << QByteArray("[A]\nx=1\n   ") << QByteArray("A") << QByteArray("k") << QByteArray("v") << QByteArray("[A]\nx=1\nk=v\n   ");
+    QTest::newRow("new section at the end, no blank line") << QByteArray("[A]\nx=1\n") << QByteArray("B") << QByteArray("k") << QByteArray("v") << QByteArray("[A]\nx=1\n[B]\nk=v\n");
+    QTest::newRow("new section after trailing blank lines") << QByteArray("[A]\nx=1\n\n") << QByteArray("B") << QByteArray("k") << QByteArray("v") << QByteArray("[A]\nx=1\n\n[B]\nk=v\n");
+    QTest::newRow("no final line end, new key") << QByteArray("[A]\nx=1") << QByteArray("A") << QByteArray("k") << QByteArray("v") << QByteArray("[A]\nx=1\nk=v\n");
+    QTest::newRow("no final line end, new section, CR LF") << QByteArray("[A]\r\nx=1") << QByteArray("B") << QByteArray("k") << QByteArray("v") << QByteArray("[A]\r\nx=1\r\n[B]\r\nk=v\r\n");
+    QTest::newRow("single line without line end") << QByteArray("[A]") << QByteArray("A") << QByteArray("k") << QByteArray("v") << QByteArray("[A]\nk=v\n");
+    QTest::newRow("no final line end, replaced in place") << QByteArray("[A]\r\nk=1") << QByteArray("A") << QByteArray("k") << QByteArray("2") << QByteArray("[A]\r\nk=2");
+    QTest::newRow("CR at the very end completed") << QByteArray("[A]\nk=1\r") << QByteArray("A") << QByteArray("x") << QByteArray("v") << QByteArray("[A]\nk=1\r\nx=v\n");
+    QTest::newRow("new lines take the first line's end") << QByteArray("[A]\r\nx=1\ny=2\n") << QByteArray("A") << QByteArray("k") << QByteArray("v") << QByteArray("[A]\r\nx=1\ny=2\nk=v\r\n");
+    QTest::newRow("line without = gets the value") << QByteArray("[A]\n Key \nk=1\n") << QByteArray("A") << QByteArray("KEY") << QByteArray("v") << QByteArray("[A]\nKey=v\nk=1\n");
+    QTest::newRow("duplicate keys: first replaced") << QByteArray("[A]\nk=1\nk=2\n") << QByteArray("A") << QByteArray("k") << QByteArray("3") << QByteArray("[A]\nk=3\nk=2\n");
+    QTest::newRow("duplicate sections: first receives") << QByteArray("[A]\nx=1\n[B]\n[a]\ny=2\n") << QByteArray("A") << QByteArray("y") << QByteArray("3") << QByteArray("[A]\nx=1\ny=3\n[B]\n[a]\ny=2\n");
+    QTest::newRow("NEWS FLG==1 replaced") << QByteArray("[NEWS]\nNEWS FLG==1\n") << QByteArray("NEWS") << QByteArray("NEWS FLG") << QByteArray("0") << QByteArray("[NEWS]\nNEWS FLG=0\n");
+    QTest::newRow("blanks around the value dropped, quotes kept") << QByteArray("[A]\n") << QByteArray("A") << QByteArray("k") << QByteArray(" \t\"q\" ") << QByteArray("[A]\nk=\"q\"\n");
+    QTest::newRow("empty value") << QByteArray("[A]\nk=1\n") << QByteArray("A") << QByteArray("k") << QByteArray("") << QByteArray("[A]\nk=\n");
+    QTest::newRow("key with a blank, = in value") << QByteArray("[NEWS]\n") << QByteArray("NEWS") << QByteArray("MANUAL ADR") << QByteArray("http://a/?b=c") << QByteArray("[NEWS]\nMANUAL ADR=http://a/?b=c\n");
+    QTest::newRow("lines before the first section kept") << QByteArray("junk\n;note=1\n[A]\n") << QByteArray("A") << QByteArray("k") << QByteArray("v") << QByteArray("junk\n;note=1\n[A]\nk=v\n");
+    QTest::newRow("byte-order mark kept") << QByteArray("\xEF\xBB\xBF[A]\r\nk=1\r\n") << QByteArray("A") << QByteArray("k") << QByteArray("2") << QByteArray("\xEF\xBB\xBF[A]\r\nk=2\r\n");
+    QTest::newRow("Japanese text written as UTF-8") << QByteArray("[MUSIC]\n") << QByteArray("MUSIC") << QByteArray("MUSIC1") << QByteArray("/home/u/音楽/朝.mp3") << QByteArray("[MUSIC]\nMUSIC1=/home/u/音楽/朝.mp3\n");
+    QTest::newRow("Shift-JIS file rewritten whole as UTF-8") << kShiftJisFile << QByteArray("NEWS") << QByteArray("MANUAL CFG") << QByteArray("1") << QByteArray("[MUSIC]\r\nMUSIC1=C:\\表示\\ソ.mp3\r\n[NEWS]\r\nMANUAL ADR=予定]\r\nMANUAL CFG=1\r\n");
+}
+
+void ProfileTest::writeRules()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, section);
+    QFETCH(QByteArray, key);
+    QFETCH(QByteArray, value);
+    QFETCH(QByteArray, after);
+
+    IniTestDir dir;
+    QVERIFY(dir.IsValid());
+    dir.WriteIni(before);
+    QCOMPARE(WriteIniString(section.constData(), key.constData(), value.toStdString()), 1);
+    QCOMPARE(dir.ReadIni(), after);
+    QVERIFY(IniLastError().empty());
+
+    char buffer[260];
+    ReadIniString(section.constData(), key.constData(), buffer);
+    QCOMPARE(QByteArray(buffer), AsReadBack(value));
+}
+
+void ProfileTest::writeIntIsDecimal_data()
+{
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QByteArray>("line");
+    QTest::newRow("zero") << 0 << QByteArray("k=0");
+    QTest::newRow("negative") << -1 << QByteArray("k=-1");
+    QTest::newRow("missing marker") << INI_MISSING << QByteArray("k=-61681");
+    QTest::newRow("smallest") << INT_MIN << QByteArray("k=-2147483648");
+    QTest::newRow("largest") << INT_MAX << QByteArray("k=2147483647");
+}
+
+void ProfileTest::writeIntIsDecimal()
+{
+    QFETCH(int, value);
+    QFETCH(QByteArray, line);
+    IniTestDir dir;
+    QVERIFY(dir.IsValid());
+    QCOMPARE(WriteIniInt("A", "k", value), 1);
+    QCOMPARE(dir.ReadIni(), "[A]\n" + line + "\n");
+    QCOMPARE(ReadIniInt("A", "k"), value);
+}
+
+void ProfileTest::rejectedWrites_data()
+{
+    QTest::addColumn<QByteArray>("section");
+    QTest::addColumn<QByteArray>("key");
+    QTest::addColumn<QByteArray>("value");
+
+    QTest::newRow("line feed in value") << QByteArray("NEWS") << QByteArray("MANUAL ADR") << QByteArray("x\n[NEWS]\nNEWS FLG=1");
+    QTest::newRow("carriage return in value") << QByteArray("A") << QByteArray("k") << QByteArray("x\ry");
+    QTest::newRow("zero byte in value") << QByteArray("A") << QByteArray("k") << QByteArray("x\0y", 3);
+    QTest::newRow("line feed in section") << QByteArray("A\nB") << QByteArray("k") << QByteArray("v");
+    QTest::newRow("= in key") << QByteArray("A") << QByteArray("k=x") << QByteArray("v");
+    QTest::newRow("key that is a section line") << QByteArray("A") << QByteArray(" [B] ") << QByteArray("v");
+    QTest::newRow("line that is a section line") << QByteArray("A") << QByteArray("[k") << QByteArray("x]");
+    QTest::newRow("value not UTF-8") << QByteArray("MUSIC") << QByteArray("MUSIC1") << QByteArray("/m/caf\xE9.mp3");
+}
+
+void ProfileTest::rejectedWrites()
+{
+    QFETCH(QByteArray, section);
+    QFETCH(QByteArray, key);
+    QFETCH(QByteArray, value);
+
+    IniTestDir dir;
+    QVERIFY(dir.IsValid());
+    const QByteArray before("[A]\nk=1\n");
+    dir.WriteIni(before);
+    QCOMPARE(WriteIniString(section.constData(), key.constData(), value.toStdString()), 0);
+    QVERIFY(!IniLastError().empty());
+    QCOMPARE(dir.ReadIni(), before);
+    QCOMPARE(dir.Entries(), QStringList{INI_FILE_NAME});
+}
+
+void ProfileTest::readsNeverCreateTheFile()
+{
+    IniTestDir dir;
+    QVERIFY(dir.IsValid());
+    char buffer[260];
+    QCOMPARE(ReadIniString("A", "k", buffer), INI_MISSING);
+    QCOMPARE(QByteArray(buffer), QByteArray(INI_NO_INFO));
+    QCOMPARE(ReadIniInt("A", "k"), INI_MISSING);
+    QVERIFY(dir.Entries().isEmpty());
+}
+
+void ProfileTest::readsTakeDefaultsWhenTheFileIsNotRegular()
+{
+    IniTestDir dir;
+    QVERIFY(dir.IsValid());
+    QVERIFY(QDir(dir.Path()).mkdir(INI_FILE_NAME));
+    QCOMPARE(ReadIniInt("A", "k"), INI_MISSING);
+    // A FIFO in the file's place would block an ordinary open; the program must not hang.
+    QVERIFY(QDir(dir.Path()).rmdir(INI_FILE_NAME));
+    QCOMPARE(::mkfifo(QFile::encodeName(dir.IniPath()).constData(), 0600), 0);
+    QCOMPARE(ReadIniInt("A", "k"), INI_MISSING);
+    QCOMPARE(WriteIniInt("A", "k", 1), 0);
+    QVERIFY(!IniLastError().empty());
+}
+
+void ProfileTest::pathWithTrailingSlashNamesTheSameFile()
+{
+    IniTestDir dir;
+    QVERIFY(dir.IsValid());
+    IniTestDir::SetIniDir(QFile::encodeName(dir.Path()) + "/");
+    QVERIFY(QByteArray::fromStdString(IniFilePath()).endsWith("//Korvalen.ini"));
+    QCOMPARE(WriteIniInt("A", "k", 3), 1);
+    QCOMPARE(dir.ReadIni(), QByteArray("[A]\nk=3\n"));
+    QCOMPARE(dir.Entries(), QStringList{INI_FILE_NAME});
+}
+
+void ProfileTest::replacementIsAtomic()
+{
+    IniTestDir dir;
+    QVERIFY(dir.IsValid());
+    dir.WriteIni("[A]\nk=1\n");
+    // A reader that opened the old file keeps seeing it whole: the new content arrives by
+    // a rename, never by rewriting the old file in place.
+    QFile oldFile(dir.IniPath());
+    QVERIFY(oldFile.open(QIODevice::ReadOnly));
+    QCOMPARE(WriteIniString("A", "k", "22"), 1);
+    QCOMPARE(oldFile.readAll(), QByteArray("[A]\nk=1\n"));
+    QCOMPARE(dir.ReadIni(), QByteArray("[A]\nk=22\n"));
+    QCOMPARE(dir.Entries(), QStringList{INI_FILE_NAME});
+}
+
+void ProfileTest::replacementKeepsLinkAndPermissions()
+{
+    IniTestDir dir;
+    QVERIFY(dir.IsValid());
+    QVERIFY(QDir(dir.Path()).mkdir("real"));
+    const QString target = dir.Path() + "/real/settings.ini";
+    {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[A]\nk=1\n");
+    }
+    const QByteArray targetName = QFile::encodeName(target);
+    QCOMPARE(::chmod(targetName.constData(), 0640), 0);
+    QCOMPARE(::symlink("real/settings.ini", QFile::encodeName(dir.IniPath()).constData()), 0);
+
+    QCOMPARE(WriteIniInt("A", "k", 2), 1);
+    QVERIFY(QFileInfo(dir.IniPath()).isSymLink());
+    QCOMPARE(dir.ReadIni(), QByteArray("[A]\nk=2\n"));
+    struct stat st {};
+    QCOMPARE(::stat(targetName.constData(), &st), 0);
+    QCOMPARE(st.st_mode & 07777, 0640U);
+    QCOMPARE(QDir(dir.Path() + "/real").entryList(QDir::Files | QDir::Hidden), QStringList{"settings.ini"});
+}
+
+void ProfileTest::failedWriteIsReported_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::newRow("directory is a regular file") << QStringLiteral("dir-is-file");
+    QTest::newRow("file replaced by a directory") << QStringLiteral("file-is-dir");
+    QTest::newRow("directory of /proc") << QStringLiteral("proc");
+    QTest::newRow("link into /proc") << QStringLiteral("link-to-proc");
+}
+
+void ProfileTest::failedWriteIsReported()
+{
+    QFETCH(QString, setup);
+    IniTestDir dir;
+    QVERIFY(dir.IsValid());
+    if (setup == "dir-is-file") {
+        QFile file(dir.Path() + "/plain");
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        IniTestDir::SetIniDir(QFile::encodeName(file.fileName()));
+    } else if (setup == "file-is-dir") {
+        QVERIFY(QDir(dir.Path()).mkdir(INI_FILE_NAME));
+    } else if (setup == "proc") {
+        IniTestDir::SetIniDir("/proc/self");
+    } else {
+        QCOMPARE(::symlink("/proc/version", QFile::encodeName(dir.IniPath()).constData()), 0);
+    }
+    const QStringList before = dir.Entries();
+    QCOMPARE(WriteIniString("TIME", "MON_HOUR", "5"), 0);
+    const QByteArray error = QByteArray::fromStdString(IniLastError());
+    QVERIFY2(error.contains("MON_HOUR") && error.size() > 20, error.constData());
+    QCOMPARE(dir.Entries(), before);
+    if (setup == "file-is-dir")
+        QVERIFY(QDir(dir.IniPath()).isEmpty());
+
+    // The next write that succeeds clears the reason.
+    IniTestDir::SetIniDir(QFile::encodeName(dir.Path() + "/"));
+    if (setup == "file-is-dir")
+        QVERIFY(QDir(dir.Path()).rmdir(INI_FILE_NAME));
+    if (setup == "link-to-proc")
+        QVERIFY(QFile::remove(dir.IniPath()));
+    QCOMPARE(WriteIniString("TIME", "MON_HOUR", "5"), 1);
+    QVERIFY(IniLastError().empty());
+}
+
+void ProfileTest::failedWriteKeepsTheOldFile()
+{
+    // A full disk, as root feels it too: a file size limit makes the write of the new
+    // content fail after the temporary file exists.
+    IniTestDir dir;
+    QVERIFY(dir.IsValid());
+    const QByteArray before("[MUSIC]\nMUSIC1=/a.mp3\n");
+    dir.WriteIni(before);
+
+    struct rlimit saved {};
+    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = static_cast<rlim_t>(before.size() + 4);
+    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const int result = WriteIniString("MUSIC", "MUSIC1", "/home/user/music/a-much-longer-name.mp3");
+    const std::string error = IniLastError();
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    QCOMPARE(result, 0);
+    QVERIFY2(error.find("MUSIC1") != std::string::npos, error.c_str());
+    QCOMPARE(dir.ReadIni(), before);
+    QCOMPARE(dir.Entries(), QStringList{INI_FILE_NAME});
+}
+
+QTEST_GUILESS_MAIN(ProfileTest)
+#include "tst_profile.moc"

@@ -1,0 +1,138 @@
+// The master volume on a real sound server: the private daemon's null sink.
+#include "audio/MasterVolume.h"
+#include "audio/PulseVolumeBackend.h"
+#include "support/PulseFixture.h"
+
+#include <QElapsedTimer>
+#include <QLocalServer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestPulseVolume : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY2(m_pulse.start(), qPrintable(m_pulse.error()));
+    }
+
+    void setThenGetRoundTripsEveryPercent();
+    void getReadsVolumeSetByOthers();
+    void unreachableServerFailsQuickly_data();
+    void unreachableServerFailsQuickly();
+    void monitorHearsToneAndSilence();
+
+private:
+    PulseFixture m_pulse;
+};
+
+void TestPulseVolume::setThenGetRoundTripsEveryPercent()
+{
+    PulseVolumeBackend backend;
+    MasterVolume volume(backend);
+    for (unsigned percent = 0; percent <= 100; ++percent) {
+        QVERIFY(volume.SetMasterVolume(percent));
+        QCOMPARE(m_pulse.sinkVolumePercent(), int(percent));
+        unsigned read = 999;
+        QVERIFY(volume.GetMasterVolume(read));
+        QCOMPARE(read, percent);
+        QVERIFY(!volume.isDeviceOpen());
+    }
+}
+
+void TestPulseVolume::getReadsVolumeSetByOthers()
+{
+    PulseVolumeBackend backend;
+    MasterVolume volume(backend);
+    // Above 100: a boosted sink is read as it is, so it can be put back as it was.
+    for (int percent : {0, 37, 100, 130}) {
+        QVERIFY(m_pulse.setSinkVolumePercent(percent));
+        unsigned read = 999;
+        QVERIFY(volume.GetMasterVolume(read));
+        QCOMPARE(int(read), percent);
+    }
+    QVERIFY(volume.SetMasterVolume(130));
+    QCOMPARE(m_pulse.sinkVolumePercent(), 130);
+}
+
+void TestPulseVolume::unreachableServerFailsQuickly_data()
+{
+    QTest::addColumn<bool>("listening");
+    QTest::newRow("no socket") << false;
+    // Accepts the connection into its backlog and never answers.
+    QTest::newRow("silent socket") << true;
+}
+
+void TestPulseVolume::unreachableServerFailsQuickly()
+{
+    QFETCH(bool, listening);
+    QTemporaryDir dir(QStringLiteral("/tmp/korvalen-dead-XXXXXX"));
+    QVERIFY(dir.isValid());
+    const QString socket = dir.path() + QStringLiteral("/native");
+    QLocalServer silent;
+    if (listening)
+        QVERIFY(silent.listen(socket));
+
+    QVERIFY(m_pulse.setSinkVolumePercent(30));
+    const QByteArray previous = qgetenv("PULSE_SERVER");
+    qputenv("PULSE_SERVER", "unix:" + socket.toUtf8());
+    PulseVolumeBackend backend(std::chrono::milliseconds(500));
+    MasterVolume volume(backend);
+    QElapsedTimer timer;
+    timer.start();
+    unsigned saved = 42;
+    const bool got = volume.GetMasterVolume(saved);
+    const bool set = volume.SetMasterVolume(100);
+    const qint64 elapsed = timer.elapsed();
+    qputenv("PULSE_SERVER", previous);
+
+    QVERIFY(!got);
+    QVERIFY(!set);
+    QCOMPARE(saved, 42u);
+    QVERIFY(!volume.isDeviceOpen());
+    // Two operations, each waiting at most the 500 ms bound.
+    QVERIFY2(elapsed < 1500, qPrintable(QString::number(elapsed)));
+    // No fallback reached the running server.
+    QCOMPARE(m_pulse.sinkVolumePercent(), 30);
+}
+
+void TestPulseVolume::monitorHearsToneAndSilence()
+{
+    QVERIFY(m_pulse.setSinkVolumePercent(100));
+    const double silence = m_pulse.recordMonitorRms(300);
+    QVERIFY2(silence >= 0 && silence < 0.001, qPrintable(QString::number(silence)));
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString tone = dir.filePath(QStringLiteral("tone.wav"));
+    // A 440 Hz sine at half scale: RMS about 0.35.
+    QCOMPARE(QProcess::execute(QStringLiteral("sox"),
+                 {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("48000"), QStringLiteral("-c"),
+                     QStringLiteral("2"), QStringLiteral("-b"), QStringLiteral("16"), tone, QStringLiteral("synth"),
+                     QStringLiteral("5"), QStringLiteral("sine"), QStringLiteral("440"), QStringLiteral("vol"),
+                     QStringLiteral("0.5")}),
+        0);
+    QProcess player;
+    player.start(QStringLiteral("paplay"), {tone});
+    QVERIFY(player.waitForStarted());
+    QTest::qWait(500); // the stream is connected and past its first buffer
+    const double playing = m_pulse.recordMonitorRms(500);
+    player.kill();
+    player.waitForFinished();
+    QVERIFY2(playing > 0.25 && playing < 0.45, qPrintable(QString::number(playing)));
+
+    QVERIFY(m_pulse.startRecording());
+    QTest::qWait(200);
+    int rate = 0;
+    qint64 started = 0;
+    const QVector<qint16> samples = m_pulse.stopRecording(&rate, &started);
+    QCOMPARE(rate, PulseFixture::recordingSampleRate);
+    QVERIFY(samples.size() > rate / 10);
+    QVERIFY(PulseFixture::rms(samples) < 0.001);
+    QVERIFY(qAbs(QDateTime::currentMSecsSinceEpoch() - 200 - started) < 1000);
+}
+
+QTEST_GUILESS_MAIN(TestPulseVolume)
+#include "tst_pulsevolume.moc"

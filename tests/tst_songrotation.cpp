@@ -1,0 +1,249 @@
+// The alarm's song rotation, its bell fall-backs, and the rotation driven through PlayerHost.
+#include "audio/PlayerHost.h"
+#include "audio/SongRotation.h"
+#include "support/FakeSoundPlayer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+// Each slot of a row is one of: "file" (exists), "missing", "folder", "NO_INFO", "off" (a
+// file that exists but whose slot is not enabled). Played sounds are written as "1", "2",
+// "3", "bell" (the bell file) and "built-in".
+class TestSongRotation : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void shouldRotateThroughPlayableSongs_data();
+    void shouldRotateThroughPlayableSongs();
+    void shouldRestartAtFirstSongAfterSnooze();
+    void shouldFallBackWhenSoundsCannotPlay_data();
+    void shouldFallBackWhenSoundsCannotPlay();
+    void shouldFindBellFileInLaterPlace();
+    void shouldKeepAlarmSoundingThroughPlayerFailures();
+    void shouldTellFilesFromFolders_data();
+    void shouldTellFilesFromFolders();
+
+private:
+    SongSlots slots(const QStringList& kinds);
+    QString token(const QString& path) const;
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_bell;
+};
+
+void TestSongRotation::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_bell = m_dir->filePath(QStringLiteral("bell2.wav"));
+    QFile bell(m_bell);
+    QVERIFY(bell.open(QIODevice::WriteOnly));
+}
+
+SongSlots TestSongRotation::slots(const QStringList& kinds)
+{
+    SongSlots songs;
+    for (int i = 0; i < 3; ++i) {
+        const QString& kind = kinds.at(i);
+        const QString path = m_dir->filePath(QStringLiteral("song%1.mp3").arg(i + 1));
+        songs.enabled[i] = kind == QLatin1String("off") ? 0 : 1;
+        songs.paths[i] = kind == QLatin1String("NO_INFO") ? QStringLiteral("NO_INFO") : path;
+        if (kind == QLatin1String("file") || kind == QLatin1String("off")) {
+            QFile file(path);
+            file.open(QIODevice::WriteOnly);
+        } else if (kind == QLatin1String("folder")) {
+            QDir().mkpath(path);
+        }
+    }
+    return songs;
+}
+
+QString TestSongRotation::token(const QString& path) const
+{
+    if (path == m_bell)
+        return QStringLiteral("bell");
+    if (path == SongRotation::BuiltInBellPath())
+        return QStringLiteral("built-in");
+    for (int i = 1; i <= 3; ++i) {
+        if (path == m_dir->filePath(QStringLiteral("song%1.mp3").arg(i)))
+            return QString::number(i);
+    }
+    return QStringLiteral("unexpected: ") + path;
+}
+
+void TestSongRotation::shouldRotateThroughPlayableSongs_data()
+{
+    QTest::addColumn<QStringList>("kinds");
+    QTest::addColumn<int>("mask");
+    QTest::addColumn<QStringList>("played");
+    QTest::addColumn<QList<int>>("nextSong"); // m_nNextSong after each play
+
+    QTest::newRow("1 and 3 present, 2 missing") << QStringList{"file", "missing", "file"} << 5
+                                              << QStringList{"1", "3", "1", "3", "1"} << QList<int>{1, 3, 1, 3, 1};
+    QTest::newRow("only 2") << QStringList{"off", "file", "off"} << 2 << QStringList{"2", "2", "2"}
+                            << QList<int>{2, 2, 2};
+    QTest::newRow("all three") << QStringList{"file", "file", "file"} << 7
+                               << QStringList{"1", "2", "3", "1"} << QList<int>{1, 2, 3, 1};
+    QTest::newRow("none enabled") << QStringList{"off", "off", "off"} << 0 << QStringList{"bell", "bell", "bell"}
+                                  << QList<int>{0, 0, 0};
+    QTest::newRow("enabled but missing") << QStringList{"missing", "missing", "missing"} << 0
+                                         << QStringList{"bell", "bell"} << QList<int>{0, 0};
+    QTest::newRow("folder skipped") << QStringList{"folder", "file", "file"} << 6 << QStringList{"2", "3", "2"}
+                                    << QList<int>{2, 3, 2};
+    QTest::newRow("NO_INFO skipped") << QStringList{"NO_INFO", "NO_INFO", "file"} << 4 << QStringList{"3", "3"}
+                                     << QList<int>{3, 3};
+}
+
+void TestSongRotation::shouldRotateThroughPlayableSongs()
+{
+    QFETCH(QStringList, kinds);
+    QFETCH(int, mask);
+    QFETCH(QStringList, played);
+    QFETCH(QList<int>, nextSong);
+
+    SongRotation rotation({m_bell});
+    rotation.BuildSongMask(slots(kinds));
+    QCOMPARE(rotation.SongMask(), mask);
+    QCOMPARE(rotation.NextSong(), 0);
+    for (qsizetype i = 0; i < played.size(); ++i) {
+        QCOMPARE(token(rotation.PlayNextSong()), played.at(i));
+        QCOMPARE(rotation.NextSong(), nextSong.at(i));
+        rotation.SoundEnded(false);
+    }
+}
+
+void TestSongRotation::shouldRestartAtFirstSongAfterSnooze()
+{
+    SongRotation rotation({m_bell});
+    rotation.BuildSongMask(slots({"file", "file", "file"}));
+    QCOMPARE(token(rotation.PlayNextSong()), QStringLiteral("1"));
+    rotation.SoundEnded(false);
+    QCOMPARE(token(rotation.PlayNextSong()), QStringLiteral("2"));
+    rotation.RestartRotation(); // SNOOZE during the second song
+    QCOMPARE(token(rotation.PlayNextSong()), QStringLiteral("1"));
+
+    // The mask stays as built when the alarm started, even if a file vanishes.
+    QVERIFY(QFile::remove(m_dir->filePath(QStringLiteral("song2.mp3"))));
+    rotation.SoundEnded(false);
+    QCOMPARE(token(rotation.PlayNextSong()), QStringLiteral("2"));
+    QCOMPARE(rotation.SongMask(), 7);
+}
+
+void TestSongRotation::shouldFallBackWhenSoundsCannotPlay_data()
+{
+    QTest::addColumn<QStringList>("kinds");
+    QTest::addColumn<QStringList>("failing"); // sounds that cannot be played
+    QTest::addColumn<bool>("bellFileThere");
+    QTest::addColumn<QStringList>("played");
+
+    QTest::newRow("one failing song skipped")
+        << QStringList{"file", "file", "file"} << QStringList{"2"} << true
+        << QStringList{"1", "2", "3", "1", "2", "3"};
+    QTest::newRow("all songs failing: bell file, then songs again after it ended")
+        << QStringList{"file", "missing", "file"} << QStringList{"1", "3"} << true
+        << QStringList{"1", "3", "bell", "1", "3", "bell"};
+    QTest::newRow("bell file failing too: built-in bell")
+        << QStringList{"file", "off", "off"} << QStringList{"1", "bell"} << true
+        << QStringList{"1", "bell", "built-in", "1", "bell", "built-in"};
+    QTest::newRow("no bell file anywhere: built-in bell at once")
+        << QStringList{"off", "off", "off"} << QStringList{} << false
+        << QStringList{"built-in", "built-in"};
+    QTest::newRow("nothing plays: built-in bell retried")
+        << QStringList{"file", "file", "off"} << QStringList{"1", "2", "bell", "built-in"} << true
+        << QStringList{"1", "2", "bell", "built-in", "built-in", "built-in"};
+}
+
+void TestSongRotation::shouldFallBackWhenSoundsCannotPlay()
+{
+    QFETCH(QStringList, kinds);
+    QFETCH(QStringList, failing);
+    QFETCH(bool, bellFileThere);
+    QFETCH(QStringList, played);
+
+    if (!bellFileThere)
+        QVERIFY(QFile::remove(m_bell));
+    SongRotation rotation({m_bell});
+    rotation.BuildSongMask(slots(kinds));
+    QStringList actual;
+    for (qsizetype i = 0; i < played.size(); ++i) {
+        actual << token(rotation.PlayNextSong());
+        rotation.SoundEnded(failing.contains(actual.back()));
+    }
+    QCOMPARE(actual, played);
+}
+
+void TestSongRotation::shouldFindBellFileInLaterPlace()
+{
+    // Not in the working directory, but in the program's data directory.
+    const QString absent = m_dir->filePath(QStringLiteral("cwd/bell2.wav"));
+    SongRotation rotation({absent, m_bell});
+    rotation.BuildSongMask(slots({"off", "off", "off"}));
+    QCOMPARE(token(rotation.PlayNextSong()), QStringLiteral("bell"));
+}
+
+void TestSongRotation::shouldKeepAlarmSoundingThroughPlayerFailures()
+{
+    // The main window's part in miniature: each Stopped of the current player while
+    // ringing closes it and starts the next sound.
+    FakeSoundPlayerFactory factory;
+    PlayerHost host(factory);
+    SongRotation rotation({m_bell});
+    rotation.BuildSongMask(slots({"file", "off", "file"}));
+    factory.failingPaths = {m_dir->filePath(QStringLiteral("song1.mp3")), m_dir->filePath(QStringLiteral("song3.mp3")),
+        m_bell};
+
+    QStringList played;
+    PlayerHandle current = 0;
+    const auto playNext = [&] {
+        const QString path = rotation.PlayNextSong();
+        played << token(path);
+        current = host.create(path);
+        host.play(current);
+    };
+    connect(&host, &PlayerHost::notifyMode, this, [&](PlayerHandle handle, PlayerMode mode) {
+        if (handle != current || mode != PlayerMode::Stopped)
+            return;
+        rotation.SoundEnded(host.failed(handle));
+        host.close(handle);
+        host.destroy(handle);
+        playNext();
+    });
+    playNext();
+    QTRY_VERIFY(factory.playingPlayer() != nullptr);
+    QCOMPARE(played, (QStringList{"1", "3", "bell", "built-in"}));
+    QCOMPARE(factory.playingPlayer()->path, SongRotation::BuiltInBellPath());
+
+    // The built-in bell ends naturally; the songs get their chance again, then the bells.
+    factory.failingPaths.remove(m_dir->filePath(QStringLiteral("song3.mp3")));
+    factory.playingPlayer()->finish();
+    QTRY_VERIFY(played.size() == 6 && factory.playingPlayer() != nullptr);
+    QCOMPARE(played.mid(4), (QStringList{"1", "3"}));
+}
+
+void TestSongRotation::shouldTellFilesFromFolders_data()
+{
+    QTest::addColumn<QString>("relative");
+    QTest::addColumn<bool>("exists");
+    QTest::newRow("file") << QStringLiteral("bell2.wav") << true;
+    QTest::newRow("folder") << QStringLiteral(".") << false;
+    QTest::newRow("missing") << QStringLiteral("none.mp3") << false;
+    QTest::newRow("NO_INFO") << QStringLiteral("NO_INFO") << false;
+    QTest::newRow("empty") << QString() << false;
+}
+
+void TestSongRotation::shouldTellFilesFromFolders()
+{
+    QFETCH(QString, relative);
+    QFETCH(bool, exists);
+    // Relative paths resolve against the working directory, as the bell's does.
+    const QString saved = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_dir->path()));
+    const bool result = SongFileExists(relative);
+    QDir::setCurrent(saved);
+    QCOMPARE(result, exists);
+}
+
+QTEST_GUILESS_MAIN(TestSongRotation)
+#include "tst_songrotation.moc"

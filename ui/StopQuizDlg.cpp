@@ -1,0 +1,128 @@
+// The stop quiz: draws two operands when it opens and accepts only their product.
+#include "ui/StopQuizDlg.h"
+
+#include "base/Clock.h"
+#include "base/DialogResult.h"
+#include "ui/DialogTemplate.h"
+#include "ui/Fonts.h"
+#include "ui/MessageBox.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+
+#include <cstdint>
+#include <limits>
+#include <random>
+
+namespace {
+
+constexpr int kTemplateId = 131;
+constexpr int kAnswerId = 1039;
+constexpr int kQuestionId = 1038;
+constexpr int kMaxAnswerLength = 9;
+// 25 logical units of cell height, bold.
+constexpr int kQuestionFontHeight = 25;
+constexpr int kBold = 700;
+
+bool isAsciiDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+} // namespace
+
+CStopQuizDlg::CStopQuizDlg(const Clock& clock, QWidget* parent)
+    : QDialog(parent)
+    , m_clock(clock)
+{
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    const QHash<int, QWidget*> controls = DialogBuilder::build(*this, DialogTemplateById(kTemplateId));
+    m_editAnswer = qobject_cast<QLineEdit*>(controls.value(kAnswerId));
+    m_stQuestion = qobject_cast<QLabel*>(controls.value(kQuestionId));
+    Q_ASSERT(m_editAnswer && m_stQuestion);
+    if (auto* answer = qobject_cast<QPushButton*>(controls.value(IDOK)))
+        connect(answer, &QPushButton::clicked, this, &CStopQuizDlg::OnOK);
+    if (auto* cancel = qobject_cast<QPushButton*>(controls.value(IDCANCEL)))
+        connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+int CStopQuizDlg::DoModal()
+{
+    return exec() == QDialog::Accepted ? IDOK : IDCANCEL;
+}
+
+std::pair<int, int> CStopQuizDlg::DrawOperands(std::time_t seconds)
+{
+    // A generator of our own, so the quiz neither depends on nor disturbs any global state;
+    // each draw keeps 15 bits, and each operand is the low five bits of one draw.
+    std::mt19937 generator(static_cast<std::mt19937::result_type>(static_cast<std::uint64_t>(seconds)));
+    const auto draw = [&generator] { return static_cast<int>((generator() >> 17) & 0x7FFF); };
+    const int left = draw() & 31;
+    const int right = draw() & 31;
+    return {left, right};
+}
+
+bool CStopQuizDlg::IsWellFormed(const QString& typed)
+{
+    if (typed.size() > kMaxAnswerLength)
+        return false;
+    for (const QChar c : typed) {
+        if (c != QLatin1Char(' ') && !isAsciiDigit(c))
+            return false;
+    }
+    return true;
+}
+
+long long CStopQuizDlg::AnswerValue(const QString& typed)
+{
+    qsizetype i = 0;
+    while (i < typed.size() && typed.at(i) == QLatin1Char(' '))
+        ++i;
+    // Saturates instead of overflowing, so any text is safe to read.
+    constexpr long long kMax = std::numeric_limits<long long>::max();
+    long long value = 0;
+    for (; i < typed.size() && isAsciiDigit(typed.at(i)); ++i) {
+        const int digit = typed.at(i).unicode() - '0';
+        value = value > (kMax - digit) / 10 ? kMax : value * 10 + digit;
+    }
+    return value;
+}
+
+bool CStopQuizDlg::IsCorrectAnswer(const QString& typed, int product)
+{
+    return IsWellFormed(typed) && AnswerValue(typed) == product;
+}
+
+void CStopQuizDlg::showEvent(QShowEvent* event)
+{
+    // A shown event the program caused is an opening; the window system's own ones
+    // (restoring from minimised) are not and keep the question.
+    if (!event->spontaneous())
+        OnInitDialog();
+    QDialog::showEvent(event);
+}
+
+void CStopQuizDlg::OnInitDialog()
+{
+    const auto [left, right] = DrawOperands(m_clock.now());
+    m_nLeft = left;
+    m_nRight = right;
+    m_fontQuestion = FontFromLogicalHeight(kQuestionFontHeight, kBold, QString::fromUtf8(kDisplayFace));
+    m_stQuestion->setFont(m_fontQuestion);
+    m_stQuestion->setText(QStringLiteral("%1 × %2 = ?").arg(m_nLeft).arg(m_nRight));
+    m_editAnswer->setFocus(Qt::OtherFocusReason);
+}
+
+void CStopQuizDlg::OnOK()
+{
+    const QString typed = m_editAnswer->text();
+    if (IsCorrectAnswer(typed, m_nLeft * m_nRight)) {
+        MessageBox::show(this, QStringLiteral("正解！！"), QStringLiteral("おめでとう"));
+        accept();
+        return;
+    }
+    // The question and what was typed stay, for another try.
+    MessageBox::show(this, QStringLiteral("答えが間違っています"), QStringLiteral("間違いです"));
+}

@@ -2,7 +2,8 @@
 // changes, over a run of ticks; prints the median and the worst lag in milliseconds.
 #include "app/AlarmDlg.h"
 #include "base/Clock.h"
-#include "support/FakeAudio.h"
+#include "support/FakeSoundPlayer.h"
+#include "support/FakeVolumeBackend.h"
 #include "ui/Fonts.h"
 
 #include <QApplication>
@@ -24,7 +25,7 @@ int main(int argc, char** argv)
     InstallFontSubstitutions();
 
     FakeVolumeBackend volume;
-    FakePlayerFactory players;
+    FakeSoundPlayerFactory players;
     CAlarmDlg dlg(AlarmServices{SystemClock::instance(), volume, players});
     dlg.show();
 

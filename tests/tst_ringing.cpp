@@ -71,7 +71,7 @@ void RingingTest::startsOnTheAlarmMinute()
     QVERIFY(dlg.control(1056)->isVisible());
     for (int id : {1020, 1023, 1024, 1027})
         QVERIFY(!dlg.control(id)->isVisible());
-    QCOMPARE(f.players.playing().size(), 1);
+    QCOMPARE(f.players.playingPaths().size(), 1);
     QCOMPARE(dlg.m_nRingTick, 0);
     f.tick();
     QCOMPARE(dlg.m_nRingTick, 1);
@@ -108,7 +108,7 @@ void RingingTest::launchModeDoesNotRing()
     CAlarmDlg& dlg = f.open();
     tickMonday(f, 7, 30, 0);
     QVERIFY(!dlg.m_bRinging);
-    QVERIFY(f.players.log.isEmpty());
+    QVERIFY(f.players.created.isEmpty());
     QVERIFY(!dlg.control(1057)->isVisible());
     QCOMPARE(alarmText(dlg), QStringLiteral("AM 07:30(火)"));
     tickMonday(f, 7, 30, 1);
@@ -165,7 +165,7 @@ void RingingTest::stopRestoresVolumeReadAtFirstTick()
     dlg.OnStop();
     QVERIFY(!dlg.m_bRinging);
     QCOMPARE(f.volume.percent(), 40);
-    QVERIFY(f.players.playing().isEmpty());
+    QVERIFY(f.players.playingPaths().isEmpty());
     QCOMPARE(alarmText(dlg), QStringLiteral("AM 07:30(火)"));
     for (int id : {1020, 1023, 1024, 1027})
         QVERIFY(dlg.control(id)->isVisible());
@@ -179,7 +179,7 @@ void RingingTest::stopBeforeFirstTickLeavesVolume()
     CAlarmDlg& dlg = ringing(f);
     dlg.OnStop(); // within the alarm's first second: nothing was read
     QCOMPARE(f.volume.percent(), 40);
-    QVERIFY(f.volume.writes.empty());
+    QCOMPARE(f.volume.writes, 0);
 }
 
 void RingingTest::snoozeLimits_data()
@@ -203,13 +203,13 @@ void RingingTest::snoozeLimits()
     for (int i = 0; i < presses; ++i) {
         dlg.OnSnooze();
         QVERIFY(dlg.m_bSnoozing);
-        QVERIFY(f.players.playing().isEmpty());
+        QVERIFY(f.players.playingPaths().isEmpty());
         QCOMPARE(dlg.timers().interval(IDT_SNOOZE), 60000);
         dlg.OnTimer(IDT_SNOOZE);
         QVERIFY(!dlg.m_bSnoozing);
         QVERIFY(!dlg.timers().isActive(IDT_SNOOZE));
         QCOMPARE(dlg.m_nSnoozeCount, i + 1);
-        QCOMPARE(f.players.playing().size(), 1);
+        QCOMPARE(f.players.playingPaths().size(), 1);
     }
     dlg.OnSnooze();
     QCOMPARE(bool(dlg.m_bRinging), snoozesAllowed < 0);
@@ -236,13 +236,13 @@ void RingingTest::snoozeResumesWithFirstSong()
     const QString three = f.touch(QStringLiteral("three.mid"));
     CAlarmDlg& dlg = ringing(f, QStringLiteral("[MUSIC]\nMUSIC1_CHK=1\nMUSIC1=%1\nMUSIC2_CHK=1\nMUSIC2=%2\nMUSIC3_CHK=1\nMUSIC3=%3\n")
                                     .arg(one, two, three).toUtf8());
-    QCOMPARE(f.players.playing(), QStringList{one});
-    f.players.playerFor(one)->finish();
-    QCOMPARE(f.players.playing(), QStringList{two});
+    QCOMPARE(f.players.playingPaths(), QStringList{one});
+    f.players.playingPlayer()->finish();
+    QTRY_COMPARE(f.players.playingPaths(), QStringList{two});
     dlg.OnSnooze();
-    QVERIFY(f.players.playing().isEmpty());
+    QVERIFY(f.players.playingPaths().isEmpty());
     dlg.OnTimer(IDT_SNOOZE);
-    QCOMPARE(f.players.playing(), QStringList{one});
+    QCOMPARE(f.players.playingPaths(), QStringList{one});
 }
 
 void RingingTest::songsRotateWhileSounding()
@@ -254,14 +254,14 @@ void RingingTest::songsRotateWhileSounding()
                    .arg(one, f.filePath(QStringLiteral("missing.mp3")), three).toUtf8());
     QStringList order;
     for (int i = 0; i < 4; ++i) {
-        const QStringList now = f.players.playing();
-        QCOMPARE(now.size(), 1);
+        QTRY_COMPARE(f.players.playingPaths().size(), 1);
+        const QStringList now = f.players.playingPaths();
         order << QFileInfo(now[0]).fileName();
-        f.players.playerFor(now[0])->finish();
+        f.players.playingPlayer()->finish();
     }
     QCOMPARE(order, (QStringList{"one.wav", "three.mid", "one.wav", "three.mid"}));
     // Each ended song's player is closed and gone.
-    QCOMPARE(f.players.live.size(), 1u);
+    QCOMPARE(f.players.liveCount(), 1);
 }
 
 void RingingTest::stopLeavesNoSoundEvenWhenStopNotifiesAtOnce()
@@ -271,13 +271,13 @@ void RingingTest::stopLeavesNoSoundEvenWhenStopNotifiesAtOnce()
     CAlarmDlg& dlg = ringing(f);
     dlg.OnSnooze();
     QCoreApplication::processEvents();
-    QVERIFY(f.players.playing().isEmpty());
+    QVERIFY(f.players.playingPaths().isEmpty());
     dlg.OnTimer(IDT_SNOOZE);
-    QCOMPARE(f.players.playing().size(), 1);
+    QCOMPARE(f.players.playingPaths().size(), 1);
     dlg.OnStop();
     QCoreApplication::processEvents();
-    QVERIFY(f.players.playing().isEmpty());
-    QVERIFY(f.players.live.empty());
+    QVERIFY(f.players.playingPaths().isEmpty());
+    QCOMPARE(f.players.liveCount(), 0);
 }
 
 void RingingTest::staleNotificationIsConsumed()
@@ -285,17 +285,23 @@ void RingingTest::staleNotificationIsConsumed()
     MainWindowFixture f;
     CAlarmDlg& dlg = ringing(f);
     const PlayerHandle first = dlg.m_hMciWnd;
-    f.players.live.front()->finish(); // the bell ends and plays again
-    QCoreApplication::processEvents();
+    f.players.playingPlayer()->finish(); // the bell ends and plays again
+    QTRY_VERIFY(dlg.m_hMciWnd != first);
     const PlayerHandle second = dlg.m_hMciWnd;
     QVERIFY(second != first);
-    const int before = f.players.log.size();
+    const int created = f.players.created.size();
+    FakeSoundPlayer* current = f.players.playingPlayer();
+    QVERIFY(current);
     QVERIFY(dlg.OnPlayerNotifyMode(first, PlayerMode::Stopped));
-    QCOMPARE(f.players.log.size(), before); // nothing started, nothing stopped
+    // Nothing started, nothing stopped.
+    QCOMPARE(f.players.created.size(), created);
+    QCOMPARE(f.players.playingPlayer(), current);
+    QCOMPARE(current->stops + current->closes, 0);
     QCOMPARE(dlg.m_hMciWnd, second);
     // A mode other than stopped from the current player starts nothing either.
     QVERIFY(!dlg.OnPlayerNotifyMode(second, PlayerMode::Playing));
-    QCOMPARE(f.players.log.size(), before);
+    QCOMPARE(f.players.created.size(), created);
+    QCOMPARE(current->stops + current->closes, 0);
 }
 
 void RingingTest::quizCancelledKeepsRinging()
@@ -309,7 +315,7 @@ void RingingTest::quizCancelledKeepsRinging()
     });
     dlg.OnStop();
     QVERIFY(dlg.m_bRinging);
-    QCOMPARE(f.players.playing().size(), 1);
+    QCOMPARE(f.players.playingPaths().size(), 1);
 }
 
 void RingingTest::quizAnsweredStops()

@@ -11,7 +11,7 @@ void FakeSoundPlayer::open(const QString& openedPath)
 void FakeSoundPlayer::play()
 {
     ++plays;
-    if (m_failingPaths.contains(path)) {
+    if (m_factory.failingPaths.contains(path)) {
         m_failed = true;
         playing = false;
         Q_EMIT modeChanged(PlayerMode::Stopped);
@@ -24,7 +24,10 @@ void FakeSoundPlayer::play()
 void FakeSoundPlayer::stop()
 {
     ++stops;
+    const bool was = playing;
     playing = false;
+    if (was && m_factory.stopNotifiesAtOnce)
+        Q_EMIT modeChanged(PlayerMode::Stopped);
 }
 
 void FakeSoundPlayer::close()
@@ -41,7 +44,7 @@ void FakeSoundPlayer::finish()
 
 std::unique_ptr<SoundPlayer> FakeSoundPlayerFactory::createPlayer()
 {
-    auto player = std::make_unique<FakeSoundPlayer>(failingPaths);
+    auto player = std::make_unique<FakeSoundPlayer>(*this);
     created.append(player.get());
     return player;
 }
@@ -57,4 +60,21 @@ FakeSoundPlayer* FakeSoundPlayerFactory::playingPlayer() const
         }
     }
     return found;
+}
+
+QStringList FakeSoundPlayerFactory::playingPaths() const
+{
+    QStringList paths;
+    for (const auto& player : created)
+        if (player && player->playing)
+            paths << player->path;
+    return paths;
+}
+
+int FakeSoundPlayerFactory::liveCount() const
+{
+    int n = 0;
+    for (const auto& player : created)
+        n += player ? 1 : 0;
+    return n;
 }

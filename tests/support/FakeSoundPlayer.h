@@ -6,18 +6,22 @@
 #include <QList>
 #include <QPointer>
 #include <QSet>
+#include <QStringList>
+
+class FakeSoundPlayerFactory;
 
 class FakeSoundPlayer final : public SoundPlayer {
     Q_OBJECT
 public:
-    explicit FakeSoundPlayer(const QSet<QString>& failingPaths)
-        : m_failingPaths(failingPaths)
+    explicit FakeSoundPlayer(const FakeSoundPlayerFactory& factory)
+        : m_factory(factory)
     {
     }
 
     void open(const QString& path) override;
     // A path in the factory's failing set fails here: failed() and Stopped, from inside play().
     void play() override;
+    // With the factory's stopNotifiesAtOnce, a playing sound reports Stopped inside stop().
     void stop() override;
     void close() override;
     bool failed() const override { return m_failed; }
@@ -33,7 +37,7 @@ public:
     bool playing = false;
 
 private:
-    const QSet<QString>& m_failingPaths;
+    const FakeSoundPlayerFactory& m_factory;
     bool m_failed = false;
 };
 
@@ -44,7 +48,12 @@ public:
     // Players made so far; an entry turns null once its owner has destroyed it.
     QList<QPointer<FakeSoundPlayer>> created;
     QSet<QString> failingPaths;
+    bool stopNotifiesAtOnce = false;
 
     // The player now playing, if exactly one is.
     FakeSoundPlayer* playingPlayer() const;
+    // The paths of every player that plays now.
+    QStringList playingPaths() const;
+    // Players not yet destroyed.
+    int liveCount() const;
 };

@@ -29,6 +29,9 @@ public:
     int misuses = 0;
 
     bool isOpen() const { return m_open; }
+    // The value as a percentage of the default bounds 0..65535, rounded, and the other way.
+    int percent() const { return static_cast<int>((value * 100u + 32767u) / 65535u); }
+    void setPercent(unsigned percent) { value = 65535u * percent / 100u; }
 
     bool openDevice() override
     {

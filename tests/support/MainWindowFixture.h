@@ -3,7 +3,8 @@
 #pragma once
 
 #include "app/AlarmDlg.h"
-#include "support/FakeAudio.h"
+#include "support/FakeSoundPlayer.h"
+#include "support/FakeVolumeBackend.h"
 #include "support/FakeClock.h"
 #include "ui/MessageBox.h"
 
@@ -39,7 +40,7 @@ public:
 
     FakeClock clock;
     FakeVolumeBackend volume;
-    FakePlayerFactory players;
+    FakeSoundPlayerFactory players;
     QList<MessageBoxRequest> boxes; // every message box shown
     int boxAnswer;                  // the answer every box gets
 

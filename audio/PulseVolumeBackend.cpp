@@ -7,6 +7,9 @@
 #include <pulse/operation.h>
 #include <pulse/volume.h>
 
+#include <algorithm>
+#include <limits>
+
 namespace {
 
 struct ServerInfoReply {
@@ -74,7 +77,8 @@ bool PulseVolumeBackend::iterate(Clock::time_point deadline)
     const auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - Clock::now());
     if (left.count() <= 0)
         return false;
-    if (pa_mainloop_prepare(m_mainloop, static_cast<int>(left.count())) < 0)
+    const auto usec = std::min<std::chrono::microseconds::rep>(left.count(), std::numeric_limits<int>::max());
+    if (pa_mainloop_prepare(m_mainloop, static_cast<int>(usec)) < 0)
         return false;
     if (pa_mainloop_poll(m_mainloop) < 0)
         return false;

@@ -3,6 +3,7 @@
 #include "audio/PulseVolumeBackend.h"
 #include "support/PulseFixture.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QLocalServer>
 #include <QProcess>
@@ -128,10 +129,14 @@ void TestPulseVolume::monitorHearsToneAndSilence()
     int rate = 0;
     qint64 started = 0;
     const QVector<qint16> samples = m_pulse.stopRecording(&rate, &started);
+    const qint64 stopped = QDateTime::currentMSecsSinceEpoch();
     QCOMPARE(rate, PulseFixture::recordingSampleRate);
     QVERIFY(samples.size() > rate / 10);
     QVERIFY(PulseFixture::rms(samples) < 0.001);
-    QVERIFY(qAbs(QDateTime::currentMSecsSinceEpoch() - 200 - started) < 1000);
+    // The start time fits the samples: from it to the stop is as long as what was recorded.
+    const qint64 recordedMs = samples.size() * 1000 / rate;
+    QVERIFY2(qAbs(stopped - started - recordedMs) < 50,
+        qPrintable(QStringLiteral("%1 ms between start and stop, %2 ms recorded").arg(stopped - started).arg(recordedMs)));
 }
 
 QTEST_GUILESS_MAIN(TestPulseVolume)

@@ -146,6 +146,9 @@ void CAlarmDlg::DressControls()
     const QColor green(181, 247, 155);
     const QColor blue(177, 226, 255);
 
+    // The time texts are one line each; a wrapped clock would show only "AM" or "PM".
+    m_stClock->setWordWrap(false);
+    m_stAlarmTime->setWordWrap(false);
     m_stClock->setFont(FitFontToWidth(clockFont, m_stClock->width(), QStringLiteral("AM 00:00:00(水)")));
     m_stAlarmTime->setFont(FitFontToWidth(alarmFont, m_stAlarmTime->width(), QStringLiteral("AM 00:00(水)")));
     m_stAlarmTime->SetColors(green, Qt::black);

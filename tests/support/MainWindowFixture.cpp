@@ -59,6 +59,13 @@ CAlarmDlg& MainWindowFixture::open(WindowTimers::Gate gate)
     return *m_dlg;
 }
 
+CAlarmDlg& MainWindowFixture::openWith(VolumeBackend& mixer, SoundPlayerFactory& playerFactory)
+{
+    m_dlg = std::make_unique<CAlarmDlg>(AlarmServices{clock, mixer, playerFactory});
+    m_dlg->show();
+    return *m_dlg;
+}
+
 void MainWindowFixture::tickAt(int year, int month, int day, int hour, int minute, int second)
 {
     clock.set(year, month, day, hour, minute, second);

@@ -30,6 +30,8 @@ public:
 
     // Opens the window (settings read from Korvalen.ini); a timer id refused by gate fails to start.
     CAlarmDlg& open(WindowTimers::Gate gate = {});
+    // Opens the window on a real mixer and real players instead of the fakes.
+    CAlarmDlg& openWith(VolumeBackend& mixer, SoundPlayerFactory& playerFactory);
     CAlarmDlg& dlg() { return *m_dlg; }
     void closeWindow() { m_dlg.reset(); }
 

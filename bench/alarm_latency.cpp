@@ -1,0 +1,173 @@
+// From an alarm's second boundary to the first audible sample on the sink, and from STOP
+// or SNOOZE to silence, on a private sound server whose monitor is recorded. The same is
+// measured for paplay started and killed at the same moments, as the baseline.
+#include "app/AlarmDlg.h"
+#include "audio/MediaSoundPlayer.h"
+#include "audio/PulseVolumeBackend.h"
+#include "support/PulseFixture.h"
+#include "support/SoundFiles.h"
+#include "ui/Fonts.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+// Real time moved by an offset, read as local time without a zone: the tests' alarm minute
+// then falls on a real second boundary of our choosing.
+class ShiftedClock final : public Clock {
+public:
+    std::time_t offset = 0;
+    std::time_t now() const override { return std::time(nullptr) + offset; }
+    LocalTime localTime() const override
+    {
+        const std::time_t t = now();
+        std::tm tm{};
+        gmtime_r(&t, &tm);
+        LocalTime lt;
+        lt.second = tm.tm_sec;
+        lt.minute = tm.tm_min;
+        lt.hour = tm.tm_hour;
+        lt.weekday = tm.tm_wday;
+        lt.day = tm.tm_mday;
+        lt.month = tm.tm_mon + 1;
+        lt.year = tm.tm_year + 1900;
+        return lt;
+    }
+};
+
+// Monday 2026-12-14 07:30:00 read as UTC.
+constexpr std::time_t kAlarmMoment = 1797233400;
+
+qint64 nowMs()
+{
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
+// The next second boundary at least leadMs away.
+qint64 boundaryAfter(int leadMs)
+{
+    return (nowMs() + leadMs) / 1000 * 1000 + 1000;
+}
+
+void waitUntil(qint64 ms)
+{
+    while (nowMs() < ms)
+        QTest::qWait(static_cast<int>(std::min<qint64>(ms - nowMs(), 5)));
+}
+
+struct Figures {
+    std::vector<qint64> firstSound;
+    std::vector<qint64> silence;
+};
+
+void print(const char* what, std::vector<qint64> korvalen, std::vector<qint64> baseline, int target)
+{
+    std::sort(korvalen.begin(), korvalen.end());
+    std::sort(baseline.begin(), baseline.end());
+    const qint64 km = korvalen[korvalen.size() / 2];
+    const qint64 bm = baseline[baseline.size() / 2];
+    std::printf("%-26s korvalen median=%lldms worst=%lldms | paplay median=%lldms worst=%lldms | ratio=%.2f | target %dms\n",
+                what, static_cast<long long>(km), static_cast<long long>(korvalen.back()), static_cast<long long>(bm),
+                static_cast<long long>(baseline.back()), bm > 0 ? double(km) / double(bm) : 0.0, target);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    QTemporaryDir dir;
+    QDir::setCurrent(dir.path());
+    InstallFontSubstitutions();
+
+    PulseFixture pulse;
+    if (!pulse.start()) {
+        std::fprintf(stderr, "sound server: %s\n", qPrintable(pulse.error()));
+        return 1;
+    }
+    const QString song = MakeTone(dir.path(), QStringLiteral("song.wav"), 5.0);
+    QFile ini(dir.filePath(QStringLiteral("Korvalen.ini")));
+    if (song.isEmpty() || !ini.open(QIODevice::WriteOnly))
+        return 1;
+    ini.write("[MUSIC]\nMUSIC1_CHK=1\nMUSIC1=" + song.toUtf8() + "\nMAX_VOLUME=100\n[SNOOZE]\nSNZ_CHK=1\n");
+    ini.close();
+
+    PulseVolumeBackend mixer;
+    MediaSoundPlayerFactory players;
+    ShiftedClock clock;
+    CAlarmDlg dlg(AlarmServices{clock, mixer, players});
+    dlg.show();
+
+    Figures korvalen, stopBaseline;
+    std::vector<qint64> snoozeSilence;
+    for (int i = 0; i < 2 * runs; ++i) {
+        const bool snooze = i % 2 == 1;
+        const qint64 boundary = boundaryAfter(3000);
+        clock.offset = kAlarmMoment - static_cast<std::time_t>(boundary / 1000);
+        dlg.ComputeNextAlarm();
+        pulse.setSinkVolumePercent(100);
+        waitUntil(boundary - 1500);
+        pulse.startRecording();
+        waitUntil(boundary + 1500);
+        const qint64 pressed = nowMs();
+        if (snooze)
+            dlg.OnSnooze();
+        else
+            dlg.OnStop();
+        QTest::qWait(600);
+        if (snooze)
+            dlg.OnStop();
+        int rate = 0;
+        qint64 started = 0;
+        const QVector<qint16> samples = pulse.stopRecording(&rate, &started);
+        const qint64 first = FirstSoundMs(samples, rate);
+        const qint64 last = LastSoundMs(samples, rate);
+        if (first < 0) {
+            std::fprintf(stderr, "run %d: no sound\n", i);
+            continue;
+        }
+        korvalen.firstSound.push_back(started + first - boundary);
+        (snooze ? snoozeSilence : korvalen.silence).push_back(std::max<qint64>(0, started + last - pressed));
+    }
+
+    for (int i = 0; i < runs; ++i) {
+        const qint64 boundary = boundaryAfter(1000);
+        pulse.startRecording();
+        waitUntil(boundary);
+        QProcess paplay;
+        paplay.start(QStringLiteral("paplay"), {song});
+        waitUntil(boundary + 1500);
+        const qint64 pressed = nowMs();
+        paplay.kill();
+        paplay.waitForFinished(2000);
+        QTest::qWait(600);
+        int rate = 0;
+        qint64 started = 0;
+        const QVector<qint16> samples = pulse.stopRecording(&rate, &started);
+        const qint64 first = FirstSoundMs(samples, rate);
+        if (first < 0)
+            continue;
+        stopBaseline.firstSound.push_back(started + first - boundary);
+        stopBaseline.silence.push_back(std::max<qint64>(0, started + LastSoundMs(samples, rate) - pressed));
+    }
+    dlg.SaveForShutdown();
+    if (korvalen.firstSound.empty() || korvalen.silence.empty() || snoozeSilence.empty() || stopBaseline.firstSound.empty()) {
+        std::fprintf(stderr, "not enough measurements\n");
+        return 1;
+    }
+    print("boundary->first sound", korvalen.firstSound, stopBaseline.firstSound, 300);
+    print("STOP->silence", korvalen.silence, stopBaseline.silence, 100);
+    print("SNOOZE->silence", snoozeSilence, stopBaseline.silence, 100);
+    return 0;
+}

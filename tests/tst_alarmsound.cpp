@@ -1,0 +1,137 @@
+// An alarm that becomes due really sounds: real players and the real mixer on a private
+// sound server, with the clock set by the test. The sink's monitor is recorded to hear it.
+#include "audio/MediaSoundPlayer.h"
+#include "audio/PulseVolumeBackend.h"
+#include "support/MainWindowFixture.h"
+#include "support/PulseFixture.h"
+#include "support/SoundFiles.h"
+
+#include <QFile>
+#include <QTest>
+
+namespace {
+
+constexpr double kAudible = 0.005; // RMS clearly above the null sink's silence, which is exactly 0
+constexpr double kSilent = 0.001;
+
+} // namespace
+
+class AlarmSoundTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void dueAlarmSounds_data();
+    void dueAlarmSounds();
+    void rampStopAndVolumeRestore();
+    void snoozeSilencesAndResumes();
+    void undecodableSongStillSounds();
+
+private:
+    // Opens the window with the given settings and lets the alarm start (Monday 07:30:00).
+    CAlarmDlg& startAlarm(MainWindowFixture& f, const QByteArray& ini);
+
+    PulseFixture m_pulse;
+    std::unique_ptr<PulseVolumeBackend> m_mixer;
+    MediaSoundPlayerFactory m_players;
+};
+
+void AlarmSoundTest::initTestCase()
+{
+    QVERIFY2(m_pulse.start(), qPrintable(m_pulse.error()));
+    m_mixer = std::make_unique<PulseVolumeBackend>();
+}
+
+CAlarmDlg& AlarmSoundTest::startAlarm(MainWindowFixture& f, const QByteArray& ini)
+{
+    f.writeIni(ini);
+    CAlarmDlg& dlg = f.openWith(*m_mixer, m_players);
+    f.tickAt(2026, 12, 14, 7, 30, 0);
+    return dlg;
+}
+
+void AlarmSoundTest::dueAlarmSounds_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("WAV") << "wav";
+    QTest::newRow("MP3") << "mp3";
+    QTest::newRow("MIDI") << "mid";
+}
+
+void AlarmSoundTest::dueAlarmSounds()
+{
+    QFETCH(QString, kind);
+    MainWindowFixture f;
+    const QString song = kind == u"mid" ? MidiTestFile() : MakeTone(f.dirPath(), QStringLiteral("song.") + kind, 4.0);
+    QVERIFY(QFile::exists(song));
+    QCOMPARE(m_pulse.recordMonitorRms(300), 0.0);
+    CAlarmDlg& dlg = startAlarm(f, "[MUSIC]\nMUSIC1_CHK=1\nMUSIC1=" + song.toUtf8() + "\n");
+    QVERIFY(dlg.m_bRinging);
+    QTest::qWait(300);
+    const double rms = m_pulse.recordMonitorRms(800);
+    QVERIFY2(rms > kAudible, qPrintable(QString::number(rms)));
+    dlg.OnStop();
+    f.closeWindow();
+}
+
+void AlarmSoundTest::rampStopAndVolumeRestore()
+{
+    MainWindowFixture f;
+    QVERIFY(m_pulse.setSinkVolumePercent(30));
+    CAlarmDlg& dlg = startAlarm(f, "[MUSIC]\nVOLUME_INC=1\nMAX_VOLUME=100\n");
+    QTest::qWait(200);
+    QVERIFY(m_pulse.recordMonitorRms(400) > kAudible); // the bell
+    QCOMPARE(m_pulse.sinkVolumePercent(), 30);
+    f.tick();
+    QCOMPARE(m_pulse.sinkVolumePercent(), 50);
+    for (int k = 2; k <= 15; ++k)
+        f.tick();
+    QCOMPARE(m_pulse.sinkVolumePercent(), 75);
+    for (int k = 16; k <= 30; ++k)
+        f.tick();
+    QCOMPARE(m_pulse.sinkVolumePercent(), 100);
+
+    m_pulse.setSinkVolumePercent(90); // changed by hand during the alarm
+    dlg.OnStop();
+    QCOMPARE(m_pulse.sinkVolumePercent(), 30);
+    QTest::qWait(150);
+    QVERIFY(m_pulse.recordMonitorRms(500) < kSilent);
+    f.closeWindow();
+}
+
+void AlarmSoundTest::snoozeSilencesAndResumes()
+{
+    MainWindowFixture f;
+    const QString one = MakeTone(f.dirPath(), QStringLiteral("one.wav"), 4.0);
+    const QString two = MakeTone(f.dirPath(), QStringLiteral("two.mp3"), 4.0);
+    CAlarmDlg& dlg = startAlarm(f, "[MUSIC]\nMUSIC1_CHK=1\nMUSIC1=" + one.toUtf8() + "\nMUSIC2_CHK=1\nMUSIC2=" + two.toUtf8()
+                                       + "\n[SNOOZE]\nSNZ_CHK=1\nSNZ_INTVL=0\n");
+    QTest::qWait(200);
+    QVERIFY(m_pulse.recordMonitorRms(400) > kAudible);
+    dlg.OnSnooze();
+    QTest::qWait(150);
+    QVERIFY(m_pulse.recordMonitorRms(500) < kSilent);
+    dlg.OnTimer(IDT_SNOOZE);
+    QTest::qWait(200);
+    QVERIFY(m_pulse.recordMonitorRms(400) > kAudible);
+    QCOMPARE(dlg.rotation().NextSong(), 1); // the first song again
+    dlg.OnStop();
+    f.closeWindow();
+}
+
+void AlarmSoundTest::undecodableSongStillSounds()
+{
+    MainWindowFixture f;
+    QFile junk(f.filePath(QStringLiteral("broken.mp3")));
+    QVERIFY(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(20000, '\x5a'));
+    junk.close();
+    CAlarmDlg& dlg = startAlarm(f, "[MUSIC]\nMUSIC1_CHK=1\nMUSIC1=" + junk.fileName().toUtf8() + "\n");
+    QTest::qWait(1000);
+    const double rms = m_pulse.recordMonitorRms(800);
+    QVERIFY2(rms > kAudible, qPrintable(QString::number(rms)));
+    dlg.OnStop();
+    f.closeWindow();
+}
+
+QTEST_MAIN(AlarmSoundTest)
+#include "tst_alarmsound.moc"

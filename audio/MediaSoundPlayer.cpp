@@ -5,6 +5,13 @@
 #include <QMediaPlayer>
 #include <QUrl>
 
+// The compiled-in sounds live in the core library's resources, which a static library only
+// brings along when something asks for them by name.
+static void initBuiltInSounds()
+{
+    Q_INIT_RESOURCE(korvalen);
+}
+
 namespace {
 
 QUrl urlForPath(const QString& path)
@@ -23,6 +30,8 @@ MediaSoundPlayer::MediaSoundPlayer(QObject* parent)
     , m_player(new QMediaPlayer(this))
     , m_output(new QAudioOutput(this))
 {
+    static const bool resourcesReady = (initBuiltInSounds(), true);
+    Q_UNUSED(resourcesReady);
     // Loudness is the master volume's business; this stream always plays at full scale.
     m_output->setVolume(1.0f);
     m_player->setAudioOutput(m_output);

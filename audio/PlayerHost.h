@@ -58,6 +58,8 @@ public:
 
     // Gets a player for path ready ahead of time (media back end loaded, file opened),
     // so that a later create() of the same path starts without delay.
+    // Here: the player is made (back end loaded, audio output attached) and the file is
+    // opened by create(), which hands this player over whatever its path; see PlayerHost.cpp.
     void prepare(const QString& path);
 
 Q_SIGNALS:
@@ -77,7 +79,6 @@ private:
     SoundPlayerFactory& m_factory;
     PlayerHandle m_nextHandle = 1;
     std::unordered_map<PlayerHandle, Entry> m_players;
-    std::unique_ptr<SoundPlayer> m_prepared;
-    QString m_preparedPath;
+    std::unique_ptr<SoundPlayer> m_prepared; // made ahead, no file opened yet
     int m_failuresInRow = 0; // failed sounds since the last one that played to its end
 };

@@ -15,8 +15,7 @@
 //
 // Sounds that fail one after another are reported at once up to a point; beyond that each
 // further failure is reported only after a pause, so that a holder which answers every
-// Stopped with a new sound (the alarm rotation) cannot spin when nothing can play at all,
-// for instance without an audio device.
+// Stopped with a new sound (the alarm rotation) cannot spin when nothing can play at all.
 
 namespace {
 constexpr int kFailuresReportedAtOnce = 5;

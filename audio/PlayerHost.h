@@ -56,10 +56,10 @@ public:
     bool exists(PlayerHandle handle) const;
     bool failed(PlayerHandle handle) const;
 
-    // Gets a player for path ready ahead of time (media back end loaded, file opened),
-    // so that a later create() of the same path starts without delay.
-    // Here: the player is made (back end loaded, audio output attached) and the file is
-    // opened by create(), which hands this player over whatever its path; see PlayerHost.cpp.
+    // Gets a player ready ahead of time (media back end loaded, audio output attached),
+    // so that the next create() starts without the back end's loading delay. create()
+    // hands this player over whatever its path and opens the file then: a file opened
+    // long before play() starts late (see PlayerHost.cpp).
     void prepare(const QString& path);
 
 Q_SIGNALS:

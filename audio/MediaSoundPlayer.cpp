@@ -5,7 +5,26 @@
 #include <QMediaPlayer>
 #include <QUrl>
 
+// Runs once, before the first QMediaPlayer exists.
+static void initMediaOnce()
+{
+    // MIDI plays only through GStreamer (its FluidSynth decoder); the other back end
+    // cannot decode it. Whoever sets the variable on purpose keeps their choice.
+    if (!qEnvironmentVariableIsSet("QT_MEDIA_BACKEND"))
+        qputenv("QT_MEDIA_BACKEND", "gstreamer");
+    // The compiled-in sounds live in the core library's resources, which a static library
+    // only brings along when something asks for them by name.
+    Q_INIT_RESOURCE(korvalen);
+}
+
 namespace {
+
+QMediaPlayer* newMediaPlayer(QObject* parent)
+{
+    static const bool mediaReady = (initMediaOnce(), true);
+    Q_UNUSED(mediaReady);
+    return new QMediaPlayer(parent);
+}
 
 QUrl urlForPath(const QString& path)
 {
@@ -20,7 +39,7 @@ QUrl urlForPath(const QString& path)
 
 MediaSoundPlayer::MediaSoundPlayer(QObject* parent)
     : SoundPlayer(parent)
-    , m_player(new QMediaPlayer(this))
+    , m_player(newMediaPlayer(this))
     , m_output(new QAudioOutput(this))
 {
     // Loudness is the master volume's business; this stream always plays at full scale.

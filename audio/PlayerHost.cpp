@@ -15,8 +15,7 @@
 //
 // Sounds that fail one after another are reported at once up to a point; beyond that each
 // further failure is reported only after a pause, so that a holder which answers every
-// Stopped with a new sound (the alarm rotation) cannot spin when nothing can play at all,
-// for instance without an audio device.
+// Stopped with a new sound (the alarm rotation) cannot spin when nothing can play at all.
 
 namespace {
 constexpr int kFailuresReportedAtOnce = 5;
@@ -35,24 +34,12 @@ PlayerHost::~PlayerHost()
     for (auto& [handle, entry] : m_players)
         entry.player->disconnect(this);
     m_players.clear();
-    m_prepared.reset();
 }
 
 PlayerHandle PlayerHost::create(const QString& path)
 {
-    std::unique_ptr<SoundPlayer> player;
-    if (m_prepared && m_preparedPath == path && !m_prepared->failed()) {
-        player = std::move(m_prepared);
-        m_preparedPath.clear();
-    } else {
-        if (m_prepared && m_preparedPath == path) {
-            // It could not open the file back then; the file may be fine now.
-            m_prepared.reset();
-            m_preparedPath.clear();
-        }
-        player = m_factory.createPlayer();
-        player->open(path);
-    }
+    std::unique_ptr<SoundPlayer> player = m_prepared ? std::move(m_prepared) : m_factory.createPlayer();
+    player->open(path);
     return adopt(std::move(player));
 }
 
@@ -121,11 +108,14 @@ bool PlayerHost::failed(PlayerHandle handle) const
 
 void PlayerHost::prepare(const QString& path)
 {
-    if (m_prepared && m_preparedPath == path && !m_prepared->failed())
-        return;
-    m_prepared = m_factory.createPlayer();
-    m_preparedPath = path;
-    m_prepared->open(path);
+    // The file is not opened yet: with Qt 6.4's GStreamer back end, opening prerolls the
+    // pipeline, and a pipeline that sat prerolled before play() was measured to start its
+    // sound later (0.2 s to 2 s) than one opened right before play() (about 0.15 s). What
+    // is slow and worth doing ahead is loading the back end and making the player, the
+    // first of which takes most of a second on a cold start.
+    Q_UNUSED(path);
+    if (!m_prepared)
+        m_prepared = m_factory.createPlayer();
 }
 
 void PlayerHost::onPlayerMode(PlayerHandle handle, PlayerMode mode)

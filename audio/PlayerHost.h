@@ -56,8 +56,10 @@ public:
     bool exists(PlayerHandle handle) const;
     bool failed(PlayerHandle handle) const;
 
-    // Gets a player for path ready ahead of time (media back end loaded, file opened),
-    // so that a later create() of the same path starts without delay.
+    // Gets a player ready ahead of time (media back end loaded, audio output attached),
+    // so that the next create() starts without the back end's loading delay. create()
+    // hands this player over whatever its path and opens the file then: a file opened
+    // long before play() starts late (see PlayerHost.cpp).
     void prepare(const QString& path);
 
 Q_SIGNALS:
@@ -77,7 +79,6 @@ private:
     SoundPlayerFactory& m_factory;
     PlayerHandle m_nextHandle = 1;
     std::unordered_map<PlayerHandle, Entry> m_players;
-    std::unique_ptr<SoundPlayer> m_prepared;
-    QString m_preparedPath;
+    std::unique_ptr<SoundPlayer> m_prepared; // made ahead, no file opened yet
     int m_failuresInRow = 0; // failed sounds since the last one that played to its end
 };

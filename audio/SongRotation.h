@@ -22,6 +22,10 @@ struct SongSlots {
 // of the mask has failed in a row the bell file is played instead, and when that fails
 // too, the bell compiled into the program. A sound that plays to its end starts the
 // count afresh.
+//
+// Use: BuildSongMask when the alarm starts, then PlayNextSong; on the current player's
+// Stopped while sounding, SoundEnded(host.failed(handle)) before the next PlayNextSong;
+// RestartRotation on SNOOZE.
 class SongRotation {
 public:
     static constexpr int kSongCount = 3;

@@ -1,0 +1,227 @@
+// The QtMultimedia player against a private sound server: what reaches the sink and when.
+#include "audio/MediaSoundPlayer.h"
+#include "audio/PlayerHost.h"
+#include "support/PulseFixture.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+
+namespace {
+
+constexpr double kSilence = 0.001; // RMS of what the null sink gives when nothing plays
+
+// Milliseconds from the start of the recording to the first sample louder than kSilence
+// in a 10 ms window; -1 when everything is silent.
+qint64 firstSoundMs(const QVector<qint16>& samples)
+{
+    const int window = PulseFixture::recordingSampleRate / 100;
+    for (qsizetype at = 0; at + window <= samples.size(); at += window) {
+        if (PulseFixture::rms(samples.mid(at, window)) > kSilence)
+            return at * 1000 / PulseFixture::recordingSampleRate;
+    }
+    return -1;
+}
+
+// The same for the last loud window: where the sound ended.
+qint64 lastSoundMs(const QVector<qint16>& samples)
+{
+    const int window = PulseFixture::recordingSampleRate / 100;
+    for (qsizetype at = samples.size() - window; at >= 0; at -= window) {
+        if (PulseFixture::rms(samples.mid(at, window)) > kSilence)
+            return (at + window) * 1000 / PulseFixture::recordingSampleRate;
+    }
+    return -1;
+}
+
+qsizetype stoppedCount(const QSignalSpy& spy)
+{
+    return std::count_if(spy.begin(), spy.end(),
+                         [](const QList<QVariant>& args) { return args.at(0).value<PlayerMode>() == PlayerMode::Stopped; });
+}
+
+} // namespace
+
+class TestMediaPlayer : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void shouldStartPreparedPlayerQuickly();
+    void shouldPlayEachKindToItsEnd_data();
+    void shouldPlayEachKindToItsEnd();
+    void shouldReportUnplayableFileAsFailedStop_data();
+    void shouldReportUnplayableFileAsFailedStop();
+    void shouldFallSilentSoonAfterStop();
+
+private:
+    QString makeTone(const QString& name, double seconds);
+
+    PulseFixture m_pulse;
+    QTemporaryDir m_dir;
+};
+
+void TestMediaPlayer::initTestCase()
+{
+    QVERIFY2(m_pulse.start(), qPrintable(m_pulse.error()));
+    QVERIFY(m_dir.isValid());
+}
+
+QString TestMediaPlayer::makeTone(const QString& name, double seconds)
+{
+    const QString path = m_dir.filePath(name);
+    if (QFile::exists(path))
+        return path;
+    QProcess sox;
+    sox.start(QStringLiteral("sox"), {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"),
+                                         QStringLiteral("-c"), QStringLiteral("2"), path, QStringLiteral("synth"),
+                                         QString::number(seconds), QStringLiteral("sine"), QStringLiteral("440"),
+                                         QStringLiteral("vol"), QStringLiteral("0.5")});
+    if (!sox.waitForFinished(30000) || sox.exitCode() != 0)
+        qWarning("sox failed: %s", sox.readAllStandardError().constData());
+    return path;
+}
+
+void TestMediaPlayer::shouldPlayEachKindToItsEnd_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("lengthMs");
+    QTest::addColumn<double>("minRms");
+
+    QTest::newRow("wav") << makeTone(QStringLiteral("tone.wav"), 1.0) << 1000 << 0.1;
+    QTest::newRow("mp3") << makeTone(QStringLiteral("tone.mp3"), 1.0) << 1000 << 0.1;
+    // The sound font's piano-organ at its default gain is far quieter than a full-scale sine.
+    QTest::newRow("midi") << QStringLiteral(KORVALEN_SOURCE_DIR "/tests/data/chime.mid") << 1250 << 0.003;
+    QTest::newRow("compiled-in bell") << QStringLiteral(":/bell.wav") << 960 << 0.01;
+}
+
+void TestMediaPlayer::shouldPlayEachKindToItsEnd()
+{
+    QFETCH(QString, path);
+    QFETCH(int, lengthMs);
+    QFETCH(double, minRms);
+
+    MediaSoundPlayer player;
+    QSignalSpy spy(&player, &SoundPlayer::modeChanged);
+    QVERIFY(m_pulse.startRecording());
+    player.open(path);
+    QElapsedTimer timer;
+    timer.start();
+    player.play();
+    QTRY_VERIFY_WITH_TIMEOUT(stoppedCount(spy) > 0, lengthMs + 10000);
+    const qint64 endedAfter = timer.elapsed();
+    QTest::qWait(100);
+    const QVector<qint16> samples = m_pulse.stopRecording();
+
+    QVERIFY(!player.failed());
+    QCOMPARE(stoppedCount(spy), 1);
+    // Reported at the end, not early.
+    QVERIFY2(endedAfter >= lengthMs * 8 / 10, qPrintable(QString::number(endedAfter)));
+    const qint64 first = firstSoundMs(samples);
+    const qint64 last = lastSoundMs(samples);
+    QVERIFY2(first >= 0, "nothing reached the sink");
+    const QVector<qint16> sound = samples.mid(first * PulseFixture::recordingSampleRate / 1000,
+                                              (last - first) * PulseFixture::recordingSampleRate / 1000);
+    const double rms = PulseFixture::rms(sound);
+    QVERIFY2(rms > minRms, qPrintable(QString::number(rms)));
+    // Most of the sound was heard, not a blip.
+    QVERIFY2(last - first >= lengthMs * 6 / 10, qPrintable(QString::number(last - first)));
+}
+
+void TestMediaPlayer::shouldReportUnplayableFileAsFailedStop_data()
+{
+    QTest::addColumn<QString>("path");
+    const QString junk = m_dir.filePath(QStringLiteral("junk.mp3"));
+    QFile file(junk);
+    if (file.open(QIODevice::WriteOnly)) {
+        QByteArray bytes(20000, '\0');
+        for (char& byte : bytes)
+            byte = static_cast<char>(QRandomGenerator::global()->bounded(256));
+        file.write(bytes);
+    }
+    QTest::newRow("random bytes named .mp3") << junk;
+    QTest::newRow("missing file") << m_dir.filePath(QStringLiteral("gone.wav"));
+}
+
+void TestMediaPlayer::shouldReportUnplayableFileAsFailedStop()
+{
+    QFETCH(QString, path);
+    MediaSoundPlayer player;
+    QSignalSpy spy(&player, &SoundPlayer::modeChanged);
+    QElapsedTimer timer;
+    timer.start();
+    player.open(path);
+    player.play();
+    QTRY_VERIFY_WITH_TIMEOUT(stoppedCount(spy) == 1, 2000);
+    QVERIFY(player.failed());
+    qInfo("failure reported after %lld ms", timer.elapsed());
+    QTest::qWait(100);
+    QCOMPARE(stoppedCount(spy), 1);
+}
+
+void TestMediaPlayer::shouldFallSilentSoonAfterStop()
+{
+    MediaSoundPlayer player;
+    player.open(makeTone(QStringLiteral("long.wav"), 10.0));
+    QSignalSpy spy(&player, &SoundPlayer::modeChanged);
+    player.play();
+    QTRY_VERIFY_WITH_TIMEOUT(m_pulse.recordMonitorRms(50) > 0.1, 5000);
+
+    qint64 recordingStart = 0;
+    QVERIFY(m_pulse.startRecording());
+    QTest::qWait(200);
+    const qint64 stoppedAt = QDateTime::currentMSecsSinceEpoch();
+    player.stop();
+    QTest::qWait(500);
+    const QVector<qint16> samples = m_pulse.stopRecording(nullptr, &recordingStart);
+    const qint64 silentAfter = recordingStart + lastSoundMs(samples) - stoppedAt;
+    qInfo("sound lasted %lld ms after stop()", silentAfter);
+    QVERIFY2(lastSoundMs(samples) > 0, "the tone was not playing before stop()");
+    QVERIFY2(silentAfter <= 100, qPrintable(QString::number(silentAfter)));
+    // A requested stop is no end of the sound.
+    QCOMPARE(stoppedCount(spy), 0);
+    player.close();
+}
+
+void TestMediaPlayer::shouldStartPreparedPlayerQuickly()
+{
+    // From play() to the first sound at the sink, for a prepared and for a fresh player.
+    MediaSoundPlayerFactory factory;
+    PlayerHost host(factory);
+    const QString path = makeTone(QStringLiteral("short.wav"), 0.5);
+    const auto latency = [&](bool prepared) {
+        if (prepared)
+            QTest::qWait(500);
+        if (!m_pulse.startRecording())
+            return qint64(-1);
+        const PlayerHandle handle = host.create(path);
+        const qint64 playAt = QDateTime::currentMSecsSinceEpoch();
+        host.play(handle);
+        QTest::qWait(800);
+        qint64 recordingStart = 0;
+        const QVector<qint16> samples = m_pulse.stopRecording(nullptr, &recordingStart);
+        host.destroy(handle);
+        const qint64 first = firstSoundMs(samples);
+        return first < 0 ? qint64(-1) : recordingStart + first - playAt;
+    };
+    QElapsedTimer timer;
+    timer.start();
+    host.prepare(path);
+    const qint64 prepareMs = timer.elapsed();
+    const qint64 prepared = latency(true);
+    const qint64 fresh = latency(false);
+    qInfo("prepare() %lld ms; create+play() to first sound: prepared %lld ms, not prepared %lld ms", prepareMs,
+          prepared, fresh);
+    QVERIFY(prepared >= 0);
+    QVERIFY(fresh >= 0);
+    QVERIFY2(prepared <= 300, qPrintable(QString::number(prepared)));
+}
+
+QTEST_GUILESS_MAIN(TestMediaPlayer)
+#include "tst_mediaplayer.moc"

@@ -36,7 +36,7 @@ void MainWindowTest::showsClockAndNextAlarmAtStart()
     QVERIFY(dlg.control(1023)->isVisible());
     QVERIFY(!dlg.control(1056)->isVisible());
     QVERIFY(!dlg.control(1057)->isVisible());
-    QVERIFY(dlg.timers().isActive(IDT_CLOCK));
+    QCOMPARE(dlg.m_nClockTimer, IDT_CLOCK);
 }
 
 void MainWindowTest::enterAndEscapeDoNothing_data()

@@ -357,6 +357,7 @@ void RingingTest::unexpectedTimerIsReported()
 {
     MainWindowFixture f;
     CAlarmDlg& dlg = ringing(f);
+    dlg.timers().SetTimer(IDT_CLOCK, 1000);
     dlg.OnTimer(3);
     QCOMPARE(f.boxes.size(), 1);
     QCOMPARE(f.boxes[0].text, QStringLiteral("予期しないエラーが発生しました。エラーID = 3"));

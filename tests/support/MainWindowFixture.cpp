@@ -55,13 +55,19 @@ QString MainWindowFixture::touch(const QString& name) const
 CAlarmDlg& MainWindowFixture::open(WindowTimers::Gate gate)
 {
     m_dlg = std::make_unique<CAlarmDlg>(AlarmServices{clock, volume, players, std::move(gate)});
-    m_dlg->show();
-    return *m_dlg;
+    return shown();
 }
 
 CAlarmDlg& MainWindowFixture::openWith(VolumeBackend& mixer, SoundPlayerFactory& playerFactory)
 {
     m_dlg = std::make_unique<CAlarmDlg>(AlarmServices{clock, mixer, playerFactory});
+    return shown();
+}
+
+CAlarmDlg& MainWindowFixture::shown()
+{
+    // The tests give every clock tick by hand, at the fake clock's time.
+    m_dlg->timers().KillTimer(IDT_CLOCK);
     m_dlg->show();
     return *m_dlg;
 }

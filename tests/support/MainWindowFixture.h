@@ -29,6 +29,7 @@ public:
     QString touch(const QString& name) const;
 
     // Opens the window (settings read from Korvalen.ini); a timer id refused by gate fails to start.
+    // The window's own clock timer is stopped: tests tick by hand.
     CAlarmDlg& open(WindowTimers::Gate gate = {});
     // Opens the window on a real mixer and real players instead of the fakes.
     CAlarmDlg& openWith(VolumeBackend& mixer, SoundPlayerFactory& playerFactory);
@@ -47,6 +48,8 @@ public:
     int boxAnswer;                  // the answer every box gets
 
 private:
+    CAlarmDlg& shown();
+
     QTemporaryDir m_dir;
     QString m_previousDir;
     std::unique_ptr<CAlarmDlg> m_dlg;

@@ -2,6 +2,7 @@
 #include "audio/MediaSoundPlayer.h"
 #include "audio/PlayerHost.h"
 #include "support/PulseFixture.h"
+#include "support/SoundFiles.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -16,30 +17,6 @@
 
 namespace {
 
-constexpr double kSilence = 0.001; // RMS of what the null sink gives when nothing plays
-
-// Milliseconds from the start of the recording to the first sample louder than kSilence
-// in a 10 ms window; -1 when everything is silent.
-qint64 firstSoundMs(const QVector<qint16>& samples)
-{
-    const int window = PulseFixture::recordingSampleRate / 100;
-    for (qsizetype at = 0; at + window <= samples.size(); at += window) {
-        if (PulseFixture::rms(samples.mid(at, window)) > kSilence)
-            return at * 1000 / PulseFixture::recordingSampleRate;
-    }
-    return -1;
-}
-
-// The same for the last loud window: where the sound ended.
-qint64 lastSoundMs(const QVector<qint16>& samples)
-{
-    const int window = PulseFixture::recordingSampleRate / 100;
-    for (qsizetype at = samples.size() - window; at >= 0; at -= window) {
-        if (PulseFixture::rms(samples.mid(at, window)) > kSilence)
-            return (at + window) * 1000 / PulseFixture::recordingSampleRate;
-    }
-    return -1;
-}
 
 qsizetype stoppedCount(const QSignalSpy& spy)
 {
@@ -75,17 +52,7 @@ void TestMediaPlayer::initTestCase()
 
 QString TestMediaPlayer::makeTone(const QString& name, double seconds)
 {
-    const QString path = m_dir.filePath(name);
-    if (QFile::exists(path))
-        return path;
-    QProcess sox;
-    sox.start(QStringLiteral("sox"), {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"),
-                                         QStringLiteral("-c"), QStringLiteral("2"), path, QStringLiteral("synth"),
-                                         QString::number(seconds), QStringLiteral("sine"), QStringLiteral("440"),
-                                         QStringLiteral("vol"), QStringLiteral("0.5")});
-    if (!sox.waitForFinished(30000) || sox.exitCode() != 0)
-        qWarning("sox failed: %s", sox.readAllStandardError().constData());
-    return path;
+    return MakeTone(m_dir.path(), name, seconds);
 }
 
 void TestMediaPlayer::shouldPlayEachKindToItsEnd_data()
@@ -97,7 +64,7 @@ void TestMediaPlayer::shouldPlayEachKindToItsEnd_data()
     QTest::newRow("wav") << makeTone(QStringLiteral("tone.wav"), 1.0) << 1000 << 0.1;
     QTest::newRow("mp3") << makeTone(QStringLiteral("tone.mp3"), 1.0) << 1000 << 0.1;
     // The sound font's piano-organ at its default gain is far quieter than a full-scale sine.
-    QTest::newRow("midi") << QStringLiteral(KORVALEN_SOURCE_DIR "/tests/data/chime.mid") << 1250 << 0.003;
+    QTest::newRow("midi") << MidiTestFile() << 1250 << 0.003;
     QTest::newRow("compiled-in bell") << QStringLiteral(":/bell.wav") << 960 << 0.01;
 }
 
@@ -123,8 +90,8 @@ void TestMediaPlayer::shouldPlayEachKindToItsEnd()
     QCOMPARE(stoppedCount(spy), 1);
     // Reported at the end, not early.
     QVERIFY2(endedAfter >= lengthMs * 8 / 10, qPrintable(QString::number(endedAfter)));
-    const qint64 first = firstSoundMs(samples);
-    const qint64 last = lastSoundMs(samples);
+    const qint64 first = FirstSoundMs(samples, PulseFixture::recordingSampleRate);
+    const qint64 last = LastSoundMs(samples, PulseFixture::recordingSampleRate);
     QVERIFY2(first >= 0, "nothing reached the sink");
     const QVector<qint16> sound = samples.mid(first * PulseFixture::recordingSampleRate / 1000,
                                               (last - first) * PulseFixture::recordingSampleRate / 1000);
@@ -180,9 +147,9 @@ void TestMediaPlayer::shouldFallSilentSoonAfterStop()
     player.stop();
     QTest::qWait(500);
     const QVector<qint16> samples = m_pulse.stopRecording(nullptr, &recordingStart);
-    const qint64 silentAfter = recordingStart + lastSoundMs(samples) - stoppedAt;
+    const qint64 silentAfter = recordingStart + LastSoundMs(samples, PulseFixture::recordingSampleRate) - stoppedAt;
     qInfo("sound lasted %lld ms after stop()", silentAfter);
-    QVERIFY2(lastSoundMs(samples) > 0, "the tone was not playing before stop()");
+    QVERIFY2(LastSoundMs(samples, PulseFixture::recordingSampleRate) > 0, "the tone was not playing before stop()");
     QVERIFY2(silentAfter <= 100, qPrintable(QString::number(silentAfter)));
     // A requested stop is no end of the sound.
     QCOMPARE(stoppedCount(spy), 0);
@@ -207,7 +174,7 @@ void TestMediaPlayer::shouldStartPreparedPlayerQuickly()
         qint64 recordingStart = 0;
         const QVector<qint16> samples = m_pulse.stopRecording(nullptr, &recordingStart);
         host.destroy(handle);
-        const qint64 first = firstSoundMs(samples);
+        const qint64 first = FirstSoundMs(samples, PulseFixture::recordingSampleRate);
         return first < 0 ? qint64(-1) : recordingStart + first - playAt;
     };
     QElapsedTimer timer;

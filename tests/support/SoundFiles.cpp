@@ -1,13 +1,18 @@
 #include "support/SoundFiles.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 
-#include <cstdlib>
+#include "support/PulseFixture.h"
+
+#include <algorithm>
 
 QString MakeTone(const QString& dir, const QString& name, double seconds)
 {
     const QString path = QDir(dir).filePath(name);
+    if (QFile::exists(path))
+        return path;
     QProcess sox;
     sox.start(QStringLiteral("sox"), {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"),
                                       QStringLiteral("-c"), QStringLiteral("2"), path, QStringLiteral("synth"),
@@ -23,18 +28,22 @@ QString MidiTestFile()
     return QStringLiteral(KORVALEN_SOURCE_DIR "/tests/data/chime.mid");
 }
 
-qint64 FirstSoundMs(const QVector<qint16>& samples, int sampleRate, int threshold)
+qint64 FirstSoundMs(const QVector<qint16>& samples, int sampleRate, double silence)
 {
-    for (qsizetype i = 0; i < samples.size(); ++i)
-        if (std::abs(samples[i]) > threshold)
-            return i * 1000 / sampleRate;
+    const qsizetype window = std::max(1, sampleRate / 100);
+    for (qsizetype at = 0; at + window <= samples.size(); at += window) {
+        if (PulseFixture::rms(samples.mid(at, window)) > silence)
+            return at * 1000 / sampleRate;
+    }
     return -1;
 }
 
-qint64 LastSoundMs(const QVector<qint16>& samples, int sampleRate, int threshold)
+qint64 LastSoundMs(const QVector<qint16>& samples, int sampleRate, double silence)
 {
-    for (qsizetype i = samples.size() - 1; i >= 0; --i)
-        if (std::abs(samples[i]) > threshold)
-            return i * 1000 / sampleRate;
+    const qsizetype window = std::max(1, sampleRate / 100);
+    for (qsizetype at = samples.size() - window; at >= 0; at -= window) {
+        if (PulseFixture::rms(samples.mid(at, window)) > silence)
+            return (at + window) * 1000 / sampleRate;
+    }
     return -1;
 }

@@ -5,12 +5,13 @@
 #include <QVector>
 
 // Writes a tone of the given length with sox (the kind follows the name's ending: .wav,
-// .mp3, ...) into dir and returns its path, or an empty text when sox failed.
+// .mp3, ...) into dir, unless it is there already, and returns its path, or an empty
+// text when sox failed.
 QString MakeTone(const QString& dir, const QString& name, double seconds);
 // The bundled General MIDI test tune.
 QString MidiTestFile();
 
-// Milliseconds from the start of a recording to its first / last sample louder than the
-// threshold, or -1 when there is none.
-qint64 FirstSoundMs(const QVector<qint16>& samples, int sampleRate, int threshold = 300);
-qint64 LastSoundMs(const QVector<qint16>& samples, int sampleRate, int threshold = 300);
+// Milliseconds from the start of a recording to the first 10 ms window louder than silence
+// (RMS), or to the end of the last such window; -1 when everything is silent.
+qint64 FirstSoundMs(const QVector<qint16>& samples, int sampleRate, double silence = 0.001);
+qint64 LastSoundMs(const QVector<qint16>& samples, int sampleRate, double silence = 0.001);

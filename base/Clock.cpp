@@ -14,7 +14,12 @@ std::int64_t LocalTime::dayNumber() const
 
 std::time_t SystemClock::now() const
 {
-    return std::time(nullptr);
+    // Not time(): it reads the kernel's coarse clock, which turns over a few milliseconds
+    // after the real second boundary, so a tick just after the boundary would read the
+    // second before it.
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    return ts.tv_sec;
 }
 
 LocalTime SystemClock::localTime() const

@@ -26,7 +26,7 @@ public:
     virtual LocalTime localTime() const = 0;
 };
 
-// The real clock: time() and localtime_r().
+// The real clock: the precise real-time clock and localtime_r().
 class SystemClock final : public Clock {
 public:
     std::time_t now() const override;

@@ -27,7 +27,7 @@ namespace {
 class ShiftedClock final : public Clock {
 public:
     std::time_t offset = 0;
-    std::time_t now() const override { return std::time(nullptr) + offset; }
+    std::time_t now() const override { return SystemClock::instance().now() + offset; }
     LocalTime localTime() const override
     {
         const std::time_t t = now();
@@ -113,12 +113,12 @@ int main(int argc, char** argv)
     std::vector<qint64> snoozeSilence;
     for (int i = 0; i < 2 * runs; ++i) {
         const bool snooze = i % 2 == 1;
-        const qint64 boundary = boundaryAfter(3000);
+        pulse.setSinkVolumePercent(100);
+        // The recorder blocks until its first data arrives: start it before the alarm is set.
+        pulse.startRecording();
+        const qint64 boundary = boundaryAfter(2500);
         clock.offset = kAlarmMoment - static_cast<std::time_t>(boundary / 1000);
         dlg.ComputeNextAlarm();
-        pulse.setSinkVolumePercent(100);
-        waitUntil(boundary - 1500);
-        pulse.startRecording();
         waitUntil(boundary + 1500);
         const qint64 pressed = nowMs();
         if (snooze)
@@ -142,8 +142,8 @@ int main(int argc, char** argv)
     }
 
     for (int i = 0; i < runs; ++i) {
-        const qint64 boundary = boundaryAfter(1000);
         pulse.startRecording();
+        const qint64 boundary = boundaryAfter(1000);
         waitUntil(boundary);
         QProcess paplay;
         paplay.start(QStringLiteral("paplay"), {song});

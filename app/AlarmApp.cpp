@@ -2,8 +2,7 @@
 
 #include "app/AlarmDlg.h"
 #include "app/ShutdownWatcher.h"
-#include "audio/MediaSoundPlayer.h"
-#include "audio/PulseVolumeBackend.h"
+#include "audio/MediaServices.h"
 #include "base/Clock.h"
 #include "ui/Fonts.h"
 
@@ -28,9 +27,8 @@ int CAlarmApp::InitInstance()
         QApplication::installTranslator(&qtTranslator);
     InstallFontSubstitutions();
 
-    PulseVolumeBackend volume;
-    MediaSoundPlayerFactory players;
-    CAlarmDlg dialog(AlarmServices{SystemClock::instance(), volume, players});
+    MediaServices media;
+    CAlarmDlg dialog(AlarmServices{SystemClock::instance(), media.volume(), media.players()});
     ShutdownWatcher watcher;
     QObject::connect(&watcher, &ShutdownWatcher::shutdownRequested, &dialog, [&dialog] {
         dialog.SaveForShutdown();

@@ -41,8 +41,17 @@ SongRotation::SongRotation(QStringList bellCandidates)
 {
 }
 
+static void registerBuiltInSounds()
+{
+    // The compiled-in sounds live in the core library's resources, which a static library
+    // only brings along when something asks for them by name.
+    Q_INIT_RESOURCE(korvalen);
+}
+
 QString SongRotation::BuiltInBellPath()
 {
+    static const bool registered = (registerBuiltInSounds(), true);
+    Q_UNUSED(registered);
     return QStringLiteral(":/bell.wav");
 }
 

@@ -2,8 +2,8 @@
 // or SNOOZE to silence, on a private sound server whose monitor is recorded. The same is
 // measured for paplay started and killed at the same moments, as the baseline.
 #include "app/AlarmDlg.h"
-#include "audio/MediaSoundPlayer.h"
-#include "audio/PulseVolumeBackend.h"
+#include "audio/backends/MediaSoundPlayer.h"
+#include "audio/backends/PulseVolumeBackend.h"
 #include "support/PulseFixture.h"
 #include "support/SoundFiles.h"
 #include "ui/Fonts.h"

@@ -13,7 +13,7 @@ PACKAGES=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
   gstreamer1.0-plugins-ugly gstreamer1.0-pulseaudio timgm6mb-soundfont
   # test and benchmark: private sound server, virtual display, recordings, screenshots
-  pulseaudio pulseaudio-utils sox xvfb xauth x11-apps x11-utils imagemagick dbus python3-dbusmock
+  pulseaudio pulseaudio-utils sox faketime libfaketime xvfb xauth x11-apps x11-utils imagemagick dbus python3-dbusmock
 )
 
 missing=()

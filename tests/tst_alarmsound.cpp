@@ -1,7 +1,7 @@
 // An alarm that becomes due really sounds: real players and the real mixer on a private
 // sound server, with the clock set by the test. The sink's monitor is recorded to hear it.
-#include "audio/MediaSoundPlayer.h"
-#include "audio/PulseVolumeBackend.h"
+#include "audio/backends/MediaSoundPlayer.h"
+#include "audio/backends/PulseVolumeBackend.h"
 #include "support/MainWindowFixture.h"
 #include "support/PulseFixture.h"
 #include "support/SoundFiles.h"

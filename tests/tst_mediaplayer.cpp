@@ -1,5 +1,5 @@
 // The QtMultimedia player against a private sound server: what reaches the sink and when.
-#include "audio/MediaSoundPlayer.h"
+#include "audio/backends/MediaSoundPlayer.h"
 #include "audio/PlayerHost.h"
 #include "support/PulseFixture.h"
 #include "support/SoundFiles.h"

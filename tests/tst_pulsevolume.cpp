@@ -1,6 +1,6 @@
 // The master volume on a real sound server: the private daemon's null sink.
 #include "audio/MasterVolume.h"
-#include "audio/PulseVolumeBackend.h"
+#include "audio/backends/PulseVolumeBackend.h"
 #include "support/PulseFixture.h"
 
 #include <QDateTime>

@@ -1,5 +1,5 @@
 // The real alarm sound over QtMultimedia.
-#include "audio/MediaSoundPlayer.h"
+#include "audio/backends/MediaSoundPlayer.h"
 
 #include <QAudioOutput>
 #include <QMediaPlayer>
@@ -12,9 +12,6 @@ static void initMediaOnce()
     // cannot decode it. Whoever sets the variable on purpose keeps their choice.
     if (!qEnvironmentVariableIsSet("QT_MEDIA_BACKEND"))
         qputenv("QT_MEDIA_BACKEND", "gstreamer");
-    // The compiled-in sounds live in the core library's resources, which a static library
-    // only brings along when something asks for them by name.
-    Q_INIT_RESOURCE(korvalen);
 }
 
 namespace {

@@ -1,5 +1,5 @@
 // Default-sink volume over libpulse, with bounded waits on a private main loop.
-#include "audio/PulseVolumeBackend.h"
+#include "audio/backends/PulseVolumeBackend.h"
 
 #include <pulse/context.h>
 #include <pulse/introspect.h>

@@ -1,0 +1,76 @@
+// The real program on a private sound server, started at a faked wall-clock time just
+// before an alarm: it rings through the default sink at the set volume, and when it is
+// ended by SIGTERM while ringing it puts the volume back and saves its settings.
+#include "support/PulseFixture.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+
+namespace {
+
+constexpr double kAudible = 0.005;
+constexpr double kSilent = 0.001;
+
+} // namespace
+
+class ProgramTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void ringsAtTheAlarmAndRestoresVolumeWhenEnded();
+};
+
+void ProgramTest::ringsAtTheAlarmAndRestoresVolumeWhenEnded()
+{
+    PulseFixture pulse;
+    QVERIFY2(pulse.start(), qPrintable(pulse.error()));
+    QVERIFY(pulse.setSinkVolumePercent(40));
+
+    QTemporaryDir dir;
+    {
+        QFile ini(dir.filePath(QStringLiteral("Korvalen.ini")));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[MUSIC]\nMAX_VOLUME=90\nVOLUME_INC=0\n");
+    }
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // Monday 07:29:58, two seconds before the default alarm; the monotonic clock stays real.
+    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral("/usr/lib/x86_64-linux-gnu/faketime/libfaketimeMT.so.1"));
+    env.insert(QStringLiteral("FAKETIME"), QStringLiteral("@2026-12-14 07:29:58"));
+    env.insert(QStringLiteral("FAKETIME_DONT_FAKE_MONOTONIC"), QStringLiteral("1"));
+    env.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
+    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0:verify_asan_link_order=0"));
+    QProcess korvalen;
+    korvalen.setProcessEnvironment(env);
+    korvalen.setWorkingDirectory(dir.path());
+    korvalen.setProcessChannelMode(QProcess::ForwardedChannels);
+    korvalen.start(QStringLiteral(KORVALEN_BINARY_DIR "/korvalen"), {});
+    QVERIFY(korvalen.waitForStarted());
+
+    // Each recording takes its own time, so wait by the clock rather than by QTRY's steps.
+    QElapsedTimer waited;
+    waited.start();
+    double rms = 0;
+    while ((rms = pulse.recordMonitorRms(250)) <= kAudible && waited.elapsed() < 20000) {
+    }
+    QVERIFY2(rms > kAudible, qPrintable(QString::number(rms)));
+    // The first ringing tick reads the volume and sets the alarm's own.
+    QTRY_COMPARE_WITH_TIMEOUT(pulse.sinkVolumePercent(), 90, 5000);
+
+    ::kill(static_cast<pid_t>(korvalen.processId()), SIGTERM);
+    QVERIFY(korvalen.waitForFinished(20000));
+    QCOMPARE(korvalen.exitCode(), 0);
+    QCOMPARE(pulse.sinkVolumePercent(), 40);
+    QVERIFY(pulse.recordMonitorRms(300) < kSilent);
+    QFile ini(dir.filePath(QStringLiteral("Korvalen.ini")));
+    QVERIFY(ini.open(QIODevice::ReadOnly));
+    const QByteArray text = ini.readAll();
+    QVERIFY(text.contains("MAX_VOLUME=90\n"));
+    QVERIFY(text.contains("[POS]\n"));
+}
+
+QTEST_GUILESS_MAIN(ProgramTest)
+#include "tst_program.moc"

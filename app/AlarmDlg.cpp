@@ -11,12 +11,13 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
-#include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -29,14 +30,34 @@ bool IsColorStatic(int id)
     return id == 1026 || id == 1034 || id == 1035 || id == 1036 || id == 1037 || id == 1027;
 }
 
-// Our fonts are wider than the ones the window was laid out for: shrink a font until the
-// widest text it must show fits its control.
-QFont FitFontToWidth(QFont font, int width, const QString& widest)
-{
-    while (font.pixelSize() > 8 && QFontMetrics(font).horizontalAdvance(widest) > width)
-        font.setPixelSize(font.pixelSize() - 1);
-    return font;
-}
+// Sizes the window's bold display face. Its fonts are given by cell height (ascent +
+// descent), and our face is wider than the one the window was laid out for, so a text must
+// also fit its control. Every size tried costs a font load, which start-up feels: measure
+// once at a reference size and scale, as glyph metrics grow in proportion to the size.
+class DisplayFontSizer {
+public:
+    DisplayFontSizer()
+        : m_reference(QString::fromUtf8(kDisplayFace))
+    {
+        m_reference.setWeight(QFont::Bold);
+        m_reference.setPixelSize(kReferencePx);
+    }
+
+    QFont fit(int cellHeight, int width = 0, const QString& widest = QString()) const
+    {
+        const QFontMetricsF fm(m_reference);
+        double px = cellHeight * kReferencePx / std::max(1.0, fm.ascent() + fm.descent());
+        if (!widest.isEmpty()) // a little room for hinting, which rounds widths up at small sizes
+            px = std::min(px, 0.97 * width * kReferencePx / std::max(1.0, fm.horizontalAdvance(widest)));
+        QFont font = m_reference;
+        font.setPixelSize(std::max(8, static_cast<int>(px)));
+        return font;
+    }
+
+private:
+    static constexpr int kReferencePx = 100;
+    QFont m_reference;
+};
 
 } // namespace
 
@@ -139,23 +160,22 @@ void CAlarmDlg::DressControls()
     setPalette(pal);
     setAutoFillBackground(true);
 
-    const QFont clockFont = FontFromLogicalHeight(54, 700, QString::fromUtf8(kDisplayFace));
-    const QFont alarmFont = FontFromLogicalHeight(36, 700, QString::fromUtf8(kDisplayFace));
-    const QFont mediumFont = FontFromLogicalHeight(24, 700, QString::fromUtf8(kDisplayFace));
-    const QFont smallFont = FontFromLogicalHeight(20, 700, QString::fromUtf8(kDisplayFace));
     const QColor green(181, 247, 155);
     const QColor blue(177, 226, 255);
+    const DisplayFontSizer sizer;
+    const QFont mediumFont = sizer.fit(24);
+    const QFont smallFont = sizer.fit(20);
 
     // The time texts are one line each; a wrapped clock would show only "AM" or "PM".
     m_stClock->setWordWrap(false);
     m_stAlarmTime->setWordWrap(false);
-    m_stClock->setFont(FitFontToWidth(clockFont, m_stClock->width(), QStringLiteral("AM 00:00:00(水)")));
-    m_stAlarmTime->setFont(FitFontToWidth(alarmFont, m_stAlarmTime->width(), QStringLiteral("AM 00:00(水)")));
+    m_stClock->setFont(sizer.fit(54, m_stClock->width(), QStringLiteral("AM 00:00:00(水)")));
+    m_stAlarmTime->setFont(sizer.fit(36, m_stAlarmTime->width(), QStringLiteral("AM 00:00(水)")));
     m_stAlarmTime->SetColors(green, Qt::black);
-    m_stAlarmLabel->setFont(FitFontToWidth(mediumFont, m_stAlarmLabel->width(), QStringLiteral("アラーム設定時刻")));
+    m_stAlarmLabel->setFont(sizer.fit(24, m_stAlarmLabel->width(), QStringLiteral("アラーム設定時刻")));
     m_stAlarmLabel->SetColors(green, Qt::black);
     m_stAlarmLabel->setText(QStringLiteral("アラーム設定時刻"));
-    m_stSuspendLabel->setFont(FitFontToWidth(smallFont, m_stSuspendLabel->width(), QStringLiteral("サスペンド設定")));
+    m_stSuspendLabel->setFont(sizer.fit(20, m_stSuspendLabel->width(), QStringLiteral("サスペンド設定")));
     m_stSuspendLabel->SetColors(blue, Qt::black);
     m_stSuspendLabel->setText(QStringLiteral("サスペンド設定"));
     m_stSuspendCountdown->setFont(smallFont);

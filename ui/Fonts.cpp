@@ -2,6 +2,7 @@
 #include "ui/Fonts.h"
 
 #include <QFontMetrics>
+#include <QStringList>
 
 #include <algorithm>
 
@@ -9,7 +10,10 @@ void InstallFontSubstitutions()
 {
     // QFont::insertSubstitution ignores a pair that is already present, so repeating is harmless.
     QFont::insertSubstitution(QString::fromUtf8(kDialogFace), QStringLiteral("IPAPGothic"));
-    QFont::insertSubstitution(QString::fromUtf8(kDisplayFace), QStringLiteral("DejaVu Sans Mono"));
+    // The display face has no Japanese: name the fixed-width Japanese face as its fallback,
+    // which also spares a font-matching search for every size the window uses.
+    QFont::insertSubstitutions(QString::fromUtf8(kDisplayFace),
+                               QStringList{QStringLiteral("DejaVu Sans Mono"), QStringLiteral("IPAGothic")});
 }
 
 namespace {

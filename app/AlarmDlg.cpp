@@ -3,6 +3,7 @@
 #include "base/DialogResult.h"
 #include "config/AlarmConfig.h"
 #include "config/IniAccess.h"
+#include "res/Resources.h"
 #include "ui/ColorStatic.h"
 #include "ui/DialogTemplate.h"
 #include "ui/Fonts.h"
@@ -84,6 +85,7 @@ CAlarmDlg::CAlarmDlg(AlarmServices services, QWidget* parent)
     m_btnPowerSave = qobject_cast<QPushButton*>(m_controls.value(1024));
     m_btnSettings = qobject_cast<QPushButton*>(m_controls.value(1023));
     m_btnExit = qobject_cast<QPushButton*>(m_controls.value(1020));
+    RegisterBuiltInResources();
     setWindowIcon(QIcon(QStringLiteral(":/korvalen.png")));
     setModal(false);
 

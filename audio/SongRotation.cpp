@@ -1,6 +1,8 @@
 // The alarm's song rotation and its fall-backs to the bell.
 #include "audio/SongRotation.h"
 
+#include "res/Resources.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -41,17 +43,9 @@ SongRotation::SongRotation(QStringList bellCandidates)
 {
 }
 
-static void registerBuiltInSounds()
-{
-    // The compiled-in sounds live in the core library's resources, which a static library
-    // only brings along when something asks for them by name.
-    Q_INIT_RESOURCE(korvalen);
-}
-
 QString SongRotation::BuiltInBellPath()
 {
-    static const bool registered = (registerBuiltInSounds(), true);
-    Q_UNUSED(registered);
+    RegisterBuiltInResources();
     return QStringLiteral(":/bell.wav");
 }
 

@@ -1,0 +1,14 @@
+#include "res/Resources.h"
+
+#include <QtGlobal>
+
+static void registerOnce()
+{
+    Q_INIT_RESOURCE(korvalen);
+}
+
+void RegisterBuiltInResources()
+{
+    static const bool registered = (registerOnce(), true);
+    Q_UNUSED(registered);
+}

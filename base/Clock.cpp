@@ -27,6 +27,11 @@ LocalTime SystemClock::localTime() const
     const std::time_t t = now();
     std::tm tm{};
     localtime_r(&t, &tm);
+    return LocalTimeFromTm(tm);
+}
+
+LocalTime LocalTimeFromTm(const std::tm& tm)
+{
     LocalTime lt;
     lt.second = tm.tm_sec;
     lt.minute = tm.tm_min;

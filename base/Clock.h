@@ -18,6 +18,9 @@ struct LocalTime {
     std::int64_t dayNumber() const;
 };
 
+// The C library's broken-down time as a LocalTime.
+LocalTime LocalTimeFromTm(const std::tm& tm);
+
 class Clock {
 public:
     virtual ~Clock() = default;

@@ -33,15 +33,7 @@ public:
         const std::time_t t = now();
         std::tm tm{};
         gmtime_r(&t, &tm);
-        LocalTime lt;
-        lt.second = tm.tm_sec;
-        lt.minute = tm.tm_min;
-        lt.hour = tm.tm_hour;
-        lt.weekday = tm.tm_wday;
-        lt.day = tm.tm_mday;
-        lt.month = tm.tm_mon + 1;
-        lt.year = tm.tm_year + 1900;
-        return lt;
+        return LocalTimeFromTm(tm);
     }
 };
 

@@ -68,9 +68,11 @@ void print(const char* what, std::vector<qint64> korvalen, std::vector<qint64> b
     std::sort(baseline.begin(), baseline.end());
     const qint64 km = korvalen[korvalen.size() / 2];
     const qint64 bm = baseline[baseline.size() / 2];
-    std::printf("%-26s korvalen median=%lldms worst=%lldms | paplay median=%lldms worst=%lldms | ratio=%.2f | target %dms\n",
+    // A baseline median of 0 ms has no meaningful ratio.
+    const QByteArray ratio = bm > 0 ? QByteArray::number(double(km) / double(bm), 'f', 2) : QByteArray("-");
+    std::printf("%-26s korvalen median=%lldms worst=%lldms | paplay median=%lldms worst=%lldms | ratio=%s | target %dms\n",
                 what, static_cast<long long>(km), static_cast<long long>(korvalen.back()), static_cast<long long>(bm),
-                static_cast<long long>(baseline.back()), bm > 0 ? double(km) / double(bm) : 0.0, target);
+                static_cast<long long>(baseline.back()), ratio.constData(), target);
 }
 
 } // namespace

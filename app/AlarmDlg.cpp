@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFile>
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMenu>
@@ -123,7 +124,7 @@ int CAlarmDlg::DoModal()
 
 bool CAlarmDlg::OnInitDialog()
 {
-    const QByteArray dir = QDir::currentPath().toLocal8Bit();
+    const QByteArray dir = QFile::encodeName(QDir::currentPath());
     std::memset(g_szIniDir, 0, sizeof g_szIniDir);
     std::strncpy(g_szIniDir, dir.constData(), sizeof g_szIniDir - 1);
     theConfig.InitMusicPathTable();

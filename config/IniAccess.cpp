@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-char g_szIniDir[260] = {};
+char g_szIniDir[INI_DIR_MAX] = {};
 
 namespace {
 

@@ -10,8 +10,10 @@ inline constexpr const char* INI_NO_INFO = "NO_INFO";
 inline constexpr const char* INI_FILE_NAME = "Korvalen.ini";
 inline constexpr int INI_TEXT_MAX = 259; // bytes of a text read, cut at a character boundary
 
-// Directory of Korvalen.ini, captured once from the working directory at start-up.
-extern char g_szIniDir[260];
+// Directory of Korvalen.ini, captured once from the working directory at start-up. Room
+// for any path the system allows: a cut directory would name some other place.
+inline constexpr int INI_DIR_MAX = 4096;
+extern char g_szIniDir[INI_DIR_MAX];
 
 // Full path of the settings file, built afresh from g_szIniDir.
 std::string IniFilePath();

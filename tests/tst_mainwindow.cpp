@@ -4,6 +4,7 @@
 #include "support/MainWindowFixture.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -18,6 +19,7 @@ private Q_SLOTS:
     void acceptedCloseWritesEveryKeyAndPosition();
     void closeWhileRingingIsRefusedAndWritesNothing();
     void storedPositionIsUsedAsIs();
+    void deepWorkingDirectoryKeepsItsSettings();
     void failedStartLeavesSettingsFileUntouched();
     void unwritableSettingsAskBeforeClosing_data();
     void unwritableSettingsAskBeforeClosing();
@@ -105,6 +107,19 @@ void MainWindowTest::storedPositionIsUsedAsIs()
     f.writeIni("[POS]\nLEFT=-3000\nTOP=45\n");
     CAlarmDlg& dlg = f.open();
     QCOMPARE(dlg.pos(), QPoint(-3000, 45));
+}
+
+void MainWindowTest::deepWorkingDirectoryKeepsItsSettings()
+{
+    MainWindowFixture f;
+    // Longer than the 259 characters a Windows path may have.
+    const QString part(100, u'k');
+    const QString deep = f.dirPath() + u'/' + part + u'/' + part + u'/' + part;
+    QVERIFY(QDir().mkpath(deep));
+    QVERIFY(QDir::setCurrent(deep));
+    CAlarmDlg& dlg = f.open();
+    QVERIFY(dlg.close());
+    QVERIFY(QFile::exists(deep + QStringLiteral("/Korvalen.ini")));
 }
 
 void MainWindowTest::failedStartLeavesSettingsFileUntouched()

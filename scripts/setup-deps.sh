@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   # build
   cmake ninja-build g++ pkg-config clang libfuzzer-14-dev
-  qt6-base-dev qt6-multimedia-dev libpulse-dev
+  qt6-base-dev qt6-multimedia-dev libpulse-dev libgstreamer1.0-dev
   # run
   libqt6multimedia6 qt6-qpa-plugins qt6-translations-l10n
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core

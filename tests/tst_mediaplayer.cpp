@@ -63,8 +63,9 @@ void TestMediaPlayer::shouldPlayEachKindToItsEnd_data()
 
     QTest::newRow("wav") << makeTone(QStringLiteral("tone.wav"), 1.0) << 1000 << 0.1;
     QTest::newRow("mp3") << makeTone(QStringLiteral("tone.mp3"), 1.0) << 1000 << 0.1;
-    // The sound font's piano-organ at its default gain is far quieter than a full-scale sine.
-    QTest::newRow("midi") << MidiTestFile() << 1250 << 0.003;
+    // A MIDI tune is quieter than a half-scale sine, but must not be the synthesiser's
+    // default level (about 0.015 for this tune), far below any song.
+    QTest::newRow("midi") << MidiTestFile() << 1250 << 0.04;
     QTest::newRow("compiled-in bell") << QStringLiteral(":/bell.wav") << 960 << 0.01;
 }
 

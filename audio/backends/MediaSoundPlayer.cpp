@@ -1,6 +1,8 @@
 // The real alarm sound over QtMultimedia.
 #include "audio/backends/MediaSoundPlayer.h"
 
+#include "audio/backends/MidiGain.h"
+
 #include <QAudioOutput>
 #include <QMediaPlayer>
 #include <QUrl>
@@ -12,6 +14,7 @@ static void initMediaOnce()
     // cannot decode it. Whoever sets the variable on purpose keeps their choice.
     if (!qEnvironmentVariableIsSet("QT_MEDIA_BACKEND"))
         qputenv("QT_MEDIA_BACKEND", "gstreamer");
+    RaiseMidiGain();
 }
 
 namespace {

@@ -15,7 +15,6 @@
 
 class CColorStatic;
 class QPushButton;
-class QLabel;
 
 inline constexpr int IDT_CLOCK = 1;
 inline constexpr int IDT_SNOOZE = 2;
@@ -62,8 +61,6 @@ public:
     // Controls by their template id.
     QWidget* control(int id) const { return m_controls.value(id); }
     WindowTimers& timers() { return m_timers; }
-    MasterVolume& volume() { return m_volume; }
-    PlayerHost& players() { return m_players; }
     SongRotation& rotation() { return m_rotation; }
     bool settingsLoaded() const { return m_bLoaded; }
 

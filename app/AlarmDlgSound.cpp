@@ -75,9 +75,7 @@ void CAlarmDlg::PrepareAlarmSound(const LocalTime& now)
     // the first sound, so that it starts without delay at the boundary.
     if (m_bSoundPrepared || theConfig.m_bLaunchMode != 0)
         return;
-    const std::int64_t nowMinute = now.dayNumber() * 1440 + now.hour * 60 + now.minute;
-    const std::int64_t alarmMinute = m_nextAlarm.dayNumber * 1440 + m_nextAlarm.hour * 60 + m_nextAlarm.minute;
-    if (alarmMinute - nowMinute != 1)
+    if (MinutesUntilAlarm(m_nextAlarm, now) != 1)
         return;
     m_bSoundPrepared = true;
     SongRotation probe;

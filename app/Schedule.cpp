@@ -58,7 +58,12 @@ bool IsAlarmDue(const NextAlarm& alarm, const LocalTime& now)
     return alarm.wday == now.weekday && alarm.hour == now.hour && alarm.minute == now.minute;
 }
 
+std::int64_t MinutesUntilAlarm(const NextAlarm& alarm, const LocalTime& now)
+{
+    return minuteKey(alarm.dayNumber, alarm.hour, alarm.minute) - minuteKey(now.dayNumber(), now.hour, now.minute);
+}
+
 bool IsAlarmPassed(const NextAlarm& alarm, const LocalTime& now)
 {
-    return minuteKey(now.dayNumber(), now.hour, now.minute) > minuteKey(alarm.dayNumber, alarm.hour, alarm.minute);
+    return MinutesUntilAlarm(alarm, now) < 0;
 }

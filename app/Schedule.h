@@ -30,5 +30,7 @@ NextAlarm ComputeNextAlarmFrom(const AlarmTime (&days)[7], const LocalTime& now)
 
 // The alarm rings in any tick of its minute.
 bool IsAlarmDue(const NextAlarm& alarm, const LocalTime& now);
+// Whole clock minutes from now's minute to the alarm's; 0 in the alarm minute, negative after it.
+std::int64_t MinutesUntilAlarm(const NextAlarm& alarm, const LocalTime& now);
 // The alarm's minute is over (it went by without a tick, or the clock jumped past it).
 bool IsAlarmPassed(const NextAlarm& alarm, const LocalTime& now);

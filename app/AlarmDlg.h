@@ -107,6 +107,9 @@ private:
     PlayerHost m_players;
     SongRotation m_rotation;
     NextAlarm m_nextAlarm;
+    // The alarm that rang (or launched) last, until the next alarm after it is computed.
+    NextAlarm m_rungAlarm;
+    bool m_bAlarmRung = false;
     // The volume read during the current alarm, if any; only that one is written back.
     bool m_bSavedVolumeValid = false;
     bool m_bLoaded = false;       // settings were read at start-up

@@ -36,6 +36,11 @@ void CAlarmDlg::ComputeNextAlarm()
     m_volume.ResetVolumeControl();
     m_nRingTick = 0;
     m_nextAlarm = ComputeNextAlarmFrom(theConfig.m_day, t);
+    if (m_bAlarmRung) {
+        // The alarm that has just rung, or just launched its target, is over.
+        m_nextAlarm = NextAlarmAfterRung(theConfig.m_day, m_nextAlarm, m_rungAlarm);
+        m_bAlarmRung = false;
+    }
     m_nAlarmWday = m_nextAlarm.wday;
     m_nAlarmHour = m_nextAlarm.hour;
     m_nAlarmMinute = m_nextAlarm.minute;
@@ -74,6 +79,8 @@ void CAlarmDlg::OnTimer(int id)
             PrepareAlarmSound(t);
             return;
         }
+        m_rungAlarm = m_nextAlarm;
+        m_bAlarmRung = true;
         if (theConfig.m_bLaunchMode != 0) {
             LaunchWakeupTarget();
             ComputeNextAlarm();

@@ -42,15 +42,37 @@ QString FormatAlarmText(int wday, int hour, int minute)
     return half + hh + QString::asprintf(":%02d(", minute) + WeekdayLetter(wday) + u')';
 }
 
-NextAlarm ComputeNextAlarmFrom(const AlarmTime (&days)[7], const LocalTime& now)
+namespace {
+
+// Today's alarm when it is still ahead of the given minute of that day, else tomorrow's.
+NextAlarm nextFrom(const AlarmTime (&days)[7], int weekday, std::int64_t dayNumber, int hour, int minute)
 {
-    const int d = (now.weekday >= 0 && now.weekday <= 6) ? now.weekday : 0;
+    const int d = (weekday >= 0 && weekday <= 6) ? weekday : 0;
     const int h = days[d].nHour;
     const int m = days[d].nMinuteIndex * 5;
-    if (h > now.hour || (h == now.hour && m > now.minute))
-        return NextAlarm{d, h, m, now.dayNumber()};
+    if (h > hour || (h == hour && m > minute))
+        return NextAlarm{d, h, m, dayNumber};
     const int tomorrow = d == 6 ? 0 : d + 1;
-    return NextAlarm{tomorrow, days[tomorrow].nHour, days[tomorrow].nMinuteIndex * 5, now.dayNumber() + 1};
+    return NextAlarm{tomorrow, days[tomorrow].nHour, days[tomorrow].nMinuteIndex * 5, dayNumber + 1};
+}
+
+std::int64_t minuteKey(const NextAlarm& alarm)
+{
+    return minuteKey(alarm.dayNumber, alarm.hour, alarm.minute);
+}
+
+} // namespace
+
+NextAlarm ComputeNextAlarmFrom(const AlarmTime (&days)[7], const LocalTime& now)
+{
+    return nextFrom(days, now.weekday, now.dayNumber(), now.hour, now.minute);
+}
+
+NextAlarm NextAlarmAfterRung(const AlarmTime (&days)[7], const NextAlarm& next, const NextAlarm& rung)
+{
+    if (minuteKey(next) > minuteKey(rung))
+        return next;
+    return nextFrom(days, rung.wday, rung.dayNumber, rung.hour, rung.minute);
 }
 
 bool IsAlarmDue(const NextAlarm& alarm, const LocalTime& now)

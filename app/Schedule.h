@@ -28,6 +28,12 @@ QString FormatAlarmText(int wday, int hour, int minute);
 // Today's alarm when it is still ahead of the current minute, else tomorrow's.
 NextAlarm ComputeNextAlarmFrom(const AlarmTime (&days)[7], const LocalTime& now);
 
+// The next alarm when the one that has just rung is over: next, the alarm computed from the
+// current time, unless the wall clock has gone back to or before the rung alarm's minute (a
+// time-server correction, the night the clocks go back); then the first alarm after the rung
+// one, so that the same alarm never rings twice.
+NextAlarm NextAlarmAfterRung(const AlarmTime (&days)[7], const NextAlarm& next, const NextAlarm& rung);
+
 // The alarm rings in any tick of its minute.
 bool IsAlarmDue(const NextAlarm& alarm, const LocalTime& now);
 // Whole clock minutes from now's minute to the alarm's; 0 in the alarm minute, negative after it.

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QTime>
 #include <QTimer>
 
 namespace {
@@ -41,6 +42,8 @@ private Q_SLOTS:
     void heldUpTickStillRings();
     void passedRecordMovesOnWithoutRinging();
     void launchModeDoesNotRing();
+    void alarmRingsOnceWhenTheClockGoesBack_data();
+    void alarmRingsOnceWhenTheClockGoesBack();
     void volumeSteps_data();
     void volumeSteps();
     void stopRestoresVolumeReadAtFirstTick();
@@ -113,6 +116,49 @@ void RingingTest::launchModeDoesNotRing()
     QCOMPARE(alarmText(dlg), QStringLiteral("AM 07:30(火)"));
     tickMonday(f, 7, 30, 1);
     QVERIFY(!dlg.m_bRinging);
+}
+
+void RingingTest::alarmRingsOnceWhenTheClockGoesBack_data()
+{
+    // The alarm rings at the first time; the wall clock then reads the second time when the
+    // alarm is stopped (or launched its target), and the clock runs on through the alarm minute.
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<QTime>("rings");
+    QTest::addColumn<QTime>("stoppedAt");
+    QTest::addColumn<QString>("next");
+    QTest::newRow("time-server correction while ringing")
+        << QByteArray() << QTime(7, 30, 0) << QTime(7, 29, 50) << "AM 07:30(火)";
+    QTest::newRow("clocks go back an hour after the alarm")
+        << QByteArray("[TIME]\nMON_HOUR=2\n") << QTime(2, 30, 0) << QTime(2, 10, 0) << "AM 07:30(火)";
+    QTest::newRow("launch mode, clock set back")
+        << QByteArray("[NEWS]\nNEWS FLG=1\n") << QTime(7, 30, 0) << QTime(7, 29, 58) << "AM 07:30(火)";
+}
+
+void RingingTest::alarmRingsOnceWhenTheClockGoesBack()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(QTime, rings);
+    QFETCH(QTime, stoppedAt);
+    QFETCH(QString, next);
+    MainWindowFixture f;
+    f.writeIni(ini);
+    f.clock.set(2026, 12, 14, 0, 0, 0);
+    CAlarmDlg& dlg = f.open();
+    tickMonday(f, rings.hour(), rings.minute(), rings.second());
+    const bool launchMode = ini.contains("NEWS FLG=1");
+    QCOMPARE(bool(dlg.m_bRinging), !launchMode);
+    tickMonday(f, stoppedAt.hour(), stoppedAt.minute(), stoppedAt.second());
+    if (!launchMode)
+        dlg.OnStop();
+    QVERIFY(!dlg.m_bRinging);
+    QCOMPARE(alarmText(dlg), next);
+    const int launches = f.players.created.size();
+    for (QTime t = stoppedAt; t <= rings.addSecs(90); t = t.addSecs(1)) {
+        tickMonday(f, t.hour(), t.minute(), t.second());
+        QVERIFY2(!dlg.m_bRinging, qPrintable(t.toString()));
+    }
+    QCOMPARE(f.players.created.size(), launches);
+    QCOMPARE(alarmText(dlg), next);
 }
 
 void RingingTest::volumeSteps_data()

@@ -26,6 +26,8 @@ private Q_SLOTS:
     void alarmText();
     void dueAnywhereInTheAlarmMinute();
     void passedRecordIsToldFromFutureOne();
+    void nextAfterRungAlarm_data();
+    void nextAfterRungAlarm();
 };
 
 void ScheduleTest::fakeClockGivesWeekdays()
@@ -140,6 +142,35 @@ void ScheduleTest::passedRecordIsToldFromFutureOne()
     QVERIFY(!IsAlarmPassed(alarm, MakeLocalTime(2026, 12, 7, 8, 0, 0)));
     // The next day the record has passed even though its time of day is later.
     QVERIFY(IsAlarmPassed(alarm, MakeLocalTime(2026, 12, 15, 6, 0, 0)));
+}
+
+void ScheduleTest::nextAfterRungAlarm_data()
+{
+    // Every weekday rings at 07:30, Tuesday at 06:00; the alarm of Monday 07:30 has rung.
+    QTest::addColumn<LocalTime>("now");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("daysAhead");
+    QTest::newRow("stopped within the alarm minute") << Monday(7, 30, 20) << "AM 06:00(火)" << 1;
+    QTest::newRow("stopped minutes later") << Monday(7, 42, 0) << "AM 06:00(火)" << 1;
+    QTest::newRow("clock set back before the alarm minute") << Monday(7, 29, 55) << "AM 06:00(火)" << 1;
+    QTest::newRow("clock set back an hour") << Monday(6, 35, 0) << "AM 06:00(火)" << 1;
+    QTest::newRow("stopped the next day") << MakeLocalTime(2026, 12, 15, 6, 30, 0) << "AM 07:30(水)" << 2;
+}
+
+void ScheduleTest::nextAfterRungAlarm()
+{
+    QFETCH(LocalTime, now);
+    QFETCH(QString, text);
+    QFETCH(int, daysAhead);
+    AlarmTime days[7];
+    for (AlarmTime& d : days)
+        d = AlarmTime{7, 6};
+    days[2] = AlarmTime{6, 0};
+    const NextAlarm rung{1, 7, 30, Monday(0, 0).dayNumber()};
+
+    const NextAlarm next = NextAlarmAfterRung(days, ComputeNextAlarmFrom(days, now), rung);
+    QCOMPARE(FormatAlarmText(next.wday, next.hour, next.minute), text);
+    QCOMPARE(next.dayNumber, rung.dayNumber + daysAhead);
 }
 
 QTEST_GUILESS_MAIN(ScheduleTest)

@@ -3,12 +3,16 @@
 #include "base/DialogResult.h"
 #include "config/AlarmConfig.h"
 #include "support/MainWindowFixture.h"
+#include "support/StuckVolumeBackend.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -32,6 +36,28 @@ QString alarmText(CAlarmDlg& dlg)
     return qobject_cast<QLabel*>(dlg.control(1034))->text();
 }
 
+QString clockText(CAlarmDlg& dlg)
+{
+    return qobject_cast<QLabel*>(dlg.control(1026))->text();
+}
+
+// A window whose volume calls run on a worker thread, over a mixer that can hang.
+// The worker outlives the window; the mixer is let go before the window ends.
+struct StuckMixerWindow {
+    FakeVolumeBackend fake;
+    StuckVolumeBackend mixer{fake};
+    ThreadVolumeRunner worker;
+    MainWindowFixture f;
+
+    StuckMixerWindow() { fake.setPercent(20); }
+    ~StuckMixerWindow() { mixer.release(); }
+    CAlarmDlg& open(const QByteArray& ini)
+    {
+        f.writeIni(ini);
+        return f.openWith(mixer, f.players, worker);
+    }
+};
+
 } // namespace
 
 class RingingTest : public QObject {
@@ -45,6 +71,9 @@ private Q_SLOTS:
     void volumeSteps();
     void stopRestoresVolumeReadAtFirstTick();
     void stopBeforeFirstTickLeavesVolume();
+    void stuckMixerHoldsUpNeitherClockNorStop();
+    void shutdownRestoresVolumeWithinBound_data();
+    void shutdownRestoresVolumeWithinBound();
     void snoozeLimits_data();
     void snoozeLimits();
     void snoozeDuringPauseRestartsInterval();
@@ -180,6 +209,78 @@ void RingingTest::stopBeforeFirstTickLeavesVolume()
     dlg.OnStop(); // within the alarm's first second: nothing was read
     QCOMPARE(f.volume.percent(), 40);
     QCOMPARE(f.volume.writes, 0);
+}
+
+void RingingTest::stuckMixerHoldsUpNeitherClockNorStop()
+{
+    StuckMixerWindow w;
+    CAlarmDlg& dlg = w.open("[MUSIC]\nVOLUME_INC=1\nMAX_VOLUME=100\n");
+    w.mixer.hold();
+    tickMonday(w.f, 7, 30, 0);
+    QVERIFY(dlg.m_bRinging);
+    // The first ringing ticks read and raise the volume while the mixer does not answer.
+    QElapsedTimer slowest;
+    qint64 longest = 0;
+    QString shown = clockText(dlg);
+    for (int k = 1; k <= 3; ++k) {
+        slowest.start();
+        w.f.tick();
+        longest = std::max(longest, slowest.elapsed());
+        QVERIFY(clockText(dlg) != shown);
+        shown = clockText(dlg);
+    }
+    QVERIFY(w.mixer.waitForStuckCall(std::chrono::seconds(10)));
+    // STOP before the read has answered: the window goes idle at once.
+    slowest.start();
+    dlg.OnStop();
+    longest = std::max(longest, slowest.elapsed());
+    QVERIFY(!dlg.m_bRinging);
+    QVERIFY2(longest < 300, qPrintable(QStringLiteral("a tick took %1 ms").arg(longest)));
+    QCOMPARE(w.mixer.percent(), 20);
+
+    // Once the mixer answers, the work runs in order: read, the first step, the restore.
+    w.mixer.release();
+    QVERIFY(w.worker.finish(std::chrono::seconds(10)));
+    QCOMPARE(w.mixer.writtenPercents(), (std::vector<int>{50, 20}));
+    QCOMPARE(w.mixer.percent(), 20);
+    QTRY_COMPARE(dlg.m_nSavedVolume, 20);
+}
+
+void RingingTest::shutdownRestoresVolumeWithinBound_data()
+{
+    QTest::addColumn<bool>("stuck");
+    QTest::newRow("answering mixer") << false;
+    // Each call gives up after half a second, as the real back end's calls do.
+    QTest::newRow("stuck mixer") << true;
+}
+
+void RingingTest::shutdownRestoresVolumeWithinBound()
+{
+    QFETCH(bool, stuck);
+    StuckMixerWindow w;
+    CAlarmDlg& dlg = w.open("[MUSIC]\nVOLUME_INC=1\nMAX_VOLUME=100\n");
+    tickMonday(w.f, 7, 30, 0);
+    w.f.tick();
+    QVERIFY(w.worker.finish(std::chrono::seconds(10)));
+    QCOMPARE(w.mixer.percent(), 50);
+    if (stuck)
+        w.mixer.hold(std::chrono::milliseconds(500));
+    // Steps queued behind a stuck mixer: of no use to an ending program.
+    for (int k = 2; k <= 30; ++k)
+        w.f.tick();
+
+    QElapsedTimer took;
+    took.start();
+    QVERIFY(dlg.SaveForShutdown());
+    const qint64 elapsed = took.elapsed();
+    QVERIFY(w.f.readIni().contains("[POS]")); // the settings were saved
+    if (stuck) {
+        // The step in progress and the restore each give up after half a second.
+        QVERIFY2(elapsed < 2500, qPrintable(QStringLiteral("%1 ms").arg(elapsed)));
+        QCOMPARE(w.mixer.percent(), 50);
+    } else {
+        QCOMPARE(w.mixer.percent(), 20); // already back when the program goes on to end
+    }
 }
 
 void RingingTest::snoozeLimits_data()

@@ -85,7 +85,8 @@ int main(int argc, char** argv)
     const qint64 onWindowThread = longestStall(pulse, InlineVolumeRunner::shared());
     ThreadVolumeRunner worker;
     const qint64 offThread = longestStall(pulse, worker);
+    const double ratio = onWindowThread > 0 ? double(offThread) / double(onWindowThread) : 0.0;
     std::printf("volume_stall_ms window_thread=%lld worker=%lld ratio=%.3f\n", static_cast<long long>(onWindowThread),
-                static_cast<long long>(offThread), onWindowThread > 0 ? double(offThread) / double(onWindowThread) : 0.0);
+                static_cast<long long>(offThread), ratio);
     return 0;
 }

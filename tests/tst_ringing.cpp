@@ -248,24 +248,32 @@ void RingingTest::stuckMixerHoldsUpNeitherClockNorStop()
 
 void RingingTest::shutdownRestoresVolumeWithinBound_data()
 {
-    QTest::addColumn<bool>("stuck");
-    QTest::newRow("answering mixer") << false;
-    // Each call gives up after half a second, as the real back end's calls do.
-    QTest::newRow("stuck mixer") << true;
+    QTest::addColumn<int>("slowMs");  // every call answers after this long
+    QTest::addColumn<int>("stuckMs"); // every call gives up after this long
+    QTest::addColumn<int>("after");   // the volume once the program may end
+    QTest::newRow("answering mixer") << 0 << 0 << 20;
+    // A step takes 0.6 s: the restore must not wait behind the steps still queued.
+    QTest::newRow("slow mixer") << 150 << 0 << 20;
+    // Calls give up after half a second, as the real back end's calls do.
+    QTest::newRow("stuck mixer") << 0 << 500 << 50;
 }
 
 void RingingTest::shutdownRestoresVolumeWithinBound()
 {
-    QFETCH(bool, stuck);
+    QFETCH(int, slowMs);
+    QFETCH(int, stuckMs);
+    QFETCH(int, after);
     StuckMixerWindow w;
     CAlarmDlg& dlg = w.open("[MUSIC]\nVOLUME_INC=1\nMAX_VOLUME=100\n");
     tickMonday(w.f, 7, 30, 0);
     w.f.tick();
     QVERIFY(w.worker.finish(std::chrono::seconds(10)));
     QCOMPARE(w.mixer.percent(), 50);
-    if (stuck)
-        w.mixer.hold(std::chrono::milliseconds(500));
-    // Steps queued behind a stuck mixer: of no use to an ending program.
+    if (slowMs > 0)
+        w.mixer.slowDown(std::chrono::milliseconds(slowMs));
+    if (stuckMs > 0)
+        w.mixer.hold(std::chrono::milliseconds(stuckMs));
+    // The steps of ticks 15 and 30 are still under way or queued when the program ends.
     for (int k = 2; k <= 30; ++k)
         w.f.tick();
 
@@ -274,13 +282,10 @@ void RingingTest::shutdownRestoresVolumeWithinBound()
     QVERIFY(dlg.SaveForShutdown());
     const qint64 elapsed = took.elapsed();
     QVERIFY(w.f.readIni().contains("[POS]")); // the settings were saved
-    if (stuck) {
-        // The step in progress and the restore each give up after half a second.
-        QVERIFY2(elapsed < 2500, qPrintable(QStringLiteral("%1 ms").arg(elapsed)));
-        QCOMPARE(w.mixer.percent(), 50);
-    } else {
-        QCOMPARE(w.mixer.percent(), 20); // already back when the program goes on to end
-    }
+    // Generous: the step under way and the restore, each bounded, and nothing else.
+    QVERIFY2(elapsed < 2500, qPrintable(QStringLiteral("%1 ms").arg(elapsed)));
+    // What the mixer shows when SaveForShutdown returns, before anything else can run.
+    QCOMPARE(w.mixer.percent(), after);
 }
 
 void RingingTest::snoozeLimits_data()

@@ -1,7 +1,7 @@
-// A mixer that can hang like a sound server that stopped answering, for tests of the
-// volume's worker thread. It forwards to an in-memory mixer; while held, every call waits
-// until release(), or fails once its own bound has passed, as the real back end's calls do.
-// Safe to call from the worker while the test looks on from its own thread.
+// A mixer that can hang like a sound server that stopped answering, or answer slowly, for
+// tests of the volume's worker thread. It forwards to an in-memory mixer; while held, every
+// call waits until release(), or fails once its own bound has passed, as the real back
+// end's calls do. Safe to call from the worker while the test looks on from its own thread.
 #pragma once
 
 #include "audio/VolumeBackend.h"
@@ -28,11 +28,19 @@ public:
         m_held = true;
         m_bound = bound;
     }
+    // From now on every call answers, but only after `delay`.
+    void slowDown(Bound delay)
+    {
+        std::lock_guard lock(m_mutex);
+        m_delay = delay;
+    }
+    // Calls answer at once again.
     void release()
     {
         {
             std::lock_guard lock(m_mutex);
             m_held = false;
+            m_delay = Bound(0);
         }
         m_changed.notify_all();
     }
@@ -92,6 +100,8 @@ private:
     // True when the mixer answers: at once, or after a release within the call's bound.
     bool answers(std::unique_lock<std::mutex>& lock)
     {
+        if (m_delay.count() > 0)
+            m_changed.wait_for(lock, m_delay, [this] { return m_delay.count() == 0; });
         ++m_waiting;
         m_changed.notify_all();
         const bool answered = m_changed.wait_for(lock, m_bound, [this] { return !m_held; });
@@ -104,6 +114,7 @@ private:
     std::condition_variable m_changed;
     bool m_held = false;
     Bound m_bound{0};
+    Bound m_delay{0};
     int m_waiting = 0;
     std::vector<int> m_written;
 };

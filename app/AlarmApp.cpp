@@ -3,6 +3,7 @@
 #include "app/AlarmDlg.h"
 #include "app/ShutdownWatcher.h"
 #include "audio/MediaServices.h"
+#include "audio/VolumeRunner.h"
 #include "base/Clock.h"
 #include "ui/Fonts.h"
 
@@ -28,7 +29,9 @@ int CAlarmApp::InitInstance()
     InstallFontSubstitutions();
 
     MediaServices media;
-    CAlarmDlg dialog(AlarmServices{SystemClock::instance(), media.volume(), media.players()});
+    // The sound server's calls leave the window's thread; the worker ends before the mixer goes.
+    ThreadVolumeRunner volumeWorker;
+    CAlarmDlg dialog(AlarmServices{SystemClock::instance(), media.volume(), media.players(), {}, volumeWorker});
     ShutdownWatcher watcher;
     QObject::connect(&watcher, &ShutdownWatcher::shutdownRequested, &dialog, [&dialog] {
         dialog.SaveForShutdown();

@@ -25,6 +25,8 @@
 namespace {
 
 constexpr int kMainTemplate = 102;
+// How long an ending program waits for the volume's work, a last restore included.
+constexpr std::chrono::milliseconds kVolumeShutdownBound(1000);
 
 // The template's statics that show coloured text on the black ground.
 bool IsColorStatic(int id)
@@ -114,7 +116,11 @@ CAlarmDlg::CAlarmDlg(AlarmServices services, QWidget* parent)
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }
 
-CAlarmDlg::~CAlarmDlg() = default;
+CAlarmDlg::~CAlarmDlg()
+{
+    // No volume task may outlive the members it uses.
+    m_services.volumeRunner.finish(kVolumeShutdownBound);
+}
 
 int CAlarmDlg::DoModal()
 {
@@ -327,9 +333,13 @@ bool CAlarmDlg::SaveForShutdown()
     if (m_bRinging) {
         m_bRinging = 0;
         StopPlayer(m_hMciWnd);
-        if (m_bSavedVolumeValid)
-            m_volume.SetMasterVolume(static_cast<unsigned>(m_nSavedVolume));
+        // Volume steps still waiting are of no use to an ending program: the restore goes next.
+        m_services.volumeRunner.finish(std::chrono::milliseconds(0));
+        restoreVolume();
     }
+    // The program ends next: the volume's work, the restore among it, gets a bounded time,
+    // so that a sound server that does not answer cannot keep the program from ending.
+    m_services.volumeRunner.finish(kVolumeShutdownBound);
     if (!m_bLoaded || m_bClosing)
         return true;
     m_bClosing = true;

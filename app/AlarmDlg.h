@@ -96,6 +96,11 @@ private:
     void DressControls();
     void ShowIdleControls(bool idle);
     void RingingTick();
+    // The master volume's work, posted to the services' volume runner in order.
+    void readVolume();
+    void setVolume(unsigned percent);
+    void restoreVolume();
+    void resetVolumeControl();
     bool WriteWindowPosition();
     bool SaveAll(QString* error);
     void PrepareAlarmSound(const LocalTime& now);
@@ -103,15 +108,18 @@ private:
     AlarmServices m_services;
     QHash<int, QWidget*> m_controls;
     WindowTimers m_timers;
+    // Touched only by tasks on the volume runner, like the two members that follow.
     MasterVolume m_volume;
+    // The volume read during the current alarm, if any; only that one is written back.
+    // The runner's copy of m_nSavedVolume, valid before the read's answer reaches the window.
+    bool m_bVolumeRead = false;
+    unsigned m_nVolumeRead = 0;
     PlayerHost m_players;
     SongRotation m_rotation;
     NextAlarm m_nextAlarm;
     // The alarm that rang (or launched) last, until the next alarm after it is computed.
     NextAlarm m_rungAlarm;
     bool m_bAlarmRung = false;
-    // The volume read during the current alarm, if any; only that one is written back.
-    bool m_bSavedVolumeValid = false;
     bool m_bLoaded = false;       // settings were read at start-up
     bool m_bClosing = false;      // an accepted close is under way
     bool m_bStaysOnTop = false;   // set by the first drag

@@ -33,7 +33,7 @@ LocalTime CAlarmDlg::UpdateClock()
 void CAlarmDlg::ComputeNextAlarm()
 {
     const LocalTime t = m_services.clock.localTime();
-    m_volume.ResetVolumeControl();
+    resetVolumeControl();
     m_nRingTick = 0;
     m_nextAlarm = ComputeNextAlarmFrom(theConfig.m_day, t);
     if (m_bAlarmRung) {
@@ -111,26 +111,57 @@ void CAlarmDlg::RingingTick()
 {
     const int k = ++m_nRingTick;
     const int maxVolume = theConfig.m_nMaxVolume;
-    auto readVolume = [this] {
-        unsigned percent = 0;
-        if (m_volume.GetMasterVolume(percent)) {
-            m_nSavedVolume = static_cast<int>(percent);
-            m_bSavedVolumeValid = true;
-        }
-    };
     if (theConfig.m_bVolumeRamp == 1) {
         if (k == 1) {
             readVolume();
-            m_volume.SetMasterVolume(static_cast<unsigned>(maxVolume * 50 / 100));
+            setVolume(static_cast<unsigned>(maxVolume * 50 / 100));
         } else if (k == 15) {
-            m_volume.SetMasterVolume(static_cast<unsigned>(maxVolume * 75 / 100));
+            setVolume(static_cast<unsigned>(maxVolume * 75 / 100));
         } else if (k == 30) {
-            m_volume.SetMasterVolume(static_cast<unsigned>(maxVolume));
+            setVolume(static_cast<unsigned>(maxVolume));
         }
     } else if (k == 1) {
         readVolume();
-        m_volume.SetMasterVolume(static_cast<unsigned>(maxVolume));
+        setVolume(static_cast<unsigned>(maxVolume));
     }
+}
+
+// The volume's tasks run in the order they are posted: a restore always follows the read
+// and the steps of its alarm. The runner keeps its own copy of the volume read, so a STOP
+// that comes before the read's answer reached the window still puts that volume back.
+
+void CAlarmDlg::readVolume()
+{
+    m_services.volumeRunner.post([this] {
+        unsigned percent = 0;
+        if (!m_volume.GetMasterVolume(percent))
+            return; // a failed read leaves the saved volume as it was
+        m_nVolumeRead = percent;
+        m_bVolumeRead = true;
+        // Queued when read on the worker; at once when read on the window's own thread.
+        QMetaObject::invokeMethod(
+            this, [this, percent] { m_nSavedVolume = static_cast<int>(percent); }, Qt::AutoConnection);
+    });
+}
+
+void CAlarmDlg::setVolume(unsigned percent)
+{
+    m_services.volumeRunner.post([this, percent] { m_volume.SetMasterVolume(percent); });
+}
+
+void CAlarmDlg::restoreVolume()
+{
+    // Put back only a volume read during this alarm; without one the volume stays as it is.
+    m_services.volumeRunner.post([this] {
+        if (m_bVolumeRead)
+            m_volume.SetMasterVolume(m_nVolumeRead);
+        m_bVolumeRead = false;
+    });
+}
+
+void CAlarmDlg::resetVolumeControl()
+{
+    m_services.volumeRunner.post([this] { m_volume.ResetVolumeControl(); });
 }
 
 void CAlarmDlg::StartAlarm()
@@ -140,7 +171,6 @@ void CAlarmDlg::StartAlarm()
     m_btnStop->show();
     m_bSnoozing = 0;
     m_nSnoozeCount = 0;
-    m_bSavedVolumeValid = false;
     ShowIdleControls(false);
     if (m_pSettingDlg)
         QMetaObject::invokeMethod(m_pSettingDlg.data(), &QDialog::reject, Qt::QueuedConnection);
@@ -182,10 +212,7 @@ void CAlarmDlg::StopAlarm()
     ShowIdleControls(true);
     StopPlayer(m_hMciWnd);
     m_timers.KillTimer(IDT_SNOOZE);
-    // Put back only a volume read during this alarm; without one the volume stays as it is.
-    if (m_bSavedVolumeValid)
-        m_volume.SetMasterVolume(static_cast<unsigned>(m_nSavedVolume));
-    m_bSavedVolumeValid = false;
+    restoreVolume();
     ComputeNextAlarm();
     m_bSnoozing = 0;
 }

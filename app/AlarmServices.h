@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/WindowTimers.h"
+#include "audio/VolumeRunner.h"
 
 class Clock;
 class VolumeBackend;
@@ -12,4 +13,6 @@ struct AlarmServices {
     VolumeBackend& volume;
     SoundPlayerFactory& players;
     WindowTimers::Gate timerGate = {}; // empty: every timer can be created
+    // Where the master volume's calls run; by default at once, on the window's thread.
+    VolumeRunner& volumeRunner = InlineVolumeRunner::shared();
 };

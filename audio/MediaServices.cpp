@@ -45,6 +45,7 @@ MediaServices::~MediaServices()
 
 bool MediaServices::load()
 {
+    const std::lock_guard lock(m_loadMutex);
     if (m_tried)
         return m_realVolume && m_realPlayers;
     m_tried = true;

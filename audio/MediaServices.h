@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <memory>
+#include <mutex>
 
 class MediaServices {
 public:
@@ -20,7 +21,8 @@ public:
     SoundPlayerFactory& players() { return m_players; }
 
     // Loads the module now; true when it is loaded. Failing that, the mixer reports
-    // failure for every operation and players report that they cannot play.
+    // failure for every operation and players report that they cannot play. Safe to call
+    // from any thread: the mixer is used on the volume's own worker thread.
     bool load();
     QString error() const { return m_error; }
 
@@ -49,6 +51,7 @@ private:
         MediaServices& m_owner;
     };
 
+    std::mutex m_loadMutex;
     void* m_handle = nullptr;
     bool m_tried = false;
     QString m_error;

@@ -1,8 +1,16 @@
-// The master volume's arithmetic and its device/control cache, over an in-memory mixer.
+// The master volume's arithmetic and its device/control cache, over an in-memory mixer;
+// and the worker thread its calls run on in the program.
 #include "audio/MasterVolume.h"
+#include "audio/VolumeRunner.h"
 #include "support/FakeVolumeBackend.h"
 
 #include <QTest>
+
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 class TestMasterVolume : public QObject {
     Q_OBJECT
@@ -29,6 +37,8 @@ private Q_SLOTS:
     void missingPiecesFailWithoutTouchingVolume_data();
     void missingPiecesFailWithoutTouchingVolume();
     void controlWithoutRangeHasNoPercent();
+    void workerRunsTasksInOrderOffCallersThread();
+    void finishDropsTasksNotStartedWithinBound();
 
 private:
     void expectIdleAfterOneOpen()
@@ -264,6 +274,60 @@ void TestMasterVolume::controlWithoutRangeHasNoPercent()
     QVERIFY(volume.SetMasterVolume(70));
     QCOMPARE(m_mixer.value, 300u);
     QVERIFY(!volume.isDeviceOpen());
+}
+
+void TestMasterVolume::workerRunsTasksInOrderOffCallersThread()
+{
+    std::vector<int> ran;
+    std::thread::id where;
+    {
+        ThreadVolumeRunner worker;
+        worker.post([&] { where = std::this_thread::get_id(); });
+        for (int i = 1; i <= 50; ++i)
+            worker.post([&ran, i] { ran.push_back(i); });
+        QVERIFY(worker.finish(std::chrono::seconds(20)));
+        QCOMPARE(int(ran.size()), 50);
+        QVERIFY(std::is_sorted(ran.begin(), ran.end()));
+        // A finished runner goes on taking work.
+        worker.post([&ran] { ran.push_back(51); });
+        QVERIFY(worker.finish(std::chrono::seconds(20)));
+    }
+    QCOMPARE(int(ran.size()), 51);
+    QVERIFY(where != std::thread::id());
+    QVERIFY(where != std::this_thread::get_id());
+}
+
+void TestMasterVolume::finishDropsTasksNotStartedWithinBound()
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool started = false;
+    bool go = false;
+    std::vector<int> ran;
+    ThreadVolumeRunner worker;
+    worker.post([&] {
+        std::unique_lock lock(mutex);
+        started = true;
+        changed.notify_all();
+        changed.wait(lock, [&] { return go; });
+        ran.push_back(1);
+    });
+    worker.post([&] { ran.push_back(2); });
+    {
+        std::unique_lock lock(mutex);
+        QVERIFY(changed.wait_for(lock, std::chrono::seconds(20), [&] { return started; }));
+    }
+    // The first task is in progress when the bound runs out: it is waited for, the second dropped.
+    std::thread answer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        std::lock_guard lock(mutex);
+        go = true;
+        changed.notify_all();
+    });
+    const bool all = worker.finish(std::chrono::milliseconds(50));
+    answer.join();
+    QVERIFY(!all);
+    QCOMPARE(ran, std::vector<int>{1});
 }
 
 QTEST_GUILESS_MAIN(TestMasterVolume)

@@ -1,14 +1,21 @@
-// The master volume on a real sound server: the private daemon's null sink.
+// The master volume on a real sound server: the private daemon's null sink; and the
+// window over that server when it stops answering.
 #include "audio/MasterVolume.h"
+#include "audio/VolumeRunner.h"
 #include "audio/backends/PulseVolumeBackend.h"
+#include "support/MainWindowFixture.h"
 #include "support/PulseFixture.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLocalServer>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
 
 class TestPulseVolume : public QObject {
     Q_OBJECT
@@ -24,6 +31,7 @@ private Q_SLOTS:
     void unreachableServerFailsQuickly_data();
     void unreachableServerFailsQuickly();
     void monitorHearsToneAndSilence();
+    void stoppedServerHoldsUpNeitherClockNorAlarm();
 
 private:
     PulseFixture m_pulse;
@@ -139,5 +147,54 @@ void TestPulseVolume::monitorHearsToneAndSilence()
         qPrintable(QStringLiteral("%1 ms between start and stop, %2 ms recorded").arg(stopped - started).arg(recordedMs)));
 }
 
-QTEST_GUILESS_MAIN(TestPulseVolume)
+void TestPulseVolume::stoppedServerHoldsUpNeitherClockNorAlarm()
+{
+    QVERIFY(m_pulse.setSinkVolumePercent(30));
+    PulseVolumeBackend mixer;
+    ThreadVolumeRunner worker;
+    MainWindowFixture f;
+    f.writeIni("[MUSIC]\nVOLUME_INC=0\nMAX_VOLUME=90\n");
+    CAlarmDlg& dlg = f.openWith(mixer, f.players, worker);
+    const auto resume = qScopeGuard([this] { m_pulse.resume(); });
+    QVERIFY(m_pulse.pause());
+
+    // The window's own clock timer ticks; each tick finds the fake clock one second on,
+    // from two seconds before the alarm. A tick that waits for the server finishes late,
+    // and the tick after it comes at once: the gap before the late one is longest.
+    f.clock.set(2026, 12, 14, 7, 29, 58);
+    QStringList shown;
+    QElapsedTimer sinceLastTick;
+    qint64 longestGap = 0;
+    QObject::connect(&dlg.timers(), &WindowTimers::timeout, &dlg, [&](int id) {
+        if (id != IDT_CLOCK)
+            return;
+        if (sinceLastTick.isValid())
+            longestGap = std::max(longestGap, sinceLastTick.restart());
+        else
+            sinceLastTick.start();
+        shown << qobject_cast<QLabel*>(dlg.control(1026))->text();
+        f.clock.advance(1);
+    });
+    dlg.timers().SetTimer(IDT_CLOCK, 1000);
+    // 07:29:58 and :59, the alarm at 07:30:00, the first ringing tick that reads and sets
+    // the volume at :01, and two more.
+    QTRY_VERIFY_WITH_TIMEOUT(shown.size() >= 6, 20000);
+    QVERIFY(dlg.m_bRinging);
+    QCOMPARE(f.players.playingPaths().size(), 1);
+    dlg.OnStop();
+    QVERIFY(!dlg.m_bRinging);
+    QTRY_VERIFY_WITH_TIMEOUT(shown.size() >= 8, 20000);
+    dlg.timers().KillTimer(IDT_CLOCK);
+
+    QCOMPARE(shown.removeDuplicates(), 0); // the text changed on every tick
+    // One wait for the server on the window's thread would make a gap of 1.5 s or more.
+    QVERIFY2(longestGap < 1400, qPrintable(QStringLiteral("%1 ms between two ticks").arg(longestGap)));
+
+    // The calls that gave up while the server was stopped changed nothing.
+    QVERIFY(m_pulse.resume());
+    QVERIFY(worker.finish(std::chrono::seconds(10)));
+    QCOMPARE(m_pulse.sinkVolumePercent(), 30);
+}
+
+QTEST_MAIN(TestPulseVolume)
 #include "tst_pulsevolume.moc"

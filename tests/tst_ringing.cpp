@@ -3,13 +3,17 @@
 #include "base/DialogResult.h"
 #include "config/AlarmConfig.h"
 #include "support/MainWindowFixture.h"
+#include "support/StuckVolumeBackend.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <QTime>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -33,6 +37,28 @@ QString alarmText(CAlarmDlg& dlg)
     return qobject_cast<QLabel*>(dlg.control(1034))->text();
 }
 
+QString clockText(CAlarmDlg& dlg)
+{
+    return qobject_cast<QLabel*>(dlg.control(1026))->text();
+}
+
+// A window whose volume calls run on a worker thread, over a mixer that can hang.
+// The worker outlives the window; the mixer is let go before the window ends.
+struct StuckMixerWindow {
+    FakeVolumeBackend fake;
+    StuckVolumeBackend mixer{fake};
+    ThreadVolumeRunner worker;
+    MainWindowFixture f;
+
+    StuckMixerWindow() { fake.setPercent(20); }
+    ~StuckMixerWindow() { mixer.release(); }
+    CAlarmDlg& open(const QByteArray& ini)
+    {
+        f.writeIni(ini);
+        return f.openWith(mixer, f.players, worker);
+    }
+};
+
 } // namespace
 
 class RingingTest : public QObject {
@@ -48,6 +74,9 @@ private Q_SLOTS:
     void volumeSteps();
     void stopRestoresVolumeReadAtFirstTick();
     void stopBeforeFirstTickLeavesVolume();
+    void stuckMixerHoldsUpNeitherClockNorStop();
+    void shutdownRestoresVolumeWithinBound_data();
+    void shutdownRestoresVolumeWithinBound();
     void snoozeLimits_data();
     void snoozeLimits();
     void snoozeDuringPauseRestartsInterval();
@@ -226,6 +255,83 @@ void RingingTest::stopBeforeFirstTickLeavesVolume()
     dlg.OnStop(); // within the alarm's first second: nothing was read
     QCOMPARE(f.volume.percent(), 40);
     QCOMPARE(f.volume.writes, 0);
+}
+
+void RingingTest::stuckMixerHoldsUpNeitherClockNorStop()
+{
+    StuckMixerWindow w;
+    CAlarmDlg& dlg = w.open("[MUSIC]\nVOLUME_INC=1\nMAX_VOLUME=100\n");
+    w.mixer.hold();
+    tickMonday(w.f, 7, 30, 0);
+    QVERIFY(dlg.m_bRinging);
+    // The first ringing ticks read and raise the volume while the mixer does not answer.
+    QElapsedTimer slowest;
+    qint64 longest = 0;
+    QString shown = clockText(dlg);
+    for (int k = 1; k <= 3; ++k) {
+        slowest.start();
+        w.f.tick();
+        longest = std::max(longest, slowest.elapsed());
+        QVERIFY(clockText(dlg) != shown);
+        shown = clockText(dlg);
+    }
+    QVERIFY(w.mixer.waitForStuckCall(std::chrono::seconds(10)));
+    // STOP before the read has answered: the window goes idle at once.
+    slowest.start();
+    dlg.OnStop();
+    longest = std::max(longest, slowest.elapsed());
+    QVERIFY(!dlg.m_bRinging);
+    QVERIFY2(longest < 300, qPrintable(QStringLiteral("a tick took %1 ms").arg(longest)));
+    QCOMPARE(w.mixer.percent(), 20);
+
+    // Once the mixer answers, the work runs in order: read, the first step, the restore.
+    w.mixer.release();
+    QVERIFY(w.worker.finish(std::chrono::seconds(10)));
+    QCOMPARE(w.mixer.writtenPercents(), (std::vector<int>{50, 20}));
+    QCOMPARE(w.mixer.percent(), 20);
+    QTRY_COMPARE(dlg.m_nSavedVolume, 20);
+}
+
+void RingingTest::shutdownRestoresVolumeWithinBound_data()
+{
+    QTest::addColumn<int>("slowMs");  // every call answers after this long
+    QTest::addColumn<int>("stuckMs"); // every call gives up after this long
+    QTest::addColumn<int>("after");   // the volume once the program may end
+    QTest::newRow("answering mixer") << 0 << 0 << 20;
+    // A step takes 0.6 s: the restore must not wait behind the steps still queued.
+    QTest::newRow("slow mixer") << 150 << 0 << 20;
+    // Calls give up after half a second, as the real back end's calls do.
+    QTest::newRow("stuck mixer") << 0 << 500 << 50;
+}
+
+void RingingTest::shutdownRestoresVolumeWithinBound()
+{
+    QFETCH(int, slowMs);
+    QFETCH(int, stuckMs);
+    QFETCH(int, after);
+    StuckMixerWindow w;
+    CAlarmDlg& dlg = w.open("[MUSIC]\nVOLUME_INC=1\nMAX_VOLUME=100\n");
+    tickMonday(w.f, 7, 30, 0);
+    w.f.tick();
+    QVERIFY(w.worker.finish(std::chrono::seconds(10)));
+    QCOMPARE(w.mixer.percent(), 50);
+    if (slowMs > 0)
+        w.mixer.slowDown(std::chrono::milliseconds(slowMs));
+    if (stuckMs > 0)
+        w.mixer.hold(std::chrono::milliseconds(stuckMs));
+    // The steps of ticks 15 and 30 are still under way or queued when the program ends.
+    for (int k = 2; k <= 30; ++k)
+        w.f.tick();
+
+    QElapsedTimer took;
+    took.start();
+    QVERIFY(dlg.SaveForShutdown());
+    const qint64 elapsed = took.elapsed();
+    QVERIFY(w.f.readIni().contains("[POS]")); // the settings were saved
+    // Generous: the step under way and the restore, each bounded, and nothing else.
+    QVERIFY2(elapsed < 2500, qPrintable(QStringLiteral("%1 ms").arg(elapsed)));
+    // What the mixer shows when SaveForShutdown returns, before anything else can run.
+    QCOMPARE(w.mixer.percent(), after);
 }
 
 void RingingTest::snoozeLimits_data()

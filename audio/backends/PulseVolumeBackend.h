@@ -12,12 +12,15 @@ struct pa_mainloop;
 struct pa_operation;
 
 // Every call runs on the caller's thread with its own main loop and waits at most
-// `timeout` for the server, so a missing or stuck server never hangs the window.
+// `timeout` for each answer of the server. The program calls it from the volume's worker
+// thread, never from the window's, so the bound no longer protects the clock: it decides
+// how long a stuck server holds up the volume work queued behind it, and so how long an
+// ending program waits for its last restore. A local server answers within milliseconds.
 // The server is found as libpulse finds it (PULSE_SERVER, client.conf, the user's
 // runtime directory); no server is ever spawned.
 class PulseVolumeBackend final : public VolumeBackend {
 public:
-    explicit PulseVolumeBackend(std::chrono::milliseconds timeout = std::chrono::milliseconds(2000));
+    explicit PulseVolumeBackend(std::chrono::milliseconds timeout = std::chrono::milliseconds(500));
     ~PulseVolumeBackend() override;
     PulseVolumeBackend(const PulseVolumeBackend&) = delete;
     PulseVolumeBackend& operator=(const PulseVolumeBackend&) = delete;

@@ -58,9 +58,10 @@ CAlarmDlg& MainWindowFixture::open(WindowTimers::Gate gate)
     return shown();
 }
 
-CAlarmDlg& MainWindowFixture::openWith(VolumeBackend& mixer, SoundPlayerFactory& playerFactory)
+CAlarmDlg& MainWindowFixture::openWith(VolumeBackend& mixer, SoundPlayerFactory& playerFactory,
+                                      VolumeRunner& volumeRunner)
 {
-    m_dlg = std::make_unique<CAlarmDlg>(AlarmServices{clock, mixer, playerFactory});
+    m_dlg = std::make_unique<CAlarmDlg>(AlarmServices{clock, mixer, playerFactory, {}, volumeRunner});
     return shown();
 }
 

@@ -31,8 +31,10 @@ public:
     // Opens the window (settings read from Korvalen.ini); a timer id refused by gate fails to start.
     // The window's own clock timer is stopped: tests tick by hand.
     CAlarmDlg& open(WindowTimers::Gate gate = {});
-    // Opens the window on a real mixer and real players instead of the fakes.
-    CAlarmDlg& openWith(VolumeBackend& mixer, SoundPlayerFactory& playerFactory);
+    // Opens the window on a real mixer and real players instead of the fakes, with the
+    // volume's calls run by the given runner (by default at once, on the test's thread).
+    CAlarmDlg& openWith(VolumeBackend& mixer, SoundPlayerFactory& playerFactory,
+                        VolumeRunner& volumeRunner = InlineVolumeRunner::shared());
     CAlarmDlg& dlg() { return *m_dlg; }
     void closeWindow() { m_dlg.reset(); }
 

@@ -82,9 +82,26 @@ PulseFixture::~PulseFixture()
 {
     if (m_recorder)
         stopProcess(*m_recorder);
+    resume(); // a stopped daemon would not act on SIGTERM
     if (m_daemon)
         stopProcess(*m_daemon);
     restoreEnvironment();
+}
+
+bool PulseFixture::pause()
+{
+    if (!m_daemon || m_daemon->state() != QProcess::Running || m_paused)
+        return false;
+    m_paused = ::kill(static_cast<pid_t>(m_daemon->processId()), SIGSTOP) == 0;
+    return m_paused;
+}
+
+bool PulseFixture::resume()
+{
+    if (!m_paused || !m_daemon)
+        return false;
+    m_paused = ::kill(static_cast<pid_t>(m_daemon->processId()), SIGCONT) != 0;
+    return !m_paused;
 }
 
 QString PulseFixture::error() const

@@ -29,6 +29,12 @@ public:
     QString serverAddress() const; // e.g. unix:/tmp/xxx/native
     QString sinkName() const;      // "korvalen_test"
 
+    // Stops the daemon with SIGSTOP: it keeps accepting connections into its socket's
+    // backlog and answers nothing, like a server that hangs. resume() lets it go on with
+    // SIGCONT; the destructor resumes it too.
+    bool pause();
+    bool resume();
+
     // Volume of the sink as the server reports it, in percent of PA_VOLUME_NORM (rounded), via pactl;
     // -1 when the server does not answer.
     int sinkVolumePercent() const;
@@ -61,6 +67,7 @@ private:
     qint64 m_recordingStartMsecs = 0;
     QString m_error;
     QString m_server;
+    bool m_paused = false;
     // Variables this fixture set, with the values they had before (nullopt: unset).
     std::vector<std::pair<QByteArray, std::optional<QByteArray>>> m_savedEnvironment;
 };

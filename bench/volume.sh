@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# The window thread's longest stall while an alarm rings over a sound server that stopped
+# answering: volume calls on the worker against the same calls on the window's thread.
+set -euo pipefail
+source "$(dirname "$0")/common.sh"
+bench_build
+QT_QPA_PLATFORM=offscreen "$build/bench_volume_stall"

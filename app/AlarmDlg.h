@@ -7,6 +7,7 @@
 #include "audio/MasterVolume.h"
 #include "audio/PlayerHost.h"
 #include "audio/SongRotation.h"
+#include "ui/DialogBuilder.h"
 
 #include <QDialog>
 #include <QHash>
@@ -58,8 +59,13 @@ public:
     // the settings could not be written.
     bool SaveForShutdown();
 
-    // Controls by their template id.
-    QWidget* control(int id) const { return m_controls.value(id); }
+    // Controls by their template id, as the class the caller needs (see DialogControls::as).
+    template <class T = QWidget>
+    T* control(MainWindowId id) const
+    {
+        return m_controls.as<T>(id);
+    }
+    QWidget* control(int id) const { return m_controls.widgets().value(id); }
     WindowTimers& timers() { return m_timers; }
     SongRotation& rotation() { return m_rotation; }
     bool settingsLoaded() const { return m_bLoaded; }
@@ -95,13 +101,14 @@ private:
     bool OnInitDialog();
     void DressControls();
     void ShowIdleControls(bool idle);
+    void KeepAboveOthers();
     void RingingTick();
     bool WriteWindowPosition();
     bool SaveAll(QString* error);
     void PrepareAlarmSound(const LocalTime& now);
 
     AlarmServices m_services;
-    QHash<int, QWidget*> m_controls;
+    DialogControls m_controls;
     WindowTimers m_timers;
     MasterVolume m_volume;
     PlayerHost m_players;
@@ -112,6 +119,8 @@ private:
     bool m_bLoaded = false;       // settings were read at start-up
     bool m_bClosing = false;      // an accepted close is under way
     bool m_bStaysOnTop = false;   // set by the first drag
+    QPoint m_dragStartGlobal;     // the cursor on the screen when the drag began
+    QPoint m_dragStartPos;        // the window's position then
     bool m_bSoundPrepared = false;
 
     CColorStatic* m_stClock = nullptr;

@@ -45,17 +45,11 @@ QString readText(QAccessibleInterface* control)
 class AccessibilityTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase();
     void labelsReadWhatTheyShow_data();
     void labelsReadWhatTheyShow();
     void clockIsReadAsItRuns();
     void quizCanBeReadAndAnsweredByScreenReader();
 };
-
-void AccessibilityTest::initTestCase()
-{
-    QAccessible::setActive(true);
-}
 
 void AccessibilityTest::labelsReadWhatTheyShow_data()
 {

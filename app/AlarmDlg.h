@@ -65,7 +65,6 @@ public:
     {
         return m_controls.as<T>(id);
     }
-    QWidget* control(int id) const { return m_controls.widgets().value(id); }
     WindowTimers& timers() { return m_timers; }
     SongRotation& rotation() { return m_rotation; }
     bool settingsLoaded() const { return m_bLoaded; }

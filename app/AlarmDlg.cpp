@@ -5,7 +5,6 @@
 #include "config/IniAccess.h"
 #include "res/Resources.h"
 #include "ui/ColorStatic.h"
-#include "ui/DialogTemplate.h"
 #include "ui/Fonts.h"
 #include "ui/MessageBox.h"
 
@@ -13,55 +12,33 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
-#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QWindow>
 
-#include <algorithm>
 #include <cstring>
 
 namespace {
 
-constexpr int kMainTemplate = 102;
+constexpr int kBold = 700;
 // How long an ending program waits for the volume's work, a last restore included.
 constexpr std::chrono::milliseconds kVolumeShutdownBound(1000);
 
 // The template's statics that show coloured text on the black ground.
 bool IsColorStatic(int id)
 {
-    return id == 1026 || id == 1034 || id == 1035 || id == 1036 || id == 1037 || id == 1027;
+    switch (static_cast<MainWindowId>(id)) {
+    case MainWindowId::Clock:
+    case MainWindowId::AlarmTime:
+    case MainWindowId::AlarmLabel:
+    case MainWindowId::SuspendLabel:
+    case MainWindowId::SuspendCountdown:
+    case MainWindowId::Status: return true;
+    default: return false;
+    }
 }
-
-// Sizes the window's bold display face. Its fonts are given by cell height (ascent +
-// descent), and our face is wider than the one the window was laid out for, so a text must
-// also fit its control. Every size tried costs a font load, which start-up feels: measure
-// once at a reference size and scale, as glyph metrics grow in proportion to the size.
-class DisplayFontSizer {
-public:
-    DisplayFontSizer()
-        : m_reference(QString::fromUtf8(kDisplayFace))
-    {
-        m_reference.setWeight(QFont::Bold);
-        m_reference.setPixelSize(kReferencePx);
-    }
-
-    QFont fit(int cellHeight, int width = 0, const QString& widest = QString()) const
-    {
-        const QFontMetricsF fm(m_reference);
-        double px = cellHeight * kReferencePx / std::max(1.0, fm.ascent() + fm.descent());
-        if (!widest.isEmpty()) // a little room for hinting, which rounds widths up at small sizes
-            px = std::min(px, 0.97 * width * kReferencePx / std::max(1.0, fm.horizontalAdvance(widest)));
-        QFont font = m_reference;
-        font.setPixelSize(std::max(8, static_cast<int>(px)));
-        return font;
-    }
-
-private:
-    static constexpr int kReferencePx = 100;
-    QFont m_reference;
-};
 
 } // namespace
 
@@ -73,21 +50,21 @@ CAlarmDlg::CAlarmDlg(AlarmServices services, QWidget* parent)
     , m_volume(services.volume)
     , m_players(services.players, this)
 {
-    m_controls = DialogBuilder::build(*this, DialogTemplateById(kMainTemplate),
+    m_controls = DialogBuilder::build(*this, DialogTemplateById(TemplateId::MainWindow),
                                       [](const ControlTemplate& control, QWidget* parent) -> QWidget* {
                                           return IsColorStatic(control.id) ? new CColorStatic(parent) : nullptr;
                                       });
-    m_stClock = qobject_cast<CColorStatic*>(m_controls.value(1026));
-    m_stAlarmLabel = qobject_cast<CColorStatic*>(m_controls.value(1035));
-    m_stAlarmTime = qobject_cast<CColorStatic*>(m_controls.value(1034));
-    m_stSuspendLabel = qobject_cast<CColorStatic*>(m_controls.value(1036));
-    m_stSuspendCountdown = qobject_cast<CColorStatic*>(m_controls.value(1037));
-    m_stStatus = qobject_cast<CColorStatic*>(m_controls.value(1027));
-    m_btnSnooze = qobject_cast<QPushButton*>(m_controls.value(1056));
-    m_btnStop = qobject_cast<QPushButton*>(m_controls.value(1057));
-    m_btnPowerSave = qobject_cast<QPushButton*>(m_controls.value(1024));
-    m_btnSettings = qobject_cast<QPushButton*>(m_controls.value(1023));
-    m_btnExit = qobject_cast<QPushButton*>(m_controls.value(1020));
+    m_stClock = control<CColorStatic>(MainWindowId::Clock);
+    m_stAlarmLabel = control<CColorStatic>(MainWindowId::AlarmLabel);
+    m_stAlarmTime = control<CColorStatic>(MainWindowId::AlarmTime);
+    m_stSuspendLabel = control<CColorStatic>(MainWindowId::SuspendLabel);
+    m_stSuspendCountdown = control<CColorStatic>(MainWindowId::SuspendCountdown);
+    m_stStatus = control<CColorStatic>(MainWindowId::Status);
+    m_btnSnooze = control<QPushButton>(MainWindowId::Snooze);
+    m_btnStop = control<QPushButton>(MainWindowId::Stop);
+    m_btnPowerSave = control<QPushButton>(MainWindowId::PowerSave);
+    m_btnSettings = control<QPushButton>(MainWindowId::Settings);
+    m_btnExit = control<QPushButton>(MainWindowId::Exit);
     RegisterBuiltInResources();
     setWindowIcon(QIcon(QStringLiteral(":/korvalen.png")));
     setModal(false);
@@ -171,20 +148,22 @@ void CAlarmDlg::DressControls()
 
     const QColor green(181, 247, 155);
     const QColor blue(177, 226, 255);
-    const DisplayFontSizer sizer;
-    const QFont mediumFont = sizer.fit(24);
-    const QFont smallFont = sizer.fit(20);
+    // Sizes by cell height; our face is wider than the one the window was laid out for, so
+    // a text must also fit its control.
+    const FontSizer sizer(QString::fromUtf8(kDisplayFace), kBold);
+    const QFont mediumFont = sizer.fromLogicalHeight(24);
+    const QFont smallFont = sizer.fromLogicalHeight(20);
 
     // The time texts are one line each; a wrapped clock would show only "AM" or "PM".
     m_stClock->setWordWrap(false);
     m_stAlarmTime->setWordWrap(false);
-    m_stClock->setFont(sizer.fit(54, m_stClock->width(), QStringLiteral("AM 00:00:00(水)")));
-    m_stAlarmTime->setFont(sizer.fit(36, m_stAlarmTime->width(), QStringLiteral("AM 00:00(水)")));
+    m_stClock->setFont(sizer.fitting(54, m_stClock->width(), QStringLiteral("AM 00:00:00(水)")));
+    m_stAlarmTime->setFont(sizer.fitting(36, m_stAlarmTime->width(), QStringLiteral("AM 00:00(水)")));
     m_stAlarmTime->SetColors(green, Qt::black);
-    m_stAlarmLabel->setFont(sizer.fit(24, m_stAlarmLabel->width(), QStringLiteral("アラーム設定時刻")));
+    m_stAlarmLabel->setFont(sizer.fitting(24, m_stAlarmLabel->width(), QStringLiteral("アラーム設定時刻")));
     m_stAlarmLabel->SetColors(green, Qt::black);
     m_stAlarmLabel->setText(QStringLiteral("アラーム設定時刻"));
-    m_stSuspendLabel->setFont(sizer.fit(20, m_stSuspendLabel->width(), QStringLiteral("サスペンド設定")));
+    m_stSuspendLabel->setFont(sizer.fitting(20, m_stSuspendLabel->width(), QStringLiteral("サスペンド設定")));
     m_stSuspendLabel->SetColors(blue, Qt::black);
     m_stSuspendLabel->setText(QStringLiteral("サスペンド設定"));
     m_stSuspendCountdown->setFont(smallFont);
@@ -210,17 +189,17 @@ void CAlarmDlg::OnExit()
 
 void CAlarmDlg::OnSettings()
 {
-    // The settings dialog arrives with its own work; until then the button does nothing.
+    // The button does nothing.
 }
 
 void CAlarmDlg::OnPowerSave()
 {
-    // The power-saving command arrives with its own work; until then the button does nothing.
+    // The button does nothing.
 }
 
 void CAlarmDlg::LaunchWakeupTarget()
 {
-    // Opening the wake-up target arrives with the launch-target work.
+    // The alarm opens nothing.
 }
 
 bool CAlarmDlg::WriteWindowPosition()
@@ -290,6 +269,8 @@ void CAlarmDlg::mousePressEvent(QMouseEvent* event)
         m_bDragging = 1;
         grabMouse();
         m_ptDragStart = event->position().toPoint();
+        m_dragStartGlobal = event->globalPosition().toPoint();
+        m_dragStartPos = pos();
     }
     QDialog::mousePressEvent(event);
 }
@@ -297,18 +278,26 @@ void CAlarmDlg::mousePressEvent(QMouseEvent* event)
 void CAlarmDlg::mouseMoveEvent(QMouseEvent* event)
 {
     if (m_bDragging) {
-        const QPoint delta = event->position().toPoint() - m_ptDragStart;
         if (!m_bStaysOnTop) {
-            // From the first drag on the window stays above ordinary windows.
             m_bStaysOnTop = true;
-            const QPoint at = pos();
-            setWindowFlag(Qt::WindowStaysOnTopHint, true);
-            move(at);
-            show();
+            KeepAboveOthers();
         }
-        move(pos() + delta);
+        // Follows the cursor's way on the screen since the press: a position in the window
+        // would lag behind moves the window system has not carried out yet.
+        move(m_dragStartPos + event->globalPosition().toPoint() - m_dragStartGlobal);
     }
     QDialog::mouseMoveEvent(event);
+}
+
+void CAlarmDlg::KeepAboveOthers()
+{
+    // From the first drag on the window stays above ordinary windows. QWidget::setWindowFlags
+    // would hide the shown window to re-create it, and hiding a dialog ends its exec(), and with
+    // it the program: the flag goes to the native window, which changes its state in place.
+    overrideWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
+    if (QWindow* window = windowHandle())
+        window->setFlags(window->flags() | Qt::WindowStaysOnTopHint);
+    raise();
 }
 
 void CAlarmDlg::mouseReleaseEvent(QMouseEvent* event)
@@ -322,7 +311,7 @@ void CAlarmDlg::mouseReleaseEvent(QMouseEvent* event)
 
 void CAlarmDlg::contextMenuEvent(QContextMenuEvent* event)
 {
-    // The About item; its box arrives with its own work, so choosing it does nothing yet.
+    // The About item; choosing it does nothing.
     QMenu menu(this);
     menu.addAction(QStringLiteral("Korvalen のﾊﾞｰｼﾞｮﾝ情報(&A)..."));
     menu.exec(event->globalPos());

@@ -7,6 +7,7 @@
 #include "audio/MasterVolume.h"
 #include "audio/PlayerHost.h"
 #include "audio/SongRotation.h"
+#include "ui/DialogBuilder.h"
 
 #include <QDialog>
 #include <QHash>
@@ -58,8 +59,12 @@ public:
     // the settings could not be written.
     bool SaveForShutdown();
 
-    // Controls by their template id.
-    QWidget* control(int id) const { return m_controls.value(id); }
+    // Controls by their template id, as the class the caller needs (see DialogControls::as).
+    template <class T = QWidget>
+    T* control(MainWindowId id) const
+    {
+        return m_controls.as<T>(id);
+    }
     WindowTimers& timers() { return m_timers; }
     SongRotation& rotation() { return m_rotation; }
     bool settingsLoaded() const { return m_bLoaded; }
@@ -95,6 +100,7 @@ private:
     bool OnInitDialog();
     void DressControls();
     void ShowIdleControls(bool idle);
+    void KeepAboveOthers();
     void RingingTick();
     // The master volume's work, posted to the services' volume runner in order.
     void readVolume();
@@ -106,7 +112,7 @@ private:
     void PrepareAlarmSound(const LocalTime& now);
 
     AlarmServices m_services;
-    QHash<int, QWidget*> m_controls;
+    DialogControls m_controls;
     WindowTimers m_timers;
     // Touched only by tasks on the volume runner, like the two members that follow.
     MasterVolume m_volume;
@@ -123,6 +129,8 @@ private:
     bool m_bLoaded = false;       // settings were read at start-up
     bool m_bClosing = false;      // an accepted close is under way
     bool m_bStaysOnTop = false;   // set by the first drag
+    QPoint m_dragStartGlobal;     // the cursor on the screen when the drag began
+    QPoint m_dragStartPos;        // the window's position then
     bool m_bSoundPrepared = false;
 
     CColorStatic* m_stClock = nullptr;

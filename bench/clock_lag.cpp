@@ -29,7 +29,7 @@ int main(int argc, char** argv)
     CAlarmDlg dlg(AlarmServices{SystemClock::instance(), volume, players});
     dlg.show();
 
-    auto* clock = qobject_cast<QLabel*>(dlg.control(1026));
+    auto* clock = dlg.control<QLabel>(MainWindowId::Clock);
     std::vector<int> lags;
     QString last = clock->text();
     // Connected after the window's own handler, so this runs once the text is set.

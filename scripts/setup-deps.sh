@@ -14,6 +14,8 @@ PACKAGES=(
   gstreamer1.0-plugins-ugly gstreamer1.0-pulseaudio timgm6mb-soundfont
   # test and benchmark: private sound server, virtual display, recordings, screenshots
   pulseaudio pulseaudio-utils sox faketime libfaketime xvfb xauth x11-apps x11-utils imagemagick dbus python3-dbusmock
+  # test only: pointer drags on the virtual display, with and without a window manager
+  xdotool openbox
 )
 
 missing=()

@@ -1,8 +1,14 @@
-// The dialog builder: dialog-unit layout, control dressing, fonts, and the program's templates.
+// The dialog builder: dialog-unit layout, control dressing, typed access, fonts, and the
+// program's templates as the user sees them.
+#include "res/DialogTemplates.h"
+#include "support/MainWindowFixture.h"
 #include "ui/ColorStatic.h"
-#include "ui/DialogTemplate.h"
+#include "ui/DialogBuilder.h"
 #include "ui/Fonts.h"
+#include "ui/StopQuizDlg.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -10,7 +16,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QtTest>
+
+#include <memory>
 
 namespace {
 
@@ -24,24 +34,143 @@ const ControlTemplate* findControl(const DialogTemplate& tmpl, int id)
 }
 
 // A template with one control of each behaviour the builder gives.
-const DialogTemplate kSample{
-    900,
-    "見本",
-    kDialogFace,
-    9,
-    200,
-    100,
-    {
-        {5, ControlKind::Edit, "", 10, 10, 80, 14, StyleBorder | StyleTabStop},
-        {6, ControlKind::PushButton, "Other", 10, 40, 50, 14, StyleTabStop},
-        {7, ControlKind::DefPushButton, "Go", 70, 40, 50, 14, StyleTabStop},
-        {8, ControlKind::Static, "centred", 10, 60, 100, 20, StyleCenter | StyleCenterImage},
-        {9, ControlKind::Static, "later", 10, 80, 100, 10, StyleHidden},
-        {-1, ControlKind::Static, "no id", 120, 80, 60, 10, StyleNone},
-    },
-};
+constexpr int kSampleTemplate = 900;
+enum class SampleId : int { Edit = 5, Other, Go, Centred, Later, Counts, NotThere = 42 };
 
 } // namespace
+
+template <>
+struct TemplateOf<SampleId> {
+    static constexpr TemplateId value = static_cast<TemplateId>(kSampleTemplate);
+};
+
+namespace {
+
+// clang-format off
+const DialogTemplate kSample{
+    kSampleTemplate, "見本", kDialogFace, 9, 200, 100,
+    {
+        {SampleId::Edit, ControlKind::Edit, "", 10, 10, 80, 14, StyleBorder | StyleTabStop, "入力"},
+        {SampleId::Other, ControlKind::PushButton, "Other", 10, 40, 50, 14, StyleTabStop, "ほか"},
+        {SampleId::Go, ControlKind::DefPushButton, "Go", 70, 40, 50, 14, StyleTabStop},
+        {SampleId::Centred, ControlKind::Static, "centred", 10, 60, 100, 20, StyleCenter | StyleCenterImage, "中央"},
+        {SampleId::Later, ControlKind::Static, "later", 10, 80, 100, 10, StyleHidden},
+        {kNoControlId, ControlKind::Static, "no id", 120, 80, 60, 10, StyleNone},
+        {SampleId::Counts, ControlKind::ComboBox, "", 120, 10, 45, 100, StyleTabStop, "回数", {"1 ", "3 ", "10", "∞"}},
+    },
+};
+// clang-format on
+
+class FixedClock final : public Clock {
+public:
+    explicit FixedClock(std::time_t seconds) : m_seconds(seconds) {}
+    std::time_t now() const override { return m_seconds; }
+    LocalTime localTime() const override { return {}; }
+
+private:
+    std::time_t m_seconds;
+};
+
+// A second whose quiz question has two two-digit operands, the widest question there is.
+std::time_t widestQuestionSecond()
+{
+    std::time_t second = 1'717'000'000;
+    while (CStopQuizDlg::DrawOperands(second).first < 10 || CStopQuizDlg::DrawOperands(second).second < 10)
+        ++second;
+    return second;
+}
+
+// The window the user sees for a template, built and dressed by the program itself. A
+// template without a window of its own is checked as the builder makes it.
+class RealWindow {
+public:
+    explicit RealWindow(TemplateId id)
+    {
+        switch (id) {
+        case TemplateId::MainWindow:
+            m_main = std::make_unique<MainWindowFixture>();
+            m_main->clock.set(2026, 12, 16, 22, 58, 58); // a Wednesday, the widest weekday
+            m_dialog = &m_main->open();
+            return;
+        case TemplateId::StopQuiz: m_own = std::make_unique<CStopQuizDlg>(m_clock); break;
+        }
+        if (!m_own) {
+            m_own = std::make_unique<QDialog>();
+            DialogBuilder::build(*m_own, DialogTemplateById(id));
+        }
+        m_dialog = m_own.get();
+        m_dialog->show();
+    }
+
+    QDialog& dialog() const { return *m_dialog; }
+
+private:
+    FixedClock m_clock{widestQuestionSecond()};
+    std::unique_ptr<MainWindowFixture> m_main;
+    std::unique_ptr<QDialog> m_own;
+    QDialog* m_dialog = nullptr;
+};
+
+// Why a control's text does not fit it as shown, or an empty text when it fits.
+QString clipped(const QWidget& widget)
+{
+    const QFontMetrics fm(widget.font());
+    const QRect big(0, 0, 10000, 10000);
+    QString text;
+    QRect area;
+    QSize needed;
+    if (const auto* label = qobject_cast<const QLabel*>(&widget)) {
+        text = label->text();
+        const int margin = label->margin();
+        area = label->contentsRect().adjusted(margin, margin, -margin, -margin);
+        // A wrapping static breaks its lines within its width; the lines must fit its height.
+        const int flags = static_cast<int>(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0);
+        needed = fm.boundingRect(label->wordWrap() ? area : big, flags, text).size();
+    } else if (const auto* button = qobject_cast<const QPushButton*>(&widget)) {
+        text = button->text();
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = text;
+        area = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+        needed = fm.boundingRect(big, Qt::TextShowMnemonic, text).size();
+    } else if (const auto* check = qobject_cast<const QCheckBox*>(&widget)) {
+        text = check->text();
+        QStyleOptionButton option;
+        option.initFrom(check);
+        option.text = text;
+        area = check->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, check);
+        needed = fm.boundingRect(big, Qt::TextShowMnemonic, text).size();
+    }
+    if (text.isEmpty() || (needed.width() <= area.width() && needed.height() <= area.height()))
+        return QString();
+    return QStringLiteral("%1 \"%2\" needs %3x%4, has %5x%6")
+        .arg(widget.objectName(), text)
+        .arg(needed.width())
+        .arg(needed.height())
+        .arg(area.width())
+        .arg(area.height());
+}
+
+template <class Id>
+QList<int> ids(std::initializer_list<Id> list)
+{
+    QList<int> result;
+    for (Id id : list)
+        result << static_cast<int>(id);
+    return result;
+}
+
+QString named(const char* what, int number)
+{
+    return QStringLiteral("%1 %2").arg(QLatin1String(what)).arg(number);
+}
+
+enum class Misuse { OtherClass, MissingControl, OtherTemplate };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Misuse)
+Q_DECLARE_METATYPE(TemplateId)
 
 class TestDialogTemplate : public QObject {
     Q_OBJECT
@@ -51,13 +180,20 @@ private Q_SLOTS:
     void facesAreSubstituted();
     void logicalHeightIsCellHeight_data();
     void logicalHeightIsCellHeight();
+    void fittingFontKeepsTheTextInside();
     void controlsSitAtDialogUnits_data();
     void controlsSitAtDialogUnits();
     void controlsAreDressedFromTheirStyle();
+    void comboBoxKeepsItsItemsInTemplateOrder();
     void enterGoesToTheDefaultButton();
     void factoryChoosesTheClass();
+    void typedLookupFailsAtOnce_data();
+    void typedLookupFailsAtOnce();
+    void unknownTemplateFails();
     void templatesListTheirControls_data();
     void templatesListTheirControls();
+    void everyTextFitsItsControl_data();
+    void everyTextFitsItsControl();
 };
 
 void TestDialogTemplate::initTestCase()
@@ -99,26 +235,38 @@ void TestDialogTemplate::logicalHeightIsCellHeight()
     QCOMPARE(FontFromLogicalHeight(-height, 400, QString::fromUtf8(kDisplayFace)).pixelSize(), height);
 }
 
+void TestDialogTemplate::fittingFontKeepsTheTextInside()
+{
+    const FontSizer sizer(QString::fromUtf8(kDisplayFace), 700);
+    const QString text = QStringLiteral("AM 00:00:00(水)");
+    // Too narrow for the height: the width decides.
+    const QFont narrow = sizer.fitting(54, 200, text);
+    QVERIFY(QFontMetrics(narrow).horizontalAdvance(text) <= 200);
+    QVERIFY(QFontMetrics(narrow).horizontalAdvance(text) >= 170);
+    // Wide enough: the cell height decides, as without a width.
+    QCOMPARE(sizer.fitting(24, 2000, text).pixelSize(), sizer.fromLogicalHeight(24).pixelSize());
+}
+
 void TestDialogTemplate::controlsSitAtDialogUnits_data()
 {
-    QTest::addColumn<int>("templateId");
+    QTest::addColumn<TemplateId>("templateId");
     QTest::addColumn<int>("controlId");
-    QTest::newRow("102 clock") << 102 << 1026;
-    QTest::newRow("102 exit") << 102 << 1020;
-    QTest::newRow("131 answer") << 131 << 1039;
-    QTest::newRow("131 question") << 131 << 1038;
+    QTest::newRow("main window clock") << TemplateId::MainWindow << int(MainWindowId::Clock);
+    QTest::newRow("main window exit") << TemplateId::MainWindow << int(MainWindowId::Exit);
+    QTest::newRow("quiz answer box") << TemplateId::StopQuiz << int(StopQuizId::AnswerBox);
+    QTest::newRow("quiz question") << TemplateId::StopQuiz << int(StopQuizId::Question);
 }
 
 void TestDialogTemplate::controlsSitAtDialogUnits()
 {
-    QFETCH(int, templateId);
+    QFETCH(TemplateId, templateId);
     QFETCH(int, controlId);
     const DialogTemplate& tmpl = DialogTemplateById(templateId);
     const ControlTemplate* ctl = findControl(tmpl, controlId);
     QVERIFY(ctl);
 
     QDialog dialog;
-    const QHash<int, QWidget*> controls = DialogBuilder::build(dialog, tmpl);
+    const DialogControls controls = DialogBuilder::build(dialog, tmpl);
     QCOMPARE(QFontInfo(dialog.font()).family(), QStringLiteral("IPAPGothic"));
 
     // Base units as the window system derives them from the dialog font.
@@ -129,49 +277,69 @@ void TestDialogTemplate::controlsSitAtDialogUnits()
     QCOMPARE(units.baseY, fm.height());
 
     QCOMPARE(dialog.size(), QSize(tmpl.cx * units.baseX / 4, tmpl.cy * units.baseY / 8));
-    QWidget* widget = controls.value(controlId);
+    QWidget* widget = controls.widgets().value(controlId);
     QVERIFY(widget);
     QCOMPARE(widget->parentWidget(), &dialog);
     QCOMPARE(widget->geometry(), QRect(ctl->x * units.baseX / 4, ctl->y * units.baseY / 8,
                                        ctl->cx * units.baseX / 4, ctl->cy * units.baseY / 8));
-    QCOMPARE(widget->objectName(), QStringLiteral("ctl%1").arg(controlId));
 }
 
 void TestDialogTemplate::controlsAreDressedFromTheirStyle()
 {
     QDialog dialog;
-    const QHash<int, QWidget*> controls = DialogBuilder::build(dialog, kSample);
+    const DialogControls controls = DialogBuilder::build(dialog, kSample);
     QCOMPARE(dialog.windowTitle(), QStringLiteral("見本"));
+    QCOMPARE(controls.templateId(), kSampleTemplate);
 
-    QCOMPARE(controls.size(), 5);
-    QVERIFY(!controls.contains(-1));
-    auto* unnamed = dialog.findChild<QLabel*>(QStringLiteral("ctl-1"));
+    QCOMPARE(controls.widgets().size(), 6);
+    QVERIFY(!controls.widgets().contains(kNoControlId));
+    QLabel* unnamed = nullptr;
+    for (QLabel* label : dialog.findChildren<QLabel*>()) {
+        if (label->text() == QStringLiteral("no id"))
+            unnamed = label;
+    }
     QVERIFY(unnamed);
-    QCOMPARE(unnamed->text(), QStringLiteral("no id"));
 
-    auto* centred = qobject_cast<QLabel*>(controls.value(8));
-    QVERIFY(centred);
+    auto* centred = controls.as<QLabel>(SampleId::Centred);
     QCOMPARE(centred->alignment(), Qt::AlignHCenter | Qt::AlignVCenter);
     QCOMPARE(unnamed->alignment(), Qt::AlignLeft | Qt::AlignTop);
-    QCOMPARE(centred->accessibleName(), QStringLiteral("centred"));
-    QVERIFY(!controls.value(5)->accessibleName().isEmpty());
+
+    // Controls that show text carry no fixed name (screen readers read the text); their role
+    // is the description. The others are named by their role.
+    QVERIFY(centred->accessibleName().isEmpty());
+    QCOMPARE(centred->accessibleDescription(), QStringLiteral("中央"));
+    QVERIFY(controls.as<QPushButton>(SampleId::Other)->accessibleName().isEmpty());
+    QCOMPARE(controls.as<QLineEdit>(SampleId::Edit)->accessibleName(), QStringLiteral("入力"));
+    QCOMPARE(controls.as<QComboBox>(SampleId::Counts)->accessibleName(), QStringLiteral("回数"));
 
     dialog.show();
     QVERIFY(centred->isVisible());
-    QVERIFY(!controls.value(9)->isVisible());
+    QVERIFY(!controls.as<QLabel>(SampleId::Later)->isVisible());
 
     // Tab order follows the template.
-    QCOMPARE(controls.value(5)->nextInFocusChain(), controls.value(6));
-    QCOMPARE(controls.value(6)->nextInFocusChain(), controls.value(7));
+    QCOMPARE(controls.as<QWidget>(SampleId::Edit)->nextInFocusChain(), controls.as<QWidget>(SampleId::Other));
+    QCOMPARE(controls.as<QWidget>(SampleId::Other)->nextInFocusChain(), controls.as<QWidget>(SampleId::Go));
+}
+
+void TestDialogTemplate::comboBoxKeepsItsItemsInTemplateOrder()
+{
+    QDialog dialog;
+    const DialogControls controls = DialogBuilder::build(dialog, kSample);
+    auto* counts = controls.as<QComboBox>(SampleId::Counts);
+    QStringList items;
+    for (int i = 0; i < counts->count(); ++i)
+        items << counts->itemText(i);
+    // Not sorted, blanks kept: the position is the stored value.
+    QCOMPARE(items, (QStringList{QStringLiteral("1 "), QStringLiteral("3 "), QStringLiteral("10"), QStringLiteral("∞")}));
+    QVERIFY(!counts->isEditable());
 }
 
 void TestDialogTemplate::enterGoesToTheDefaultButton()
 {
     QDialog dialog;
-    const QHash<int, QWidget*> controls = DialogBuilder::build(dialog, kSample);
-    auto* other = qobject_cast<QPushButton*>(controls.value(6));
-    auto* def = qobject_cast<QPushButton*>(controls.value(7));
-    QVERIFY(other && def);
+    const DialogControls controls = DialogBuilder::build(dialog, kSample);
+    auto* other = controls.as<QPushButton>(SampleId::Other);
+    auto* def = controls.as<QPushButton>(SampleId::Go);
     QSignalSpy otherClicked(other, &QPushButton::clicked);
     QSignalSpy defClicked(def, &QPushButton::clicked);
     dialog.show();
@@ -179,7 +347,7 @@ void TestDialogTemplate::enterGoesToTheDefaultButton()
     // Even with the other button focused, Enter presses the default one.
     other->setFocus();
     QTest::keyClick(other, Qt::Key_Return);
-    QTest::keyClick(qobject_cast<QLineEdit*>(controls.value(5)), Qt::Key_Return);
+    QTest::keyClick(controls.as<QLineEdit>(SampleId::Edit), Qt::Key_Return);
     QCOMPARE(defClicked.count(), 2);
     QCOMPARE(otherClicked.count(), 0);
 }
@@ -187,44 +355,116 @@ void TestDialogTemplate::enterGoesToTheDefaultButton()
 void TestDialogTemplate::factoryChoosesTheClass()
 {
     QDialog dialog;
-    const QHash<int, QWidget*> controls = DialogBuilder::build(dialog, kSample,
+    const DialogControls controls = DialogBuilder::build(dialog, kSample,
         [](const ControlTemplate& ctl, QWidget* parent) -> QWidget* {
-            return ctl.id == 8 ? new CColorStatic(parent) : nullptr;
+            return ctl.id == int(SampleId::Centred) ? new CColorStatic(parent) : nullptr;
         });
-    auto* coloured = qobject_cast<CColorStatic*>(controls.value(8));
-    QVERIFY(coloured);
+    auto* coloured = controls.as<CColorStatic>(SampleId::Centred);
     QCOMPARE(coloured->parentWidget(), &dialog);
     QCOMPARE(coloured->text(), QStringLiteral("centred"));
     QCOMPARE(coloured->alignment(), Qt::AlignHCenter | Qt::AlignVCenter);
-    QVERIFY(!qobject_cast<CColorStatic*>(controls.value(9)));
+    QVERIFY(!qobject_cast<CColorStatic*>(controls.as<QLabel>(SampleId::Later)));
+}
+
+void TestDialogTemplate::typedLookupFailsAtOnce_data()
+{
+    QTest::addColumn<Misuse>("misuse");
+    QTest::addColumn<QStringList>("named"); // what the message names
+    const QString sample = named("template", kSampleTemplate);
+    QTest::newRow("control of another class")
+        << Misuse::OtherClass
+        << QStringList{sample, named("control", int(SampleId::Go)), QStringLiteral("QPushButton"),
+                       QStringLiteral("QLineEdit")};
+    QTest::newRow("no such control") << Misuse::MissingControl
+                                     << QStringList{sample, named("control", int(SampleId::NotThere)),
+                                                    QStringLiteral("QLabel")};
+    QTest::newRow("another template's id")
+        << Misuse::OtherTemplate
+        << QStringList{named("template", int(TemplateId::MainWindow)), named("control", int(MainWindowId::Clock)),
+                       sample};
+}
+
+void TestDialogTemplate::typedLookupFailsAtOnce()
+{
+    QFETCH(Misuse, misuse);
+    QFETCH(QStringList, named);
+    QDialog dialog;
+    const DialogControls controls = DialogBuilder::build(dialog, kSample);
+    QString message;
+    try {
+        switch (misuse) {
+        case Misuse::OtherClass: controls.as<QLineEdit>(SampleId::Go); break;
+        case Misuse::MissingControl: controls.as<QLabel>(SampleId::NotThere); break;
+        case Misuse::OtherTemplate: controls.as<QLabel>(MainWindowId::Clock); break;
+        }
+    } catch (const DialogTemplateError& error) {
+        message = QString::fromUtf8(error.what());
+    }
+    QVERIFY2(!message.isEmpty(), "no error");
+    for (const QString& part : named)
+        QVERIFY2(message.contains(part), qPrintable(message));
+}
+
+void TestDialogTemplate::unknownTemplateFails()
+{
+    QVERIFY_THROWS_EXCEPTION(DialogTemplateError, DialogTemplateById(static_cast<TemplateId>(4711)));
 }
 
 void TestDialogTemplate::templatesListTheirControls_data()
 {
-    QTest::addColumn<int>("templateId");
+    QTest::addColumn<TemplateId>("templateId");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QSize>("size");
     QTest::addColumn<QList<int>>("ids");
-    QTest::newRow("main window") << 102 << QStringLiteral("Korvalen!! v2.1.2") << QSize(227, 117)
-                                 << QList<int>{1026, 1035, 1034, 1036, 1037, 1027, 1056, 1057, 1024, 1023, 1020};
-    QTest::newRow("stop quiz") << 131 << QStringLiteral("アラーム停止画面") << QSize(225, 123)
-                               << QList<int>{1039, 1, 2, 1038};
-    QTest::newRow("unknown") << 4711 << QString() << QSize(0, 0) << QList<int>{};
+    QTest::newRow("main window") << TemplateId::MainWindow << QStringLiteral("Korvalen!! v2.1.2") << QSize(227, 117)
+                                 << ids({MainWindowId::Clock, MainWindowId::AlarmLabel, MainWindowId::AlarmTime,
+                                         MainWindowId::SuspendLabel, MainWindowId::SuspendCountdown,
+                                         MainWindowId::Status, MainWindowId::Snooze, MainWindowId::Stop,
+                                         MainWindowId::PowerSave, MainWindowId::Settings, MainWindowId::Exit});
+    QTest::newRow("stop quiz") << TemplateId::StopQuiz << QStringLiteral("アラーム停止画面") << QSize(225, 123)
+                               << ids({StopQuizId::AnswerBox, StopQuizId::AnswerButton, StopQuizId::CancelButton,
+                                       StopQuizId::Question});
 }
 
 void TestDialogTemplate::templatesListTheirControls()
 {
-    QFETCH(int, templateId);
+    QFETCH(TemplateId, templateId);
     QFETCH(QString, caption);
     QFETCH(QSize, size);
     QFETCH(QList<int>, ids);
     const DialogTemplate& tmpl = DialogTemplateById(templateId);
+    QCOMPARE(tmpl.id, int(templateId));
     QCOMPARE(QString::fromUtf8(tmpl.caption), caption);
     QCOMPARE(QSize(tmpl.cx, tmpl.cy), size);
     QList<int> actual;
     for (const ControlTemplate& ctl : tmpl.controls)
         actual.append(ctl.id);
     QCOMPARE(actual, ids);
+}
+
+void TestDialogTemplate::everyTextFitsItsControl_data()
+{
+    QTest::addColumn<TemplateId>("templateId");
+    for (TemplateId id : kTemplateIds)
+        QTest::addRow("template %d", int(id)) << id;
+}
+
+void TestDialogTemplate::everyTextFitsItsControl()
+{
+    QFETCH(TemplateId, templateId);
+    const RealWindow window(templateId);
+    QStringList clippedTexts;
+    int checked = 0;
+    for (QWidget* widget : window.dialog().findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!qobject_cast<QLabel*>(widget) && !qobject_cast<QPushButton*>(widget) && !qobject_cast<QCheckBox*>(widget))
+            continue;
+        ++checked;
+        const QString why = clipped(*widget);
+        if (!why.isEmpty())
+            clippedTexts << why;
+    }
+    QVERIFY(checked > 0);
+    QVERIFY2(clippedTexts.isEmpty(), qPrintable(clippedTexts.join(QStringLiteral("; "))));
 }
 
 QTEST_MAIN(TestDialogTemplate)

@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
+#include <QWindow>
 
 class MainWindowTest : public QObject {
     Q_OBJECT
@@ -23,7 +25,7 @@ private Q_SLOTS:
     void failedStartLeavesSettingsFileUntouched();
     void unwritableSettingsAskBeforeClosing_data();
     void unwritableSettingsAskBeforeClosing();
-    void dragKeepsWindowOnTop();
+    void dragMovesWindowKeepsItOnTopAndRunning();
 };
 
 void MainWindowTest::showsClockAndNextAlarmAtStart()
@@ -32,24 +34,24 @@ void MainWindowTest::showsClockAndNextAlarmAtStart()
     f.clock.set(2026, 12, 14, 7, 29, 59); // Monday
     f.writeIni("[TIME]\nMON_HOUR=7\nMON_MINUTE=6\n");
     CAlarmDlg& dlg = f.open();
-    QCOMPARE(qobject_cast<QLabel*>(dlg.control(1026))->text(), QStringLiteral("AM 07:29:59(月)"));
-    QCOMPARE(qobject_cast<QLabel*>(dlg.control(1034))->text(), QStringLiteral("AM 07:30(月)"));
-    QCOMPARE(qobject_cast<QLabel*>(dlg.control(1037))->text(), QStringLiteral("OFF"));
-    QVERIFY(dlg.control(1023)->isVisible());
-    QVERIFY(!dlg.control(1056)->isVisible());
-    QVERIFY(!dlg.control(1057)->isVisible());
+    QCOMPARE(dlg.control<QLabel>(MainWindowId::Clock)->text(), QStringLiteral("AM 07:29:59(月)"));
+    QCOMPARE(dlg.control<QLabel>(MainWindowId::AlarmTime)->text(), QStringLiteral("AM 07:30(月)"));
+    QCOMPARE(dlg.control<QLabel>(MainWindowId::SuspendCountdown)->text(), QStringLiteral("OFF"));
+    QVERIFY(dlg.control(MainWindowId::Settings)->isVisible());
+    QVERIFY(!dlg.control(MainWindowId::Snooze)->isVisible());
+    QVERIFY(!dlg.control(MainWindowId::Stop)->isVisible());
     QCOMPARE(dlg.m_nClockTimer, IDT_CLOCK);
 }
 
 void MainWindowTest::enterAndEscapeDoNothing_data()
 {
     QTest::addColumn<int>("key");
-    QTest::addColumn<int>("focusId");
+    QTest::addColumn<int>("focusId"); // 0: the window itself
     QTest::newRow("Escape on the window") << int(Qt::Key_Escape) << 0;
     QTest::newRow("Enter on the window") << int(Qt::Key_Return) << 0;
-    QTest::newRow("Enter on the exit button") << int(Qt::Key_Return) << 1020;
-    QTest::newRow("keypad Enter on the exit button") << int(Qt::Key_Enter) << 1020;
-    QTest::newRow("Escape on the settings button") << int(Qt::Key_Escape) << 1023;
+    QTest::newRow("Enter on the exit button") << int(Qt::Key_Return) << int(MainWindowId::Exit);
+    QTest::newRow("keypad Enter on the exit button") << int(Qt::Key_Enter) << int(MainWindowId::Exit);
+    QTest::newRow("Escape on the settings button") << int(Qt::Key_Escape) << int(MainWindowId::Settings);
 }
 
 void MainWindowTest::enterAndEscapeDoNothing()
@@ -58,8 +60,8 @@ void MainWindowTest::enterAndEscapeDoNothing()
     QFETCH(int, focusId);
     MainWindowFixture f;
     CAlarmDlg& dlg = f.open();
-    QWidget* target = focusId ? dlg.control(focusId) : static_cast<QWidget*>(&dlg);
-    QSignalSpy clicked(qobject_cast<QPushButton*>(dlg.control(1020)), &QPushButton::clicked);
+    QWidget* target = focusId ? dlg.control(static_cast<MainWindowId>(focusId)) : static_cast<QWidget*>(&dlg);
+    QSignalSpy clicked(dlg.control<QPushButton>(MainWindowId::Exit), &QPushButton::clicked);
     QTest::keyClick(target, static_cast<Qt::Key>(key));
     QCoreApplication::processEvents();
     QVERIFY(dlg.isVisible());
@@ -158,20 +160,33 @@ void MainWindowTest::unwritableSettingsAskBeforeClosing()
     QCOMPARE(theConfig.m_day[1].nHour, 5);
 }
 
-void MainWindowTest::dragKeepsWindowOnTop()
+void MainWindowTest::dragMovesWindowKeepsItOnTopAndRunning()
 {
     MainWindowFixture f;
     CAlarmDlg& dlg = f.open();
     dlg.move(100, 100);
     QVERIFY(!(dlg.windowFlags() & Qt::WindowStaysOnTopHint));
-    QWidget* clock = dlg.control(1026);
-    const QPoint start = clock->geometry().center();
-    QTest::mousePress(&dlg, Qt::LeftButton, {}, start);
-    QTest::mouseMove(&dlg, start + QPoint(30, 20));
-    QTest::mouseRelease(&dlg, Qt::LeftButton, {}, start + QPoint(30, 20));
+    // The pointer's way on the screen; each event is given in the window where it is then.
+    const QPoint start = dlg.mapToGlobal(dlg.control(MainWindowId::Clock)->geometry().center());
+    bool runningAfterDrag = false;
+    QTimer::singleShot(0, &dlg, [&] {
+        QTest::mousePress(&dlg, Qt::LeftButton, {}, dlg.mapFromGlobal(start));
+        QTest::mouseMove(&dlg, dlg.mapFromGlobal(start + QPoint(10, 5)));
+        QTest::mouseMove(&dlg, dlg.mapFromGlobal(start + QPoint(30, 20)));
+        QTest::mouseRelease(&dlg, Qt::LeftButton, {}, dlg.mapFromGlobal(start + QPoint(30, 20)));
+        // Still in the window's modal run after the drag: this close is what ends it.
+        QTimer::singleShot(50, &dlg, [&] {
+            runningAfterDrag = dlg.isVisible();
+            dlg.close();
+        });
+    });
+    dlg.DoModal();
+    QVERIFY(runningAfterDrag);
     QCOMPARE(dlg.pos(), QPoint(130, 120));
     QVERIFY(dlg.windowFlags() & Qt::WindowStaysOnTopHint);
+    QVERIFY(dlg.windowHandle()->flags() & Qt::WindowStaysOnTopHint);
     QVERIFY(!dlg.m_bDragging);
+    QVERIFY(f.readIni().endsWith("[POS]\nTOP=120\nLEFT=130\n"));
 }
 
 QTEST_MAIN(MainWindowTest)

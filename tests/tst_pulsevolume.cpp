@@ -172,7 +172,7 @@ void TestPulseVolume::stoppedServerHoldsUpNeitherClockNorAlarm()
             longestGap = std::max(longestGap, sinceLastTick.restart());
         else
             sinceLastTick.start();
-        shown << qobject_cast<QLabel*>(dlg.control(1026))->text();
+        shown << dlg.control<QLabel>(MainWindowId::Clock)->text();
         f.clock.advance(1);
     });
     dlg.timers().SetTimer(IDT_CLOCK, 1000);

@@ -4,6 +4,7 @@
 #include "config/AlarmConfig.h"
 #include "support/MainWindowFixture.h"
 #include "support/StuckVolumeBackend.h"
+#include "ui/StopQuizDlg.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -34,12 +35,12 @@ CAlarmDlg& ringing(MainWindowFixture& f, const QByteArray& ini = {})
 
 QString alarmText(CAlarmDlg& dlg)
 {
-    return qobject_cast<QLabel*>(dlg.control(1034))->text();
+    return dlg.control<QLabel>(MainWindowId::AlarmTime)->text();
 }
 
 QString clockText(CAlarmDlg& dlg)
 {
-    return qobject_cast<QLabel*>(dlg.control(1026))->text();
+    return dlg.control<QLabel>(MainWindowId::Clock)->text();
 }
 
 // A window whose volume calls run on a worker thread, over a mixer that can hang.
@@ -99,9 +100,9 @@ void RingingTest::startsOnTheAlarmMinute()
     QVERIFY(!dlg.m_bRinging);
     tickMonday(f, 7, 30, 0);
     QVERIFY(dlg.m_bRinging);
-    QVERIFY(dlg.control(1057)->isVisible());
-    QVERIFY(dlg.control(1056)->isVisible());
-    for (int id : {1020, 1023, 1024, 1027})
+    QVERIFY(dlg.control(MainWindowId::Stop)->isVisible());
+    QVERIFY(dlg.control(MainWindowId::Snooze)->isVisible());
+    for (MainWindowId id : {MainWindowId::Exit, MainWindowId::Settings, MainWindowId::PowerSave, MainWindowId::Status})
         QVERIFY(!dlg.control(id)->isVisible());
     QCOMPARE(f.players.playingPaths().size(), 1);
     QCOMPARE(dlg.m_nRingTick, 0);
@@ -141,7 +142,7 @@ void RingingTest::launchModeDoesNotRing()
     tickMonday(f, 7, 30, 0);
     QVERIFY(!dlg.m_bRinging);
     QVERIFY(f.players.created.isEmpty());
-    QVERIFY(!dlg.control(1057)->isVisible());
+    QVERIFY(!dlg.control(MainWindowId::Stop)->isVisible());
     QCOMPARE(alarmText(dlg), QStringLiteral("AM 07:30(火)"));
     tickMonday(f, 7, 30, 1);
     QVERIFY(!dlg.m_bRinging);
@@ -242,9 +243,9 @@ void RingingTest::stopRestoresVolumeReadAtFirstTick()
     QCOMPARE(f.volume.percent(), 40);
     QVERIFY(f.players.playingPaths().isEmpty());
     QCOMPARE(alarmText(dlg), QStringLiteral("AM 07:30(火)"));
-    for (int id : {1020, 1023, 1024, 1027})
+    for (MainWindowId id : {MainWindowId::Exit, MainWindowId::Settings, MainWindowId::PowerSave, MainWindowId::Status})
         QVERIFY(dlg.control(id)->isVisible());
-    QVERIFY(!dlg.control(1057)->isVisible());
+    QVERIFY(!dlg.control(MainWindowId::Stop)->isVisible());
 }
 
 void RingingTest::stopBeforeFirstTickLeavesVolume()
@@ -475,13 +476,13 @@ void RingingTest::quizAnsweredStops()
     MainWindowFixture f;
     CAlarmDlg& dlg = ringing(f, "[STOP]\nMALTI_ANS=1\n");
     QTimer::singleShot(0, &dlg, [] {
-        auto* quiz = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        auto* quiz = qobject_cast<CStopQuizDlg*>(QApplication::activeModalWidget());
         QVERIFY(quiz);
         // Read the question and type its product.
-        const QString question = quiz->findChild<QLabel*>(QStringLiteral("ctl1038"))->text();
+        const QString question = quiz->control<QLabel>(StopQuizId::Question)->text();
         const QStringList parts = question.split(u' ');
         const int product = parts.at(0).toInt() * parts.at(2).toInt();
-        auto* answer = quiz->findChild<QLineEdit*>(QStringLiteral("ctl1039"));
+        auto* answer = quiz->control<QLineEdit>(StopQuizId::AnswerBox);
         QTest::keyClicks(answer, QString::number(product));
         QTest::keyClick(answer, Qt::Key_Return);
     });

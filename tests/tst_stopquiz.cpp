@@ -145,9 +145,9 @@ void TestStopQuiz::questionComesFromTheClockSecond()
     for (QString& text : shown) {
         CStopQuizDlg dlg(clock);
         dlg.show();
-        text = dlg.findChild<QLabel*>(QStringLiteral("ctl1038"))->text();
+        text = dlg.control<QLabel>(StopQuizId::Question)->text();
         QCOMPARE(text, QStringLiteral("%1 × %2 = ?").arg(dlg.leftOperand()).arg(dlg.rightOperand()));
-        const QFontInfo font(dlg.findChild<QLabel*>(QStringLiteral("ctl1038"))->font());
+        const QFontInfo font(dlg.control<QLabel>(StopQuizId::Question)->font());
         QCOMPARE(font.family(), QStringLiteral("DejaVu Sans Mono"));
         QVERIFY(font.bold());
     }
@@ -161,15 +161,15 @@ void TestStopQuiz::questionComesFromTheClockSecond()
     const FixedClock later(other);
     CStopQuizDlg dlg(later);
     dlg.show();
-    QCOMPARE(dlg.findChild<QLabel*>(QStringLiteral("ctl1038"))->text(), questionFor(other));
+    QCOMPARE(dlg.control<QLabel>(StopQuizId::Question)->text(), questionFor(other));
 }
 
 void TestStopQuiz::wrongAnswerKeepsQuestionThenCorrectAnswerReturnsIdOk()
 {
     const FixedClock clock(kSomeSecond);
     CStopQuizDlg dlg(clock);
-    auto* edit = dlg.findChild<QLineEdit*>(QStringLiteral("ctl1039"));
-    auto* question = dlg.findChild<QLabel*>(QStringLiteral("ctl1038"));
+    auto* edit = dlg.control<QLineEdit>(StopQuizId::AnswerBox);
+    auto* question = dlg.control<QLabel>(StopQuizId::Question);
     QVERIFY(edit && question);
 
     QString wrong;
@@ -189,7 +189,7 @@ void TestStopQuiz::wrongAnswerKeepsQuestionThenCorrectAnswerReturnsIdOk()
         questionAfter = question->text();
         typedAfter = edit->text();
         edit->setText(QStringLiteral(" %1").arg(product));
-        dlg.findChild<QPushButton*>(QStringLiteral("ctl1"))->click();
+        dlg.control<QPushButton>(StopQuizId::AnswerButton)->click();
     });
     // Keeps a broken dialog from hanging the test; the correct answer closes it long before.
     QTimer::singleShot(20000, &dlg, &QDialog::reject);
@@ -226,11 +226,11 @@ void TestStopQuiz::leavingReturnsIdCancel()
     const FixedClock clock(kSomeSecond);
     CStopQuizDlg dlg(clock);
     QTimer::singleShot(0, &dlg, [&dlg, how] {
-        auto* edit = dlg.findChild<QLineEdit*>(QStringLiteral("ctl1039"));
+        auto* edit = dlg.control<QLineEdit>(StopQuizId::AnswerBox);
         // A correct answer typed but not sent must not count.
         edit->setText(QString::number(dlg.leftOperand() * dlg.rightOperand()));
         switch (how) {
-        case Leave::CancelButton: dlg.findChild<QPushButton*>(QStringLiteral("ctl2"))->click(); break;
+        case Leave::CancelButton: dlg.control<QPushButton>(StopQuizId::CancelButton)->click(); break;
         case Leave::Escape: QTest::keyClick(edit, Qt::Key_Escape); break;
         case Leave::CloseBox: dlg.close(); break;
         }

@@ -3,7 +3,6 @@
 
 #include "base/Clock.h"
 #include "base/DialogResult.h"
-#include "ui/DialogTemplate.h"
 #include "ui/Fonts.h"
 #include "ui/MessageBox.h"
 
@@ -18,9 +17,6 @@
 
 namespace {
 
-constexpr int kTemplateId = 131;
-constexpr int kAnswerId = 1039;
-constexpr int kQuestionId = 1038;
 constexpr int kMaxAnswerLength = 9;
 // 25 logical units of cell height, bold.
 constexpr int kQuestionFontHeight = 25;
@@ -38,14 +34,11 @@ CStopQuizDlg::CStopQuizDlg(const Clock& clock, QWidget* parent)
     , m_clock(clock)
 {
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    const QHash<int, QWidget*> controls = DialogBuilder::build(*this, DialogTemplateById(kTemplateId));
-    m_editAnswer = qobject_cast<QLineEdit*>(controls.value(kAnswerId));
-    m_stQuestion = qobject_cast<QLabel*>(controls.value(kQuestionId));
-    Q_ASSERT(m_editAnswer && m_stQuestion);
-    if (auto* answer = qobject_cast<QPushButton*>(controls.value(IDOK)))
-        connect(answer, &QPushButton::clicked, this, &CStopQuizDlg::OnOK);
-    if (auto* cancel = qobject_cast<QPushButton*>(controls.value(IDCANCEL)))
-        connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    m_controls = DialogBuilder::build(*this, DialogTemplateById(TemplateId::StopQuiz));
+    m_editAnswer = control<QLineEdit>(StopQuizId::AnswerBox);
+    m_stQuestion = control<QLabel>(StopQuizId::Question);
+    connect(control<QPushButton>(StopQuizId::AnswerButton), &QPushButton::clicked, this, &CStopQuizDlg::OnOK);
+    connect(control<QPushButton>(StopQuizId::CancelButton), &QPushButton::clicked, this, &QDialog::reject);
 }
 
 int CStopQuizDlg::DoModal()

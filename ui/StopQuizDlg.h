@@ -1,6 +1,8 @@
 // The multiplication quiz that must be solved before a ringing alarm can be stopped.
 #pragma once
 
+#include "ui/DialogBuilder.h"
+
 #include <QDialog>
 #include <QFont>
 #include <QString>
@@ -20,6 +22,11 @@ public:
     // Runs the quiz modally: IDOK after a correct answer, IDCANCEL when the user leaves it.
     int DoModal();
 
+    template <class T = QWidget>
+    T* control(StopQuizId id) const
+    {
+        return m_controls.as<T>(id);
+    }
     int leftOperand() const { return m_nLeft; }
     int rightOperand() const { return m_nRight; }
 
@@ -40,6 +47,7 @@ private:
     void OnOK();
 
     const Clock& m_clock;
+    DialogControls m_controls;
     int m_nRight = 0;
     int m_nLeft = 0;
     QFont m_fontQuestion;

@@ -1,6 +1,7 @@
 // Builds a dialog's controls from its template, placing them in dialog units of the dialog font.
-#include "ui/DialogTemplate.h"
+#include "ui/DialogBuilder.h"
 
+#include "ui/AccessibleLabel.h"
 #include "ui/Fonts.h"
 
 #include <QApplication>
@@ -16,26 +17,12 @@
 #include <QRegularExpressionValidator>
 #include <QSlider>
 
+#include <string>
+
 namespace {
 
 // Icon controls take the size of a standard icon, not the template's size.
 constexpr int kIconSize = 32;
-
-QString kindName(ControlKind kind)
-{
-    switch (kind) {
-    case ControlKind::Static: return QStringLiteral("static");
-    case ControlKind::Icon: return QStringLiteral("icon");
-    case ControlKind::Edit: return QStringLiteral("edit");
-    case ControlKind::PushButton:
-    case ControlKind::DefPushButton: return QStringLiteral("button");
-    case ControlKind::CheckBox: return QStringLiteral("check box");
-    case ControlKind::ComboBox: return QStringLiteral("combo box");
-    case ControlKind::Slider: return QStringLiteral("slider");
-    case ControlKind::GroupBox: return QStringLiteral("group");
-    }
-    return QString();
-}
 
 QWidget* defaultWidget(ControlKind kind, QWidget* parent)
 {
@@ -93,6 +80,10 @@ void dressControl(QWidget& widget, const ControlTemplate& ctl, const QString& te
         button->setDefault(ctl.kind == ControlKind::DefPushButton);
     } else if (auto* check = qobject_cast<QCheckBox*>(&widget)) {
         check->setText(text);
+    } else if (auto* combo = qobject_cast<QComboBox*>(&widget)) {
+        // Items keep the template's order: the position in the list is what is stored.
+        for (const char* item : ctl.items)
+            combo->addItem(QString::fromUtf8(item));
     } else if (auto* group = qobject_cast<QGroupBox*>(&widget)) {
         group->setTitle(text);
         group->setFocusPolicy(Qt::NoFocus);
@@ -113,7 +104,36 @@ QRect controlRect(const QWidget& widget, const ControlTemplate& ctl, const Dialo
     return rect;
 }
 
+// Widgets that show text are named by it, so a screen reader reads what is shown, also after
+// it changes; a fixed accessible name would hide every later text. The others need a name.
+bool showsItsText(const QWidget& widget, const ControlTemplate& ctl)
+{
+    if (ctl.kind == ControlKind::Icon)
+        return false;
+    return qobject_cast<const QLabel*>(&widget) || qobject_cast<const QAbstractButton*>(&widget)
+        || qobject_cast<const QGroupBox*>(&widget);
+}
+
 } // namespace
+
+DialogControls::DialogControls(int templateId, QHash<int, QWidget*> widgets)
+    : m_templateId(templateId)
+    , m_widgets(std::move(widgets))
+{
+}
+
+void DialogControls::fail(int templateId, int controlId, const char* expected) const
+{
+    std::string what = "dialog template " + std::to_string(templateId) + ", control " + std::to_string(controlId);
+    if (templateId != m_templateId) {
+        what += ": asked of the controls of template " + std::to_string(m_templateId);
+    } else if (const QWidget* widget = m_widgets.value(controlId)) {
+        what += std::string(": a ") + widget->metaObject()->className() + ", not a " + expected;
+    } else {
+        what += std::string(": no such control (wanted a ") + expected + ")";
+    }
+    throw DialogTemplateError(what);
+}
 
 DialogUnits DialogBuilder::unitsFor(const QDialog& dialog)
 {
@@ -124,15 +144,10 @@ DialogUnits DialogBuilder::unitsFor(const QDialog& dialog)
     return DialogUnits{std::max(1, (width / 26 + 1) / 2), std::max(1, fm.height())};
 }
 
-QHash<int, QWidget*> DialogBuilder::build(QDialog& dialog, const DialogTemplate& tmpl)
-{
-    return build(dialog, tmpl, ControlFactory());
-}
-
-QHash<int, QWidget*> DialogBuilder::build(QDialog& dialog, const DialogTemplate& tmpl,
-                                          const ControlFactory& factory)
+DialogControls DialogBuilder::build(QDialog& dialog, const DialogTemplate& tmpl, const ControlFactory& factory)
 {
     InstallFontSubstitutions();
+    InstallAccessibleLabels();
     dialog.setWindowTitle(QString::fromUtf8(tmpl.caption ? tmpl.caption : ""));
     dialog.setFont(QFont(QString::fromUtf8(tmpl.fontFace ? tmpl.fontFace : ""), tmpl.pointSize));
     const DialogUnits units = unitsFor(dialog);
@@ -149,8 +164,10 @@ QHash<int, QWidget*> DialogBuilder::build(QDialog& dialog, const DialogTemplate&
 
         const QString text = QString::fromUtf8(ctl.text ? ctl.text : "");
         widget->setObjectName(QStringLiteral("ctl%1").arg(ctl.id));
-        widget->setAccessibleName(text.isEmpty() ? QStringLiteral("%1 %2").arg(kindName(ctl.kind)).arg(ctl.id)
-                                                 : text);
+        const QString role = QString::fromUtf8(ctl.role ? ctl.role : "");
+        widget->setAccessibleDescription(role);
+        if (!showsItsText(*widget, ctl))
+            widget->setAccessibleName(role);
         dressControl(*widget, ctl, text);
         widget->setGeometry(controlRect(*widget, ctl, units));
         if (ctl.style & StyleHidden)
@@ -161,8 +178,13 @@ QHash<int, QWidget*> DialogBuilder::build(QDialog& dialog, const DialogTemplate&
                 QWidget::setTabOrder(previousFocusable, widget);
             previousFocusable = widget;
         }
-        if (ctl.id != -1)
-            controls.insert(ctl.id, widget);
+        if (ctl.id == kNoControlId)
+            continue;
+        if (controls.contains(ctl.id)) {
+            throw DialogTemplateError("dialog template " + std::to_string(tmpl.id) + ": control "
+                                      + std::to_string(ctl.id) + " twice");
+        }
+        controls.insert(ctl.id, widget);
     }
-    return controls;
+    return DialogControls(tmpl.id, controls);
 }

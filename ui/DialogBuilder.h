@@ -1,0 +1,67 @@
+// The builder that turns a dialog template into widgets on a QDialog, converting dialog units
+// with the dialog font's metrics, and typed access to the controls it built.
+#pragma once
+
+#include "res/DialogTemplates.h"
+
+#include <QHash>
+#include <QWidget>
+
+#include <functional>
+
+class QDialog;
+
+// Dialog base units of a font: average character width and character height in pixels.
+struct DialogUnits {
+    int baseX;
+    int baseY;
+    int toPixelsX(int x) const { return x * baseX / 4; }
+    int toPixelsY(int y) const { return y * baseY / 8; }
+};
+
+// The controls built from one template, reached by that template's own control ids.
+class DialogControls {
+public:
+    DialogControls() = default;
+    DialogControls(int templateId, QHash<int, QWidget*> widgets);
+
+    // The control as the class the caller needs. Throws DialogTemplateError when the id names
+    // another template's control, when the template has no such control, or when the control
+    // is of another class: windows fetch their controls when they are built, so a template
+    // that does not match its window fails at construction.
+    template <class T, ControlIdEnum Id>
+    T* as(Id id) const
+    {
+        const int controlId = static_cast<int>(id);
+        if (static_cast<int>(TemplateOf<Id>::value) != m_templateId)
+            fail(static_cast<int>(TemplateOf<Id>::value), controlId, T::staticMetaObject.className());
+        T* widget = qobject_cast<T*>(m_widgets.value(controlId));
+        if (!widget)
+            fail(m_templateId, controlId, T::staticMetaObject.className());
+        return widget;
+    }
+
+    int templateId() const { return m_templateId; }
+    // Every control that has an id, for code that treats all controls alike.
+    const QHash<int, QWidget*>& widgets() const { return m_widgets; }
+
+private:
+    [[noreturn]] void fail(int templateId, int controlId, const char* expected) const;
+
+    int m_templateId = 0;
+    QHash<int, QWidget*> m_widgets;
+};
+
+// Makes the widget for one control when a dialog wants its own class for it (a coloured static,
+// say); returning nullptr takes the builder's usual widget for the kind. The builder then
+// places and dresses whatever it got, so a QLabel subclass for a Static gets text and alignment.
+using ControlFactory = std::function<QWidget*(const ControlTemplate& control, QWidget* parent)>;
+
+class DialogBuilder {
+public:
+    // Sets the dialog's caption, font and fixed client size and creates its controls, with a
+    // combo box's items in template order. Controls that show text are named by it for
+    // screen readers, whatever it becomes; the others by their role.
+    static DialogControls build(QDialog& dialog, const DialogTemplate& tmpl, const ControlFactory& factory = {});
+    static DialogUnits unitsFor(const QDialog& dialog);
+};

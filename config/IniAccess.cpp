@@ -28,8 +28,9 @@ std::string IniFilePath()
 IniBatch::IniBatch()
     : m_path(IniFilePath())
 {
+    std::string bytes;
     std::string error;
-    switch (profile::readFileBytes(m_path, m_bytes, error)) {
+    switch (profile::readFileBytes(m_path, bytes, error)) {
     case profile::ReadResult::Ok:
         m_exists = true;
         break;
@@ -37,10 +38,10 @@ IniBatch::IniBatch()
         break;
     case profile::ReadResult::Failed:
         m_readError = error;
-        m_bytes.clear();
+        bytes.clear();
         break;
     }
-    m_document = profile::ProfileDocument::fromBytes(m_bytes);
+    m_document = profile::ProfileDocument::fromBytes(std::move(bytes));
 }
 
 int IniBatch::readInt(const char* section, const char* key) const
@@ -96,18 +97,19 @@ int IniBatch::commit()
         g_lastError = m_firstKey + m_readError;
         return 0;
     }
-    const std::string updated = m_document.toBytes();
-    if (m_exists && updated == m_bytes) {
+    if (m_exists && m_document.isUnchanged()) {
         // The file already says this; rewriting it would only cost a flush to disk.
         profile::removeStaleTemporaries(m_path);
         return 1;
     }
+    std::string updated = m_document.toBytes();
     std::string error;
     if (!profile::replaceFileAtomically(m_path, updated, error)) {
         g_lastError = m_firstKey + error;
         return 0;
     }
-    m_bytes = updated;
+    // What the file now holds is what later writes compare with.
+    m_document = profile::ProfileDocument::fromBytes(std::move(updated));
     m_exists = true;
     return 1;
 }

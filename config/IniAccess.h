@@ -76,7 +76,6 @@ public:
 
 private:
     std::string m_path;
-    std::string m_bytes;
     bool m_exists = false;
     std::string m_readError; // set when the file exists but could not be read
     profile::ProfileDocument m_document;

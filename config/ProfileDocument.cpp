@@ -11,10 +11,6 @@ namespace profile {
 namespace {
 
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
-constexpr std::string_view kLf = "\n";
-constexpr std::string_view kCrLf = "\r\n";
-constexpr std::string_view kCr = "\r";
-constexpr std::string_view kNoEol = "";
 
 char lowerAscii(char c)
 {
@@ -105,14 +101,14 @@ std::string_view trimBlanks(std::string_view text)
     return text.substr(first, last - first + 1);
 }
 
-ProfileDocument ProfileDocument::fromBytes(std::string_view bytes)
+ProfileDocument ProfileDocument::fromBytes(std::string bytes)
 {
     ProfileDocument doc;
     if (looksLikeCp932(bytes)) {
         doc.m_text = cp932ToUtf8(bytes);
         doc.m_converted = true;
     } else {
-        doc.m_text = bytes;
+        doc.m_text = std::move(bytes);
     }
     std::string_view text = doc.m_text;
     std::size_t start = 0;
@@ -127,21 +123,21 @@ ProfileDocument ProfileDocument::fromBytes(std::string_view bytes)
             std::size_t length = text.size() - start;
             // A CR at the very end is the first half of a CR LF; the LF added before the
             // next appended line must not turn it into a different value.
-            std::string_view eol = kNoEol;
+            Eol eol = Eol::None;
             if (text.back() == '\r') {
                 --length;
-                eol = kCr;
+                eol = Eol::Cr;
             }
-            doc.m_lines.push_back({ start, length, {}, false, eol });
+            doc.m_lines.push_back({ start, length, eol, false });
             break;
         }
         std::size_t end = newline;
-        std::string_view eol = kLf;
+        Eol eol = Eol::Lf;
         if (end > start && text[end - 1] == '\r') {
             --end;
-            eol = kCrLf;
+            eol = Eol::CrLf;
         }
-        doc.m_lines.push_back({ start, end - start, {}, false, eol });
+        doc.m_lines.push_back({ start, end - start, eol, false });
         start = newline + 1;
     }
     return doc;
@@ -150,8 +146,29 @@ ProfileDocument ProfileDocument::fromBytes(std::string_view bytes)
 std::string_view ProfileDocument::textOf(const Line& line) const
 {
     if (line.isEdited)
-        return line.edited;
+        return m_edits[line.offset];
     return std::string_view(m_text).substr(line.offset, line.length);
+}
+
+ProfileDocument::Line ProfileDocument::editedLine(std::string text, Eol eol)
+{
+    m_edits.push_back(std::move(text));
+    return { m_edits.size() - 1, 0, eol, true };
+}
+
+std::string_view ProfileDocument::eolText(Eol eol)
+{
+    switch (eol) {
+    case Eol::Lf:
+        return "\n";
+    case Eol::CrLf:
+        return "\r\n";
+    case Eol::Cr:
+        return "\r";
+    case Eol::None:
+        break;
+    }
+    return {};
 }
 
 std::string ProfileDocument::indexName(std::string_view name)
@@ -226,34 +243,33 @@ void ProfileDocument::set(std::string_view section, std::string_view key, std::s
     const std::string_view wantedSection = trimBlanks(section);
     const std::string_view wantedKey = trimBlanks(key);
     const std::string_view newValue = trimBlanks(value);
-    const std::string_view eol = eolForNewLines();
+    const Eol eol = eolForNewLines();
     const std::string newLine = std::string(wantedKey) + "=" + std::string(newValue);
 
     if (const SectionSpan* span = findSection(wantedSection)) {
         std::size_t lastNonBlank = span->header;
         for (std::size_t i = span->header + 1; i < span->end; ++i) {
-            Line& line = m_lines[i];
-            const std::string_view text = textOf(line);
+            const std::string_view text = textOf(m_lines[i]);
             if (isBlank(text))
                 continue;
             lastNonBlank = i;
             const KeyLine keyLine = splitKeyLine(text);
             if (isNamed(keyLine.key, wantedKey)) {
                 // The key keeps the spelling the file already has.
-                line.edited = std::string(keyLine.key) + "=" + std::string(newValue);
-                line.isEdited = true;
+                const Eol lineEnd = m_lines[i].eol;
+                m_lines[i] = editedLine(std::string(keyLine.key) + "=" + std::string(newValue), lineEnd);
                 return;
             }
         }
         ensureLineEnd(lastNonBlank);
-        insertLine(lastNonBlank + 1, Line { 0, 0, newLine, true, eol });
+        insertLine(lastNonBlank + 1, editedLine(newLine, eol));
         return;
     }
     if (!m_lines.empty())
         ensureLineEnd(m_lines.size() - 1);
     const std::size_t header = m_lines.size();
-    m_lines.push_back({ 0, 0, "[" + std::string(wantedSection) + "]", true, eol });
-    m_lines.push_back({ 0, 0, newLine, true, eol });
+    m_lines.push_back(editedLine("[" + std::string(wantedSection) + "]", eol));
+    m_lines.push_back(editedLine(newLine, eol));
     m_sections.try_emplace(indexName(wantedSection), SectionSpan { header, header + 2 });
 }
 
@@ -263,18 +279,18 @@ std::string ProfileDocument::toBytes() const
     bytes.reserve(m_text.size() + 4096);
     for (const Line& line : m_lines) {
         bytes += textOf(line);
-        bytes += line.eol;
+        bytes += eolText(line.eol);
     }
     if (!m_converted && looksLikeCp932(bytes))
         return toValidUtf8(bytes);
     return bytes;
 }
 
-std::string_view ProfileDocument::eolForNewLines() const
+ProfileDocument::Eol ProfileDocument::eolForNewLines() const
 {
-    if (!m_lines.empty() && !m_lines.front().eol.empty() && m_lines.front().eol.front() == '\r')
-        return kCrLf;
-    return kLf;
+    if (!m_lines.empty() && (m_lines.front().eol == Eol::CrLf || m_lines.front().eol == Eol::Cr))
+        return Eol::CrLf;
+    return Eol::Lf;
 }
 
 std::vector<ProfileKey> ProfileDocument::keys() const
@@ -293,10 +309,10 @@ std::vector<ProfileKey> ProfileDocument::keys() const
 
 void ProfileDocument::ensureLineEnd(std::size_t index)
 {
-    std::string_view& eol = m_lines[index].eol;
-    if (eol == kCr)
-        eol = kCrLf;
-    else if (eol.empty())
+    Eol& eol = m_lines[index].eol;
+    if (eol == Eol::Cr)
+        eol = Eol::CrLf;
+    else if (eol == Eol::None)
         eol = eolForNewLines();
 }
 

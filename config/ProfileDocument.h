@@ -28,7 +28,7 @@ class ProfileDocument {
 public:
     // Takes the file's bytes. A file that looks like code page 932 (see looksLikeCp932) is
     // decoded; any other is kept as UTF-8 byte for byte, stray invalid bytes included.
-    static ProfileDocument fromBytes(std::string_view bytes);
+    static ProfileDocument fromBytes(std::string bytes);
 
     // The value of key in the first section named section (names compared without regard
     // to ASCII case, blanks around them ignored). Stray invalid bytes of the value read as
@@ -52,13 +52,17 @@ public:
     // True when the file was read as code page 932, so the next write rewrites it whole.
     bool wasConverted() const { return m_converted; }
 
+    // True when toBytes() gives exactly the bytes the document was made from.
+    bool isUnchanged() const { return !m_converted && toBytes() == m_text; }
+
 private:
+    enum class Eol : unsigned char { None, Lf, CrLf, Cr }; // a last line may have none or a lone CR
+    // A line as read is a piece of m_text; a line written or added here is one of m_edits.
     struct Line {
-        std::size_t offset; // of the text in m_text, for a line as read
-        std::size_t length;
-        std::string edited; // the text of a line written or added here
+        std::size_t offset; // into m_text, or the index in m_edits
+        std::size_t length; // in m_text
+        Eol eol;
         bool isEdited;
-        std::string_view eol; // "\n", "\r\n"; for a last line "" or a lone "\r"
     };
     // The lines of the first section of a name: its header line and the index past its last.
     struct SectionSpan {
@@ -67,13 +71,16 @@ private:
     };
 
     std::string_view textOf(const Line& line) const;
-    std::string_view eolForNewLines() const;
+    static std::string_view eolText(Eol eol);
+    Eol eolForNewLines() const;
+    Line editedLine(std::string text, Eol eol);
     void ensureLineEnd(std::size_t index);
     void insertLine(std::size_t index, Line line);
     const SectionSpan* findSection(std::string_view section) const;
     static std::string indexName(std::string_view name);
 
     std::string m_text; // the file as read, decoded when it was code page 932
+    std::vector<std::string> m_edits;
     std::string m_bom; // a UTF-8 byte-order mark before the first line, kept as it was
     std::vector<Line> m_lines;
     bool m_converted = false;

@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSet>
 #include <QTest>
 
 #include <csignal>
@@ -96,6 +97,7 @@ class ConfigTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void everyKeyBindsItsOwnMember();
     void load_data();
     void load();
     void saveWritesEveryKeyInOrder_data();
@@ -109,6 +111,27 @@ private Q_SLOTS:
     void strayByteKeepsJapanesePaths();
     void largeFileLoadsQuickly();
 };
+
+void ConfigTest::everyKeyBindsItsOwnMember()
+{
+    CAlarmConfig config;
+    QSet<const void*> members;
+    QSet<QByteArray> keys;
+    for (const SettingKey& entry : settingKeys()) {
+        const void* member = entry.type == SettingType::Integer ? static_cast<const void*>(&entry.integerOf(config))
+                                                                : static_cast<const void*>(&entry.textOf(config));
+        members << member;
+        keys << (QByteArray(entry.section) + "/" + entry.key);
+        QCOMPARE(findSettingKey(QByteArray(entry.section).toLower().toStdString(), entry.key), &entry);
+    }
+    QCOMPARE(members.size(), qsizetype(settingKeys().size()));
+    QCOMPARE(keys.size(), qsizetype(settingKeys().size()));
+
+    // As a dialog finds the member behind a key.
+    QCOMPARE(&findSettingKey("time", "sun_minute")->integerOf(config), &config.m_day[0].nMinuteIndex);
+    QCOMPARE(&findSettingKey("NEWS", "MANUAL ADR")->textOf(config), &config.m_strManualTarget);
+    QCOMPARE(findSettingKey("POS", "TOP"), nullptr);
+}
 
 void ConfigTest::load_data()
 {

@@ -116,7 +116,10 @@ ProfileDocument ProfileDocument::fromBytes(std::string bytes)
         doc.m_bom = kBom;
         start = kBom.size();
     }
-    doc.m_lines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+    std::size_t lineCount = 1;
+    for (std::size_t i = text.find('\n'); i != std::string_view::npos; i = text.find('\n', i + 1))
+        ++lineCount;
+    doc.m_lines.reserve(lineCount);
     while (start < text.size()) {
         const std::size_t newline = text.find('\n', start);
         if (newline == std::string_view::npos) {

@@ -2,6 +2,8 @@
 #include "config/TextEncoding.h"
 
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <iconv.h>
 
 namespace profile {
@@ -70,6 +72,23 @@ private:
     iconv_t m_cd;
 };
 
+// The index of the first byte from i on that is not ASCII, or the size of text. Settings
+// files are mostly ASCII, so eight bytes are looked at in one step.
+std::size_t skipAscii(std::string_view text, std::size_t i)
+{
+    constexpr std::uint64_t kHighBits = 0x8080808080808080U;
+    while (text.size() - i >= sizeof(std::uint64_t)) {
+        std::uint64_t chunk;
+        std::memcpy(&chunk, text.data() + i, sizeof chunk);
+        if ((chunk & kHighBits) != 0)
+            break;
+        i += sizeof chunk;
+    }
+    while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80U)
+        ++i;
+    return i;
+}
+
 // The length of the valid UTF-8 character that starts at text[i], or 0 when the byte there
 // starts none.
 std::size_t sequenceLength(std::string_view text, std::size_t i)
@@ -113,12 +132,7 @@ std::size_t sequenceLength(std::string_view text, std::size_t i)
 
 bool isValidUtf8(std::string_view text)
 {
-    for (std::size_t i = 0; i < text.size();) {
-        // ASCII runs are most of any settings file.
-        if (static_cast<unsigned char>(text[i]) < 0x80U) {
-            ++i;
-            continue;
-        }
+    for (std::size_t i = skipAscii(text, 0); i < text.size(); i = skipAscii(text, i)) {
         const std::size_t length = sequenceLength(text, i);
         if (length == 0)
             return false;
@@ -131,11 +145,7 @@ bool looksLikeCp932(std::string_view bytes)
 {
     std::size_t invalidBytes = 0;
     std::size_t multiByteChars = 0;
-    for (std::size_t i = 0; i < bytes.size();) {
-        if (static_cast<unsigned char>(bytes[i]) < 0x80U) {
-            ++i;
-            continue;
-        }
+    for (std::size_t i = skipAscii(bytes, 0); i < bytes.size(); i = skipAscii(bytes, i)) {
         const std::size_t length = sequenceLength(bytes, i);
         if (length == 0) {
             ++invalidBytes;

@@ -1,6 +1,8 @@
 // Fuzzes the profile reader/writer: any file bytes, any section, key and value.
+#include "config/AlarmConfig.h"
 #include "config/IniAccess.h"
 #include "config/ProfileDocument.h"
+#include "config/SettingsKeys.h"
 #include "config/TextEncoding.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -104,6 +106,31 @@ void WriteFile(const std::string& path, const std::string& bytes)
     std::fclose(file);
 }
 
+// Load repairs every checked integer into its range and reads texts as any read does; a
+// Save of what was loaded reads back as the same integers.
+void CheckLoadAndSave()
+{
+    CAlarmConfig loaded;
+    Check(loaded.Load() == 1, "Load succeeds");
+    for (const SettingKey& entry : settingKeys()) {
+        if (entry.type == SettingType::Text) {
+            CheckText(entry.textOf(loaded));
+            continue;
+        }
+        const int value = entry.integerOf(loaded);
+        Check(!entry.rule.checked || (value >= entry.rule.low && value <= entry.rule.high), "Load repairs");
+    }
+    // A text read can hold a lone CR or a zero byte, which no line can be written with.
+    if (loaded.Save() != 1)
+        return;
+    CAlarmConfig reloaded;
+    reloaded.Load();
+    for (const SettingKey& entry : settingKeys()) {
+        if (entry.type == SettingType::Integer)
+            Check(entry.integerOf(reloaded) == entry.integerOf(loaded), "Save then Load keeps the integers");
+    }
+}
+
 std::string ReadFile(const std::string& path)
 {
     std::string bytes;
@@ -161,6 +188,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     g_szIniDir[ScratchDir().copy(g_szIniDir, sizeof g_szIniDir - 1)] = '\0';
     const std::string path = IniFilePath();
     WriteFile(path, file);
+    if ((mode & 0x80U) != 0) {
+        CheckLoadAndSave();
+        WriteFile(path, file);
+    }
     char buffer[INI_TEXT_BUFFER];
     const int result = ReadIniString(section.c_str(), key.c_str(), buffer);
     CheckText(buffer);

@@ -70,6 +70,10 @@ void IniBatch::writeString(const char* section, const char* key, const std::stri
         return;
     }
     if (const std::string reason = profile::checkWritable(section, key, text); !reason.empty()) {
+        // A text read from a hand-edited file may hold a lone CR or a zero byte; written back
+        // unchanged it needs no line of its own, and must not stop every other write.
+        if (readString(section, key) == text)
+            return;
         if (m_firstRefusal.empty())
             m_firstRefusal = describe(section, key) + reason;
         return;

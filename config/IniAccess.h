@@ -64,8 +64,9 @@ public:
     // At most INI_TEXT_MAX characters, or "NO_INFO" when the key is missing.
     std::string readString(const char* section, const char* key) const;
 
-    // A write that checkWritable refuses is not made and makes commit() fail; every other
-    // write still lands in the copy, but commit() then writes nothing.
+    // A write that checkWritable refuses is not made and makes commit() fail, unless the
+    // file already reads as that text; every other write still lands in the copy, but
+    // commit() then writes nothing.
     void writeString(const char* section, const char* key, const std::string& text);
     void writeInt(const char* section, const char* key, int value);
 

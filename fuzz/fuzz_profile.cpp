@@ -120,9 +120,9 @@ void CheckLoadAndSave()
         const int value = entry.integerOf(loaded);
         Check(!entry.rule.checked || (value >= entry.rule.low && value <= entry.rule.high), "Load repairs");
     }
-    // A text read can hold a lone CR or a zero byte, which no line can be written with.
-    if (loaded.Save() != 1)
-        return;
+    // Even a text that no line could be written with (a lone CR, a zero byte) is saved,
+    // since the file already reads as it.
+    Check(loaded.Save() == 1, "Save of what was loaded succeeds");
     CAlarmConfig reloaded;
     reloaded.Load();
     for (const SettingKey& entry : settingKeys()) {

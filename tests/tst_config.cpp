@@ -106,6 +106,7 @@ private Q_SLOTS:
     void saveReplacesSmallLetterKeysInPlace();
     void failedSaveWritesNothingAndKeepsItsReason_data();
     void failedSaveWritesNothingAndKeepsItsReason();
+    void textThatCannotBeWrittenIsKeptAsRead();
     void killedSaveLeavesOldOrNewAndNoTemporaryFile();
     void shiftJisPathOf129CharactersSurvivesSave();
     void strayByteKeepsJapanesePaths();
@@ -367,6 +368,27 @@ void ConfigTest::failedSaveWritesNothingAndKeepsItsReason()
     if (setup != "dir-is-file")
         QCOMPARE(WriteIniInt("POS", "TOP", 1), 1);
     QCOMPARE(QByteArray::fromStdString(IniLastError()), error);
+}
+
+void ConfigTest::textThatCannotBeWrittenIsKeptAsRead()
+{
+    IniTestDir dir;
+    QVERIFY(dir.IsValid());
+    // A lone CR inside a line and a zero byte: no line can be written with either.
+    const QByteArray adr = QByteArray("MANUAL ADR=http://a/\rb\0c\n", 25);
+    dir.WriteIni("[NEWS]\n" + adr);
+    CAlarmConfig config;
+    config.Load();
+    QCOMPARE(config.m_strManualTarget, std::string("http://a/\rb\0c", 13));
+    config.m_nWakeLead = 12;
+    QCOMPARE(config.Save(), 1);
+    QVERIFY(dir.ReadIni().startsWith("[NEWS]\n" + adr));
+    QCOMPARE(ReadIniInt("STANDBY", "WUP_TIME"), 12);
+
+    // Changed, it is refused as any other such text.
+    config.m_strManualTarget = "http://a/\rc";
+    QCOMPARE(config.Save(), 0);
+    QVERIFY(IniLastError().starts_with("[NEWS] MANUAL ADR: "));
 }
 
 void ConfigTest::killedSaveLeavesOldOrNewAndNoTemporaryFile()

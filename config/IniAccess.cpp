@@ -72,8 +72,11 @@ void IniBatch::writeString(const char* section, const char* key, const std::stri
     if (const std::string reason = profile::checkWritable(section, key, text); !reason.empty()) {
         // A text read from a hand-edited file may hold a lone CR or a zero byte; written back
         // unchanged it needs no line of its own, and must not stop every other write.
-        if (readString(section, key) == text)
-            return;
+        if (profile::checkWritable(section, key, {}).empty()) {
+            const profile::ProfileValue value = m_document.find(section, key);
+            if (profile::profileText(value, INI_TEXT_MAX) == std::string_view(text))
+                return;
+        }
         if (m_firstRefusal.empty())
             m_firstRefusal = describe(section, key) + reason;
         return;

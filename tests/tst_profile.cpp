@@ -258,6 +258,7 @@ void ProfileTest::rejectedWrites_data()
     QTest::newRow("key that is a section line") << QByteArray("A") << QByteArray(" [B] ") << QByteArray("v");
     QTest::newRow("line that is a section line") << QByteArray("A") << QByteArray("[k") << QByteArray("x]");
     QTest::newRow("value not UTF-8") << QByteArray("MUSIC") << QByteArray("MUSIC1") << QByteArray("/m/caf\xE9.mp3");
+    QTest::newRow("= in key, value as a missing key reads") << QByteArray("A") << QByteArray("k=x") << QByteArray(INI_NO_INFO);
 }
 
 void ProfileTest::rejectedWrites()

@@ -1,7 +1,6 @@
-// The INI access functions: each builds the path, reads the file afresh and reads or writes one key.
+// The INI access functions: single keys and batches of keys over one in-memory copy of the file.
 #include "config/IniAccess.h"
 
-#include "config/ProfileDocument.h"
 #include "config/ProfileFile.h"
 
 #include <algorithm>
@@ -14,94 +13,141 @@ namespace {
 
 std::string g_lastError;
 
-profile::ProfileValue FindInFile(const char* section, const char* key)
-{
-    if (section == nullptr || key == nullptr)
-        return {};
-    std::string bytes;
-    std::string error;
-    // A file that cannot be read reads like a missing one: every key takes its default.
-    if (profile::ReadFileBytes(IniFilePath(), bytes, error) != profile::ReadResult::Ok)
-        return {};
-    return profile::ProfileDocument::FromBytes(bytes).Find(section, key);
-}
-
-std::string Describe(const char* section, const char* key)
+std::string describe(const char* section, const char* key)
 {
     return std::string("[") + (section ? section : "") + "] " + (key ? key : "") + ": ";
 }
 
 } // namespace
 
-namespace profile {
-
-void SetIniLastError(const std::string& text)
-{
-    g_lastError = text;
-}
-
-} // namespace profile
-
 std::string IniFilePath()
 {
     return std::string(g_szIniDir, strnlen(g_szIniDir, sizeof g_szIniDir)) + "/" + INI_FILE_NAME;
 }
 
-int WriteIniString(const char* section, const char* key, const std::string& text)
+IniBatch::IniBatch()
+    : m_path(IniFilePath())
 {
-    if (section == nullptr || key == nullptr) {
-        g_lastError = Describe(section, key) + "no section or key name";
-        return 0;
-    }
-    if (const std::string reason = profile::CheckWritable(section, key, text); !reason.empty()) {
-        g_lastError = Describe(section, key) + reason;
-        return 0;
-    }
-    const std::string path = IniFilePath();
     std::string bytes;
     std::string error;
-    const profile::ReadResult read = profile::ReadFileBytes(path, bytes, error);
-    // Never replace a file whose content could not be read: it would be lost.
-    if (read == profile::ReadResult::Failed) {
-        g_lastError = Describe(section, key) + error;
+    switch (profile::readFileBytes(m_path, bytes, error)) {
+    case profile::ReadResult::Ok:
+        m_exists = true;
+        break;
+    case profile::ReadResult::Missing:
+        break;
+    case profile::ReadResult::Failed:
+        m_readError = error;
+        bytes.clear();
+        break;
+    }
+    m_document = profile::ProfileDocument::fromBytes(std::move(bytes));
+}
+
+int IniBatch::readInt(const char* section, const char* key) const
+{
+    if (section == nullptr || key == nullptr)
+        return INI_MISSING;
+    return profile::profileInt(m_document.find(section, key)).value_or(INI_MISSING);
+}
+
+std::string IniBatch::readString(const char* section, const char* key) const
+{
+    if (section == nullptr || key == nullptr)
+        return INI_NO_INFO;
+    const profile::ProfileValue value = m_document.find(section, key);
+    const auto text = profile::profileText(value, INI_TEXT_MAX);
+    return text ? std::string(*text) : std::string(INI_NO_INFO);
+}
+
+void IniBatch::writeString(const char* section, const char* key, const std::string& text)
+{
+    if (m_firstKey.empty())
+        m_firstKey = describe(section, key);
+    if (section == nullptr || key == nullptr) {
+        if (m_firstRefusal.empty())
+            m_firstRefusal = describe(section, key) + "no section or key name";
+        return;
+    }
+    if (const std::string reason = profile::checkWritable(section, key, text); !reason.empty()) {
+        // A text read from a hand-edited file may hold a lone CR or a zero byte; written back
+        // unchanged it needs no line of its own, and must not stop every other write.
+        if (profile::checkWritable(section, key, {}).empty()) {
+            const profile::ProfileValue value = m_document.find(section, key);
+            if (profile::profileText(value, INI_TEXT_MAX) == std::string_view(text))
+                return;
+        }
+        if (m_firstRefusal.empty())
+            m_firstRefusal = describe(section, key) + reason;
+        return;
+    }
+    m_document.set(section, key, text);
+}
+
+void IniBatch::writeInt(const char* section, const char* key, int value)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", value);
+    writeString(section, key, text);
+}
+
+int IniBatch::commit()
+{
+    if (m_firstKey.empty())
+        return 1;
+    if (!m_firstRefusal.empty()) {
+        g_lastError = m_firstRefusal;
         return 0;
     }
-    profile::ProfileDocument doc = profile::ProfileDocument::FromBytes(bytes);
-    doc.Set(section, key, text);
-    const std::string updated = doc.ToBytes();
-    if (read == profile::ReadResult::Ok && updated == bytes) {
+    // Never replace a file whose content could not be read: it would be lost.
+    if (!m_readError.empty()) {
+        g_lastError = m_firstKey + m_readError;
+        return 0;
+    }
+    if (m_exists && m_document.isUnchanged()) {
         // The file already says this; rewriting it would only cost a flush to disk.
-        g_lastError.clear();
+        profile::removeStaleTemporaries(m_path);
         return 1;
     }
-    if (!profile::ReplaceFileAtomically(path, updated, error)) {
-        g_lastError = Describe(section, key) + error;
+    std::string updated = m_document.toBytes();
+    std::string error;
+    if (!profile::replaceFileAtomically(m_path, updated, error)) {
+        g_lastError = m_firstKey + error;
         return 0;
     }
-    g_lastError.clear();
+    // What the file now holds is what later writes compare with.
+    m_document = profile::ProfileDocument::fromBytes(std::move(updated));
+    m_exists = true;
     return 1;
+}
+
+int WriteIniString(const char* section, const char* key, const std::string& text)
+{
+    IniBatch file;
+    file.writeString(section, key, text);
+    return file.commit();
 }
 
 int WriteIniInt(const char* section, const char* key, int value)
 {
-    char text[16];
-    std::snprintf(text, sizeof text, "%d", value);
-    return WriteIniString(section, key, text);
+    IniBatch file;
+    file.writeInt(section, key, value);
+    return file.commit();
 }
 
-int ReadIniString(const char* section, const char* key, char (&buffer)[260])
+int ReadIniString(const char* section, const char* key, char (&buffer)[INI_TEXT_BUFFER])
 {
-    const profile::ProfileValue value = FindInFile(section, key);
-    const std::string_view text = profile::ProfileText(value);
+    const std::string text = IniBatch().readString(section, key);
+    // Never cut: INI_TEXT_MAX characters of UTF-8 always fit.
     const std::size_t length = std::min(text.size(), sizeof buffer - 1);
     std::memcpy(buffer, text.data(), length);
     buffer[length] = '\0';
-    return std::strcmp(buffer, INI_NO_INFO) == 0 ? INI_MISSING : 1;
+    return text == INI_NO_INFO ? INI_MISSING : 1;
 }
 
 int ReadIniInt(const char* section, const char* key)
 {
-    return profile::ProfileInt(FindInFile(section, key));
+    return IniBatch().readInt(section, key);
 }
 
 std::string IniLastError()

@@ -1,9 +1,9 @@
 // Parsing and one-line editing of a profile file held in memory.
 #include "config/ProfileDocument.h"
 
-#include "config/IniAccess.h"
 #include "config/TextEncoding.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace profile {
@@ -11,35 +11,53 @@ namespace profile {
 namespace {
 
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
-constexpr std::size_t kTextMax = INI_TEXT_MAX;
 
-char LowerAscii(char c)
+char lowerAscii(char c)
 {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-bool SameName(std::string_view a, std::string_view b)
+bool sameName(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size())
         return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
-        if (LowerAscii(a[i]) != LowerAscii(b[i]))
+        if (lowerAscii(a[i]) != lowerAscii(b[i]))
             return false;
     }
     return true;
 }
 
+bool isAscii(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80U; });
+}
+
+// A name of the file as it reads: stray invalid bytes as U+FFFD, like any text.
+std::string readName(std::string_view name)
+{
+    return isAscii(name) ? std::string(name) : toValidUtf8(name);
+}
+
+// Whether a name spelt in the file is the wanted one.
+bool isNamed(std::string_view fileName, std::string_view wanted)
+{
+    if (isAscii(fileName))
+        return sameName(fileName, wanted);
+    return sameName(toValidUtf8(fileName), wanted);
+}
+
 // The section name of a section line, or nothing for any other line. A '[' without a
 // closing ']' is an ordinary line.
-std::optional<std::string_view> SectionName(std::string_view line)
+std::optional<std::string_view> sectionName(std::string_view line)
 {
-    const std::string_view trimmed = TrimBlanks(line);
+    const std::string_view trimmed = trimBlanks(line);
     if (trimmed.empty() || trimmed.front() != '[')
         return std::nullopt;
     const std::size_t close = trimmed.rfind(']');
     if (close == std::string_view::npos)
         return std::nullopt;
-    return TrimBlanks(trimmed.substr(1, close - 1));
+    return trimBlanks(trimmed.substr(1, close - 1));
 }
 
 struct KeyLine {
@@ -47,35 +65,34 @@ struct KeyLine {
     std::optional<std::string_view> value; // nothing for a line without '='
 };
 
-KeyLine SplitKeyLine(std::string_view line)
+KeyLine splitKeyLine(std::string_view line)
 {
     const std::size_t equals = line.find('=');
     if (equals == std::string_view::npos)
-        return {TrimBlanks(line), std::nullopt};
-    return {TrimBlanks(line.substr(0, equals)), TrimBlanks(line.substr(equals + 1))};
+        return { trimBlanks(line), std::nullopt };
+    return { trimBlanks(line.substr(0, equals)), trimBlanks(line.substr(equals + 1)) };
 }
 
-std::string_view StripOuterQuotes(std::string_view value)
+std::string_view stripOuterQuotes(std::string_view value)
 {
-    if (value.size() >= 2 && value.front() == value.back()
-        && (value.front() == '"' || value.front() == '\''))
+    if (value.size() >= 2 && value.front() == value.back() && (value.front() == '"' || value.front() == '\''))
         return value.substr(1, value.size() - 2);
     return value;
 }
 
-bool IsBlank(std::string_view line)
+bool isBlank(std::string_view line)
 {
-    return TrimBlanks(line).empty();
+    return trimBlanks(line).empty();
 }
 
-bool HasAny(std::string_view text, std::string_view chars)
+bool hasAny(std::string_view text, std::string_view chars)
 {
     return text.find_first_of(chars) != std::string_view::npos;
 }
 
 } // namespace
 
-std::string_view TrimBlanks(std::string_view text)
+std::string_view trimBlanks(std::string_view text)
 {
     const std::size_t first = text.find_first_not_of(" \t");
     if (first == std::string_view::npos)
@@ -84,192 +101,258 @@ std::string_view TrimBlanks(std::string_view text)
     return text.substr(first, last - first + 1);
 }
 
-ProfileDocument ProfileDocument::FromBytes(std::string_view bytes)
+ProfileDocument ProfileDocument::fromBytes(std::string bytes)
 {
     ProfileDocument doc;
-    std::string decoded;
-    std::string_view text = bytes;
-    if (!IsValidUtf8(bytes)) {
-        decoded = Cp932ToUtf8(bytes);
-        text = decoded;
+    if (looksLikeCp932(bytes)) {
+        doc.m_text = cp932ToUtf8(bytes);
         doc.m_converted = true;
+    } else {
+        doc.m_text = std::move(bytes);
     }
+    std::string_view text = doc.m_text;
+    std::size_t start = 0;
     if (text.substr(0, kBom.size()) == kBom) {
         doc.m_bom = kBom;
-        text.remove_prefix(kBom.size());
+        start = kBom.size();
     }
-    std::size_t start = 0;
+    std::size_t lineCount = 1;
+    for (std::size_t i = text.find('\n'); i != std::string_view::npos; i = text.find('\n', i + 1))
+        ++lineCount;
+    doc.m_lines.reserve(lineCount);
     while (start < text.size()) {
         const std::size_t newline = text.find('\n', start);
         if (newline == std::string_view::npos) {
-            std::string_view last = text.substr(start);
+            std::size_t length = text.size() - start;
             // A CR at the very end is the first half of a CR LF; the LF added before the
             // next appended line must not turn it into a different value.
-            std::string eol;
-            if (last.back() == '\r') {
-                last.remove_suffix(1);
-                eol = "\r";
+            Eol eol = Eol::None;
+            if (text.back() == '\r') {
+                --length;
+                eol = Eol::Cr;
             }
-            doc.m_lines.push_back({std::string(last), std::move(eol)});
+            doc.m_lines.push_back({ start, length, eol, false });
             break;
         }
         std::size_t end = newline;
-        std::string eol = "\n";
+        Eol eol = Eol::Lf;
         if (end > start && text[end - 1] == '\r') {
             --end;
-            eol = "\r\n";
+            eol = Eol::CrLf;
         }
-        doc.m_lines.push_back({std::string(text.substr(start, end - start)), std::move(eol)});
+        doc.m_lines.push_back({ start, end - start, eol, false });
         start = newline + 1;
     }
     return doc;
 }
 
-ProfileValue ProfileDocument::Find(std::string_view section, std::string_view key) const
+std::string_view ProfileDocument::textOf(const Line& line) const
 {
-    const std::string_view wantedSection = TrimBlanks(section);
-    const std::string_view wantedKey = TrimBlanks(key);
-    bool inSection = false;
-    for (const Line& line : m_lines) {
-        if (const auto name = SectionName(line.text)) {
-            if (inSection)
-                break; // only the first section of that name is searched
-            inSection = SameName(*name, wantedSection);
-            continue;
+    if (line.isEdited)
+        return m_edits[line.offset];
+    return std::string_view(m_text).substr(line.offset, line.length);
+}
+
+ProfileDocument::Line ProfileDocument::editedLine(std::string text, Eol eol)
+{
+    m_edits.push_back(std::move(text));
+    return { m_edits.size() - 1, 0, eol, true };
+}
+
+std::string_view ProfileDocument::eolText(Eol eol)
+{
+    switch (eol) {
+    case Eol::Lf:
+        return "\n";
+    case Eol::CrLf:
+        return "\r\n";
+    case Eol::Cr:
+        return "\r";
+    case Eol::None:
+        break;
+    }
+    return {};
+}
+
+std::string ProfileDocument::indexName(std::string_view name)
+{
+    std::string key = readName(name);
+    for (char& c : key)
+        c = lowerAscii(c);
+    return key;
+}
+
+const ProfileDocument::SectionSpan* ProfileDocument::findSection(std::string_view section) const
+{
+    if (!m_indexed) {
+        // One pass over the file finds every section; a read then looks only at its own.
+        m_sections.clear();
+        SectionSpan* open = nullptr;
+        for (std::size_t i = 0; i < m_lines.size(); ++i) {
+            const auto name = sectionName(textOf(m_lines[i]));
+            if (!name)
+                continue;
+            if (open)
+                open->end = i;
+            // Only the first section of a name is ever searched.
+            const auto [it, inserted] = m_sections.try_emplace(indexName(*name), SectionSpan { i, i + 1 });
+            open = inserted ? &it->second : nullptr;
         }
-        if (!inSection || IsBlank(line.text))
+        if (open)
+            open->end = m_lines.size();
+        m_indexed = true;
+    }
+    const auto it = m_sections.find(indexName(trimBlanks(section)));
+    return it == m_sections.end() ? nullptr : &it->second;
+}
+
+void ProfileDocument::insertLine(std::size_t index, Line line)
+{
+    m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(index), std::move(line));
+    for (auto& [name, span] : m_sections) {
+        if (span.header >= index)
+            ++span.header;
+        if (span.end >= index)
+            ++span.end;
+    }
+}
+
+ProfileValue ProfileDocument::find(std::string_view section, std::string_view key) const
+{
+    const SectionSpan* span = findSection(section);
+    if (!span)
+        return {};
+    const std::string_view wantedKey = trimBlanks(key);
+    for (std::size_t i = span->header + 1; i < span->end; ++i) {
+        const std::string_view text = textOf(m_lines[i]);
+        if (isBlank(text))
             continue;
-        const KeyLine keyLine = SplitKeyLine(line.text);
-        if (!SameName(keyLine.key, wantedKey))
+        const KeyLine keyLine = splitKeyLine(text);
+        if (!isNamed(keyLine.key, wantedKey))
             continue;
         ProfileValue result;
         result.found = true;
         if (keyLine.value) {
             result.hasEquals = true;
-            result.text = std::string(StripOuterQuotes(*keyLine.value));
+            result.text = toValidUtf8(stripOuterQuotes(*keyLine.value));
         }
         return result;
     }
     return {};
 }
 
-void ProfileDocument::Set(std::string_view section, std::string_view key, std::string_view value)
+void ProfileDocument::set(std::string_view section, std::string_view key, std::string_view value)
 {
-    const std::string_view wantedSection = TrimBlanks(section);
-    const std::string_view wantedKey = TrimBlanks(key);
-    const std::string_view newValue = TrimBlanks(value);
-
-    std::optional<std::size_t> sectionLine;
-    std::size_t lastNonBlank = 0;
-    for (std::size_t i = 0; i < m_lines.size(); ++i) {
-        std::string& text = m_lines[i].text;
-        if (const auto name = SectionName(text)) {
-            if (sectionLine)
-                break;
-            if (SameName(*name, wantedSection)) {
-                sectionLine = i;
-                lastNonBlank = i;
-            }
-            continue;
-        }
-        if (!sectionLine || IsBlank(text))
-            continue;
-        lastNonBlank = i;
-        const KeyLine keyLine = SplitKeyLine(text);
-        if (SameName(keyLine.key, wantedKey)) {
-            // The key keeps the spelling the file already has.
-            text = std::string(keyLine.key) + "=" + std::string(newValue);
-            return;
-        }
-    }
-
-    const std::string eol = EolForNewLines();
+    const std::string_view wantedSection = trimBlanks(section);
+    const std::string_view wantedKey = trimBlanks(key);
+    const std::string_view newValue = trimBlanks(value);
+    const Eol eol = eolForNewLines();
     const std::string newLine = std::string(wantedKey) + "=" + std::string(newValue);
-    if (sectionLine) {
-        EnsureLineEnd(lastNonBlank);
-        m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(lastNonBlank + 1),
-                       Line{newLine, eol});
+
+    if (const SectionSpan* span = findSection(wantedSection)) {
+        std::size_t lastNonBlank = span->header;
+        for (std::size_t i = span->header + 1; i < span->end; ++i) {
+            const std::string_view text = textOf(m_lines[i]);
+            if (isBlank(text))
+                continue;
+            lastNonBlank = i;
+            const KeyLine keyLine = splitKeyLine(text);
+            if (isNamed(keyLine.key, wantedKey)) {
+                // The key keeps the spelling the file already has.
+                const Eol lineEnd = m_lines[i].eol;
+                m_lines[i] = editedLine(std::string(keyLine.key) + "=" + std::string(newValue), lineEnd);
+                return;
+            }
+        }
+        ensureLineEnd(lastNonBlank);
+        insertLine(lastNonBlank + 1, editedLine(newLine, eol));
         return;
     }
     if (!m_lines.empty())
-        EnsureLineEnd(m_lines.size() - 1);
-    m_lines.push_back({"[" + std::string(wantedSection) + "]", eol});
-    m_lines.push_back({newLine, eol});
+        ensureLineEnd(m_lines.size() - 1);
+    const std::size_t header = m_lines.size();
+    m_lines.push_back(editedLine("[" + std::string(wantedSection) + "]", eol));
+    m_lines.push_back(editedLine(newLine, eol));
+    m_sections.try_emplace(indexName(wantedSection), SectionSpan { header, header + 2 });
 }
 
-std::string ProfileDocument::ToBytes() const
+std::string ProfileDocument::toBytes() const
 {
     std::string bytes = m_bom;
+    bytes.reserve(m_text.size() + 4096);
     for (const Line& line : m_lines) {
-        bytes += line.text;
-        bytes += line.eol;
+        bytes += textOf(line);
+        bytes += eolText(line.eol);
     }
+    if (!m_converted && looksLikeCp932(bytes))
+        return toValidUtf8(bytes);
     return bytes;
 }
 
-std::string ProfileDocument::EolForNewLines() const
+ProfileDocument::Eol ProfileDocument::eolForNewLines() const
 {
-    if (!m_lines.empty() && !m_lines.front().eol.empty() && m_lines.front().eol.front() == '\r')
-        return "\r\n";
-    return "\n";
+    if (!m_lines.empty() && (m_lines.front().eol == Eol::CrLf || m_lines.front().eol == Eol::Cr))
+        return Eol::CrLf;
+    return Eol::Lf;
 }
 
-std::vector<ProfileKey> ProfileDocument::Keys() const
+std::vector<ProfileKey> ProfileDocument::keys() const
 {
     std::vector<ProfileKey> keys;
     std::optional<std::string_view> section;
     for (const Line& line : m_lines) {
-        if (const auto name = SectionName(line.text))
+        const std::string_view text = textOf(line);
+        if (const auto name = sectionName(text))
             section = name;
-        else if (section && !IsBlank(line.text))
-            keys.push_back({std::string(*section), std::string(SplitKeyLine(line.text).key)});
+        else if (section && !isBlank(text))
+            keys.push_back({ readName(*section), readName(splitKeyLine(text).key) });
     }
     return keys;
 }
 
-void ProfileDocument::EnsureLineEnd(std::size_t index)
+void ProfileDocument::ensureLineEnd(std::size_t index)
 {
-    std::string& eol = m_lines[index].eol;
-    if (eol == "\r")
-        eol = "\r\n";
-    else if (eol.empty())
-        eol = EolForNewLines();
+    Eol& eol = m_lines[index].eol;
+    if (eol == Eol::Cr)
+        eol = Eol::CrLf;
+    else if (eol == Eol::None)
+        eol = eolForNewLines();
 }
 
-std::string CheckWritable(std::string_view section, std::string_view key, std::string_view value)
+std::string checkWritable(std::string_view section, std::string_view key, std::string_view value)
 {
     using namespace std::string_view_literals;
     const std::string_view breaks = "\r\n\0"sv;
-    if (HasAny(section, breaks))
+    if (hasAny(section, breaks))
         return "section name holds a line break or a zero byte";
-    if (HasAny(key, breaks))
+    if (hasAny(key, breaks))
         return "key name holds a line break or a zero byte";
-    if (HasAny(value, breaks))
+    if (hasAny(value, breaks))
         return "value holds a line break or a zero byte";
-    if (HasAny(key, "="))
+    if (hasAny(key, "="))
         return "key name holds '='";
-    if (SectionName(std::string(TrimBlanks(key)) + "=" + std::string(TrimBlanks(value))))
+    if (sectionName(std::string(trimBlanks(key)) + "=" + std::string(trimBlanks(value))))
         return "the line would read as a section line";
-    if (!IsValidUtf8(section) || !IsValidUtf8(key) || !IsValidUtf8(value))
+    if (!isValidUtf8(section) || !isValidUtf8(key) || !isValidUtf8(value))
         return "text is not valid UTF-8";
     return {};
 }
 
-std::string_view ProfileText(const ProfileValue& value)
+std::optional<std::string_view> profileText(const ProfileValue& value, std::size_t maxChars)
 {
     if (!value.found || !value.hasEquals)
-        return INI_NO_INFO;
-    return CutUtf8(value.text, kTextMax);
+        return std::nullopt;
+    return cutUtf8(value.text, maxChars);
 }
 
-int ProfileInt(const ProfileValue& value)
+std::optional<int> profileInt(const ProfileValue& value)
 {
     if (!value.found || !value.hasEquals || value.text.empty())
-        return INI_MISSING;
-    return ParseProfileInt(value.text);
+        return std::nullopt;
+    return parseProfileInt(value.text);
 }
 
-int ParseProfileInt(std::string_view text)
+int parseProfileInt(std::string_view text)
 {
     std::size_t i = 0;
     bool negative = false;

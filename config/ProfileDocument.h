@@ -1,9 +1,11 @@
-// Korvalen.ini held in memory: the profile-file read rules and the one-line edits of a write.
+// A profile (INI) file held in memory: the read rules and the one-line edits of a write.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace profile {
@@ -12,10 +14,11 @@ namespace profile {
 struct ProfileValue {
     bool found = false; // a line for the key exists in the first matching section
     bool hasEquals = false; // false: a line without '=', which reads as missing
-    std::string text;   // trimmed, outer quotes removed, never cut
+    std::string text; // trimmed, outer quotes removed, valid UTF-8, never cut
 };
 
-// A key line of the file and the section it stands in, as spelt there.
+// A key line of the file and the section it stands in, as spelt there (stray invalid bytes
+// read as U+FFFD, as in values, and names match as they read).
 struct ProfileKey {
     std::string section;
     std::string key;
@@ -23,54 +26,86 @@ struct ProfileKey {
 
 class ProfileDocument {
 public:
-    // Takes the file's bytes; a file that is not valid UTF-8 is decoded as code page 932.
-    static ProfileDocument FromBytes(std::string_view bytes);
+    // Takes the file's bytes. A file that looks like code page 932 (see looksLikeCp932) is
+    // decoded; any other is kept as UTF-8 byte for byte, stray invalid bytes included.
+    static ProfileDocument fromBytes(std::string bytes);
 
     // The value of key in the first section named section (names compared without regard
-    // to ASCII case, blanks around them ignored).
-    ProfileValue Find(std::string_view section, std::string_view key) const;
+    // to ASCII case, blanks around them ignored). Stray invalid bytes of the value read as
+    // U+FFFD.
+    ProfileValue find(std::string_view section, std::string_view key) const;
 
     // Replaces or adds one line; every other line keeps its bytes. The caller has checked
-    // the arguments with CheckWritable.
-    void Set(std::string_view section, std::string_view key, std::string_view value);
+    // the arguments with checkWritable.
+    void set(std::string_view section, std::string_view key, std::string_view value);
 
     // Every key line inside a section, in file order, duplicates included.
-    std::vector<ProfileKey> Keys() const;
+    std::vector<ProfileKey> keys() const;
 
-    // The file as it is to be written: UTF-8, the original line ends and layout.
-    std::string ToBytes() const;
+    // The file as it is to be written: UTF-8, the original line ends and layout. Lines that
+    // no write replaced keep their bytes, stray invalid ones included, unless those would
+    // then outnumber the file's multi-byte characters: such a file would read back as code
+    // page 932 and turn every Japanese text into mojibake, so its stray bytes are written
+    // as U+FFFD instead.
+    std::string toBytes() const;
 
     // True when the file was read as code page 932, so the next write rewrites it whole.
-    bool WasConverted() const { return m_converted; }
+    bool wasConverted() const { return m_converted; }
+
+    // True when toBytes() gives exactly the bytes the document was made from.
+    bool isUnchanged() const { return !m_converted && toBytes() == m_text; }
 
 private:
+    enum class Eol : unsigned char { None, Lf, CrLf, Cr }; // a last line may have none or a lone CR
+    // A line as read is a piece of m_text; a line written or added here is one of m_edits.
     struct Line {
-        std::string text; // without the line end
-        std::string eol;  // "\n", "\r\n"; for a last line "" or a lone "\r"
+        std::size_t offset; // into m_text, or the index in m_edits
+        std::size_t length; // in m_text
+        Eol eol;
+        bool isEdited;
+    };
+    // The lines of the first section of a name: its header line and the index past its last.
+    struct SectionSpan {
+        std::size_t header;
+        std::size_t end;
     };
 
-    std::string EolForNewLines() const;
-    void EnsureLineEnd(std::size_t index);
+    std::string_view textOf(const Line& line) const;
+    static std::string_view eolText(Eol eol);
+    Eol eolForNewLines() const;
+    Line editedLine(std::string text, Eol eol);
+    void ensureLineEnd(std::size_t index);
+    void insertLine(std::size_t index, Line line);
+    const SectionSpan* findSection(std::string_view section) const;
+    static std::string indexName(std::string_view name);
 
+    std::string m_text; // the file as read, decoded when it was code page 932
+    std::vector<std::string> m_edits;
     std::string m_bom; // a UTF-8 byte-order mark before the first line, kept as it was
     std::vector<Line> m_lines;
     bool m_converted = false;
+    // Built by the first read, kept up to date by writes; a file of many megabytes then
+    // costs one pass, not one for every key.
+    mutable std::unordered_map<std::string, SectionSpan> m_sections;
+    mutable bool m_indexed = false;
 };
 
 // Why section, key and value cannot be written as one profile line, or an empty text when
 // they can: line breaks and zero bytes would split or cut the line, '=' in a key and a line
 // that looks like a section line would read back as something else, and text that is not
-// UTF-8 would make the whole file read as code page 932.
-std::string CheckWritable(std::string_view section, std::string_view key, std::string_view value);
+// UTF-8 would make the file read as code page 932.
+std::string checkWritable(std::string_view section, std::string_view key, std::string_view value);
 
-// A profile text as read: at most 259 bytes, cut at a character boundary.
-std::string_view ProfileText(const ProfileValue& value);
+// A profile text as read: at most maxChars characters, cut at a character boundary;
+// nothing when the key is missing or its line has no '='.
+std::optional<std::string_view> profileText(const ProfileValue& value, std::size_t maxChars);
 
-// A profile integer: sign and leading decimal digits, wrapping modulo 2^32; empty → INI_MISSING.
-int ProfileInt(const ProfileValue& value);
-int ParseProfileInt(std::string_view text);
+// A profile integer: sign and leading decimal digits, wrapping modulo 2^32; nothing when
+// the key is missing or its value is empty.
+std::optional<int> profileInt(const ProfileValue& value);
+int parseProfileInt(std::string_view text);
 
 // Blanks and tabs removed at both ends.
-std::string_view TrimBlanks(std::string_view text);
+std::string_view trimBlanks(std::string_view text);
 
 } // namespace profile

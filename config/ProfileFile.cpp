@@ -5,8 +5,11 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <random>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,7 +18,7 @@ namespace profile {
 namespace {
 
 // Takes errno first so that nothing can change it before it is read.
-std::string Describe(int errorNumber, const char* what, const std::string& path)
+std::string describe(int errorNumber, const char* what, const std::string& path)
 {
     return std::string(what) + " " + path + ": " + std::strerror(errorNumber);
 }
@@ -23,31 +26,33 @@ std::string Describe(int errorNumber, const char* what, const std::string& path)
 // Closes a descriptor once, whatever path the caller leaves by.
 class FileDescriptor {
 public:
-    explicit FileDescriptor(int fd = -1) : m_fd(fd) {}
-    ~FileDescriptor() { Reset(); }
+    explicit FileDescriptor(int fd = -1)
+        : m_fd(fd)
+    {
+    }
+    ~FileDescriptor() { reset(); }
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int Get() const { return m_fd; }
-    bool Valid() const { return m_fd >= 0; }
-    // Closes now and reports the result: a failed close can mean lost data.
-    int Close()
+    int get() const { return m_fd; }
+    bool valid() const { return m_fd >= 0; }
+    int release()
     {
-        const int rc = ::close(m_fd);
+        const int fd = m_fd;
         m_fd = -1;
-        return rc;
+        return fd;
     }
-    void Reset()
+    void reset(int fd = -1)
     {
         if (m_fd >= 0)
             ::close(m_fd);
-        m_fd = -1;
+        m_fd = fd;
     }
 
 private:
     int m_fd;
 };
 
-std::string DirectoryOf(const std::string& path)
+std::string directoryOf(const std::string& path)
 {
     const std::size_t slash = path.rfind('/');
     if (slash == std::string::npos)
@@ -59,30 +64,30 @@ std::string DirectoryOf(const std::string& path)
 
 // The path that a write has to replace: the final target of a chain of symbolic links
 // (which need not exist yet), or path itself.
-bool ResolveLinks(const std::string& path, std::string& resolved, std::string& error)
+bool resolveLinks(const std::string& path, std::string& resolved, std::string& error)
 {
     resolved = path;
     for (int depth = 0; depth < 40; ++depth) {
-        struct stat st {};
+        struct stat st { };
         if (::lstat(resolved.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
             return true;
         std::string target(PATH_MAX, '\0');
         const ssize_t length = ::readlink(resolved.c_str(), target.data(), target.size());
         if (length < 0) {
-            error = Describe(errno, "cannot read the link", resolved);
+            error = describe(errno, "cannot read the link", resolved);
             return false;
         }
         target.resize(static_cast<std::size_t>(length));
         if (!target.empty() && target.front() == '/')
             resolved = target;
         else
-            resolved = DirectoryOf(resolved) + "/" + target;
+            resolved = directoryOf(resolved) + "/" + target;
     }
-    error = Describe(ELOOP, "cannot follow the links of", path);
+    error = describe(ELOOP, "cannot follow the links of", path);
     return false;
 }
 
-bool WriteAll(int fd, const std::string& bytes)
+bool writeAll(int fd, const std::string& bytes)
 {
     std::size_t done = 0;
     while (done < bytes.size()) {
@@ -97,19 +102,87 @@ bool WriteAll(int fd, const std::string& bytes)
     return true;
 }
 
-// Creates a new file beside target that nobody else can have opened (O_EXCL).
-int CreateTemporary(const std::string& target, std::string& tempPath)
+std::string baseNameOf(const std::string& path)
 {
-    static std::atomic<unsigned> counter{0};
+    return path.substr(path.rfind('/') + 1);
+}
+
+// The names of this program's temporary files beside target start with this.
+std::string temporaryPrefix(const std::string& target)
+{
+    return "." + baseNameOf(target) + ".tmp-";
+}
+
+bool sameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Where files cannot be locked, a temporary file this old is taken as left behind: no write
+// of the settings takes anywhere near that long.
+constexpr time_t kUnlockableStaleSeconds = 3600;
+
+void removeIfStale(int directory, const char* name)
+{
+    FileDescriptor fd(::openat(directory, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat opened { };
+    if (fd.valid() && ::fstat(fd.get(), &opened) == 0 && !S_ISREG(opened.st_mode))
+        return;
+    bool stale = false;
+    if (fd.valid() && ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0) {
+        stale = true;
+    } else if (!fd.valid() || errno != EWOULDBLOCK) {
+        struct stat st { };
+        stale = ::fstatat(directory, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)
+            && std::time(nullptr) - st.st_mtime > kUnlockableStaleSeconds;
+    }
+    if (!stale)
+        return;
+    // Only the file that was examined: the name may have been renamed over the target since.
+    struct stat named { };
+    if (fd.valid() && (::fstatat(directory, name, &named, AT_SYMLINK_NOFOLLOW) != 0 || !sameFile(named, opened)))
+        return;
+    ::unlinkat(directory, name, 0);
+}
+
+void removeStaleTemporariesOf(const std::string& target)
+{
+    const std::string prefix = temporaryPrefix(target);
+    DIR* directory = ::opendir(directoryOf(target).c_str());
+    if (directory == nullptr)
+        return;
+    while (const dirent* entry = ::readdir(directory)) {
+        if (std::strncmp(entry->d_name, prefix.c_str(), prefix.size()) == 0)
+            removeIfStale(::dirfd(directory), entry->d_name);
+    }
+    ::closedir(directory);
+}
+
+// Creates a new file beside target that nobody else can have opened (O_EXCL) and locks it
+// for as long as it is open, which marks it as a write in progress.
+int createTemporary(const std::string& target, std::string& tempPath)
+{
+    static std::atomic<unsigned> counter { 0 };
     std::random_device random;
-    const std::string directory = DirectoryOf(target);
-    const std::string base = target.substr(target.rfind('/') + 1);
+    const std::string prefix = directoryOf(target) + "/" + temporaryPrefix(target);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        tempPath = directory + "/." + base + ".tmp-" + std::to_string(::getpid()) + "-"
-                   + std::to_string(counter++) + "-" + std::to_string(random());
-        const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
+        tempPath
+            = prefix + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" + std::to_string(random());
+        FileDescriptor fd(::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+        if (!fd.valid()) {
+            if (errno != EEXIST)
+                return -1;
+            continue;
+        }
+        // A file system without locks leaves the file unlocked; others then go by its age.
+        if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+            continue; // another writer's clean-up took it for stale and removes it
+        // Between the open and the lock, that clean-up may already have removed the name.
+        struct stat opened { };
+        struct stat named { };
+        if (::fstat(fd.get(), &opened) != 0 || ::lstat(tempPath.c_str(), &named) != 0 || !sameFile(opened, named))
+            continue;
+        return fd.release();
     }
     errno = EEXIST;
     return -1;
@@ -117,90 +190,110 @@ int CreateTemporary(const std::string& target, std::string& tempPath)
 
 } // namespace
 
-ReadResult ReadFileBytes(const std::string& path, std::string& bytes, std::string& error)
+ReadResult readFileBytes(const std::string& path, std::string& bytes, std::string& error)
 {
     bytes.clear();
     // O_NONBLOCK: a FIFO in the file's place must not hang the program.
     FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (!fd.Valid()) {
+    if (!fd.valid()) {
         if (errno == ENOENT)
             return ReadResult::Missing;
-        error = Describe(errno, "cannot open", path);
+        error = describe(errno, "cannot open", path);
         return ReadResult::Failed;
     }
-    struct stat st {};
-    if (::fstat(fd.Get(), &st) != 0) {
-        error = Describe(errno, "cannot examine", path);
+    struct stat st { };
+    if (::fstat(fd.get(), &st) != 0) {
+        error = describe(errno, "cannot examine", path);
         return ReadResult::Failed;
     }
     if (!S_ISREG(st.st_mode)) {
-        error = Describe(S_ISDIR(st.st_mode) ? EISDIR : EINVAL, "cannot read", path);
+        error = describe(S_ISDIR(st.st_mode) ? EISDIR : EINVAL, "cannot read", path);
         return ReadResult::Failed;
     }
-    char buffer[8192];
+    // The size is a hint only: the file may change while it is read.
+    std::size_t done = 0;
+    bytes.resize(static_cast<std::size_t>(st.st_size) + 1);
     for (;;) {
-        const ssize_t n = ::read(fd.Get(), buffer, sizeof buffer);
+        if (done == bytes.size())
+            bytes.resize(bytes.size() * 2);
+        const ssize_t n = ::read(fd.get(), bytes.data() + done, bytes.size() - done);
         if (n == 0)
             break;
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            error = Describe(errno, "cannot read", path);
+            error = describe(errno, "cannot read", path);
             bytes.clear();
             return ReadResult::Failed;
         }
-        bytes.append(buffer, static_cast<std::size_t>(n));
+        done += static_cast<std::size_t>(n);
     }
+    bytes.resize(done);
     return ReadResult::Ok;
 }
 
-bool ReplaceFileAtomically(const std::string& path, const std::string& bytes, std::string& error)
+void removeStaleTemporaries(const std::string& path)
 {
     std::string target;
-    if (!ResolveLinks(path, target, error))
+    std::string error;
+    if (resolveLinks(path, target, error))
+        removeStaleTemporariesOf(target);
+}
+
+bool replaceFileAtomically(const std::string& path, const std::string& bytes, std::string& error)
+{
+    std::string target;
+    if (!resolveLinks(path, target, error))
         return false;
 
-    struct stat old {};
+    struct stat old { };
     const bool exists = ::stat(target.c_str(), &old) == 0;
     if (exists && !S_ISREG(old.st_mode)) {
-        error = Describe(S_ISDIR(old.st_mode) ? EISDIR : EINVAL, "cannot replace", target);
+        error = describe(S_ISDIR(old.st_mode) ? EISDIR : EINVAL, "cannot replace", target);
+        return false;
+    }
+    // A rename in a writable directory would replace even a file its owner made read-only;
+    // the owner's mode bits decide, for root as for anyone.
+    if (exists && (old.st_mode & S_IWUSR) == 0) {
+        error = describe(EACCES, "cannot replace the read-only file", target);
+        return false;
+    }
+    if (exists && ::access(target.c_str(), W_OK) != 0) {
+        error = describe(errno, "cannot replace", target);
         return false;
     }
 
+    removeStaleTemporariesOf(target);
     std::string tempPath;
-    FileDescriptor fd(CreateTemporary(target, tempPath));
-    if (!fd.Valid()) {
-        error = Describe(errno, "cannot create a temporary file for", target);
+    // Stays open, and so locked, until the rename: see removeStaleTemporaries.
+    FileDescriptor fd(createTemporary(target, tempPath));
+    if (!fd.valid()) {
+        error = describe(errno, "cannot create a temporary file for", target);
         return false;
     }
     const auto fail = [&](const char* what) {
-        error = Describe(errno, what, tempPath);
-        fd.Reset();
+        error = describe(errno, what, tempPath);
         ::unlink(tempPath.c_str());
         return false;
     };
     // Without this the new file would get 0666 less the umask instead of the user's choice.
-    if (exists && ::fchmod(fd.Get(), old.st_mode & 07777) != 0)
+    if (exists && ::fchmod(fd.get(), old.st_mode & 07777) != 0)
         return fail("cannot set the permissions of");
-    if (!WriteAll(fd.Get(), bytes))
+    if (!writeAll(fd.get(), bytes))
         return fail("cannot write");
-    if (::fsync(fd.Get()) != 0)
+    if (::fsync(fd.get()) != 0)
         return fail("cannot flush");
-    if (fd.Close() != 0) {
-        error = Describe(errno, "cannot close", tempPath);
-        ::unlink(tempPath.c_str());
-        return false;
-    }
     if (::rename(tempPath.c_str(), target.c_str()) != 0) {
-        error = Describe(errno, "cannot rename the temporary file over", target);
+        error = describe(errno, "cannot rename the temporary file over", target);
         ::unlink(tempPath.c_str());
         return false;
     }
+    fd.reset();
     // Makes the rename itself durable; the new content is in place either way, so a
     // directory that cannot be flushed is no failure of the write.
-    FileDescriptor directory(::open(DirectoryOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (directory.Valid())
-        ::fsync(directory.Get());
+    FileDescriptor directory(::open(directoryOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (directory.valid())
+        ::fsync(directory.get());
     return true;
 }
 

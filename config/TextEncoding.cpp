@@ -1,7 +1,9 @@
-// UTF-8 validation and cutting; code page 932 decoding through the C library's iconv.
+// UTF-8 validation, repair and cutting; code page 932 decoding through the C library's iconv.
 #include "config/TextEncoding.h"
 
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <iconv.h>
 
 namespace profile {
@@ -10,7 +12,7 @@ namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 
-bool IsContinuation(unsigned char byte)
+bool isContinuation(unsigned char byte)
 {
     return (byte & 0xC0U) == 0x80U;
 }
@@ -18,7 +20,10 @@ bool IsContinuation(unsigned char byte)
 // Appends U+FFFD for every byte iconv cannot take, so a damaged file still reads.
 class Cp932Decoder {
 public:
-    Cp932Decoder() : m_cd(iconv_open("UTF-8", "CP932")) {}
+    Cp932Decoder()
+        : m_cd(iconv_open("UTF-8", "CP932"))
+    {
+    }
     ~Cp932Decoder()
     {
         if (m_cd != reinterpret_cast<iconv_t>(-1))
@@ -67,63 +72,125 @@ private:
     iconv_t m_cd;
 };
 
+// The index of the first byte from i on that is not ASCII, or the size of text. Settings
+// files are mostly ASCII, so eight bytes are looked at in one step.
+std::size_t skipAscii(std::string_view text, std::size_t i)
+{
+    constexpr std::uint64_t kHighBits = 0x8080808080808080U;
+    while (text.size() - i >= sizeof(std::uint64_t)) {
+        std::uint64_t chunk;
+        std::memcpy(&chunk, text.data() + i, sizeof chunk);
+        if ((chunk & kHighBits) != 0)
+            break;
+        i += sizeof chunk;
+    }
+    while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80U)
+        ++i;
+    return i;
+}
+
+// The length of the valid UTF-8 character that starts at text[i], or 0 when the byte there
+// starts none.
+std::size_t sequenceLength(std::string_view text, std::size_t i)
+{
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80U)
+        return 1;
+    std::size_t length = 0;
+    unsigned char low = 0x80U;
+    unsigned char high = 0xBFU;
+    if (c >= 0xC2U && c <= 0xDFU) {
+        length = 2;
+    } else if (c >= 0xE0U && c <= 0xEFU) {
+        length = 3;
+        if (c == 0xE0U)
+            low = 0xA0U; // overlong
+        else if (c == 0xEDU)
+            high = 0x9FU; // surrogates
+    } else if (c >= 0xF0U && c <= 0xF4U) {
+        length = 4;
+        if (c == 0xF0U)
+            low = 0x90U; // overlong
+        else if (c == 0xF4U)
+            high = 0x8FU; // above U+10FFFF
+    } else {
+        return 0;
+    }
+    if (text.size() - i < length)
+        return 0;
+    const auto second = static_cast<unsigned char>(text[i + 1]);
+    if (second < low || second > high)
+        return 0;
+    for (std::size_t k = 2; k < length; ++k) {
+        if (!isContinuation(static_cast<unsigned char>(text[i + k])))
+            return 0;
+    }
+    return length;
+}
+
 } // namespace
 
-bool IsValidUtf8(std::string_view text)
+bool isValidUtf8(std::string_view text)
 {
-    std::size_t i = 0;
-    const std::size_t n = text.size();
-    while (i < n) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c < 0x80U) {
-            ++i;
-            continue;
-        }
-        std::size_t length = 0;
-        unsigned char low = 0x80U;
-        unsigned char high = 0xBFU;
-        if (c >= 0xC2U && c <= 0xDFU) {
-            length = 2;
-        } else if (c >= 0xE0U && c <= 0xEFU) {
-            length = 3;
-            if (c == 0xE0U)
-                low = 0xA0U; // overlong
-            else if (c == 0xEDU)
-                high = 0x9FU; // surrogates
-        } else if (c >= 0xF0U && c <= 0xF4U) {
-            length = 4;
-            if (c == 0xF0U)
-                low = 0x90U; // overlong
-            else if (c == 0xF4U)
-                high = 0x8FU; // above U+10FFFF
-        } else {
+    for (std::size_t i = skipAscii(text, 0); i < text.size(); i = skipAscii(text, i)) {
+        const std::size_t length = sequenceLength(text, i);
+        if (length == 0)
             return false;
-        }
-        if (n - i < length)
-            return false;
-        const auto second = static_cast<unsigned char>(text[i + 1]);
-        if (second < low || second > high)
-            return false;
-        for (std::size_t k = 2; k < length; ++k) {
-            if (!IsContinuation(static_cast<unsigned char>(text[i + k])))
-                return false;
-        }
         i += length;
     }
     return true;
 }
 
-std::string_view CutUtf8(std::string_view text, std::size_t maxBytes)
+bool looksLikeCp932(std::string_view bytes)
 {
-    if (text.size() <= maxBytes)
-        return text;
-    std::size_t cut = maxBytes;
-    while (cut > 0 && IsContinuation(static_cast<unsigned char>(text[cut])))
-        --cut;
-    return text.substr(0, cut);
+    std::size_t invalidBytes = 0;
+    std::size_t multiByteChars = 0;
+    for (std::size_t i = skipAscii(bytes, 0); i < bytes.size(); i = skipAscii(bytes, i)) {
+        const std::size_t length = sequenceLength(bytes, i);
+        if (length == 0) {
+            ++invalidBytes;
+            ++i;
+        } else {
+            ++multiByteChars;
+            i += length;
+        }
+    }
+    return invalidBytes > multiByteChars;
 }
 
-std::string Cp932ToUtf8(std::string_view bytes)
+std::string toValidUtf8(std::string_view bytes)
+{
+    if (isValidUtf8(bytes))
+        return std::string(bytes);
+    std::string out;
+    out.reserve(bytes.size() + 16);
+    for (std::size_t i = 0; i < bytes.size();) {
+        const std::size_t length = sequenceLength(bytes, i);
+        if (length == 0) {
+            out.append(kReplacement);
+            ++i;
+        } else {
+            out.append(bytes.substr(i, length));
+            i += length;
+        }
+    }
+    return out;
+}
+
+std::string_view cutUtf8(std::string_view text, std::size_t maxChars)
+{
+    std::size_t chars = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (isContinuation(static_cast<unsigned char>(text[i])))
+            continue;
+        if (chars == maxChars)
+            return text.substr(0, i);
+        ++chars;
+    }
+    return text;
+}
+
+std::string cp932ToUtf8(std::string_view bytes)
 {
     Cp932Decoder decoder;
     return decoder.Decode(bytes);

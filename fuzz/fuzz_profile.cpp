@@ -1,6 +1,8 @@
 // Fuzzes the profile reader/writer: any file bytes, any section, key and value.
+#include "config/AlarmConfig.h"
 #include "config/IniAccess.h"
 #include "config/ProfileDocument.h"
+#include "config/SettingsKeys.h"
 #include "config/TextEncoding.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -23,8 +25,8 @@ void Check(bool condition, const char* what)
 
 bool SameName(std::string_view a, std::string_view b)
 {
-    a = profile::TrimBlanks(a);
-    b = profile::TrimBlanks(b);
+    a = profile::trimBlanks(a);
+    b = profile::trimBlanks(b);
     if (a.size() != b.size())
         return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
@@ -38,16 +40,25 @@ bool SameName(std::string_view a, std::string_view b)
 // What a read returns for a value written as given.
 std::string ExpectedText(std::string_view written)
 {
-    std::string_view text = profile::TrimBlanks(written);
+    std::string_view text = profile::trimBlanks(written);
     if (text.size() >= 2 && text.front() == text.back() && (text.front() == '"' || text.front() == '\''))
         text = text.substr(1, text.size() - 2);
-    return std::string(profile::CutUtf8(text, INI_TEXT_MAX));
+    return std::string(profile::cutUtf8(text, INI_TEXT_MAX));
+}
+
+std::size_t CountChars(std::string_view text)
+{
+    std::size_t chars = 0;
+    for (char c : text)
+        chars += (static_cast<unsigned char>(c) & 0xC0U) != 0x80U ? 1 : 0;
+    return chars;
 }
 
 void CheckText(std::string_view text)
 {
-    Check(text.size() <= static_cast<std::size_t>(INI_TEXT_MAX), "text at most 259 bytes");
-    Check(profile::IsValidUtf8(text), "text is valid UTF-8");
+    Check(profile::isValidUtf8(text), "text is valid UTF-8");
+    Check(CountChars(text) <= static_cast<std::size_t>(INI_TEXT_MAX), "text at most 259 characters");
+    Check(text.size() < static_cast<std::size_t>(INI_TEXT_BUFFER), "text fits the buffer");
 }
 
 bool SameValue(const profile::ProfileValue& a, const profile::ProfileValue& b)
@@ -95,6 +106,31 @@ void WriteFile(const std::string& path, const std::string& bytes)
     std::fclose(file);
 }
 
+// Load repairs every checked integer into its range and reads texts as any read does; a
+// Save of what was loaded reads back as the same integers.
+void CheckLoadAndSave()
+{
+    CAlarmConfig loaded;
+    Check(loaded.Load() == 1, "Load succeeds");
+    for (const SettingKey& entry : settingKeys()) {
+        if (entry.type == SettingType::Text) {
+            CheckText(entry.textOf(loaded));
+            continue;
+        }
+        const int value = entry.integerOf(loaded);
+        Check(!entry.rule.checked || (value >= entry.rule.low && value <= entry.rule.high), "Load repairs");
+    }
+    // Even a text that no line could be written with (a lone CR, a zero byte) is saved,
+    // since the file already reads as it.
+    Check(loaded.Save() == 1, "Save of what was loaded succeeds");
+    CAlarmConfig reloaded;
+    reloaded.Load();
+    for (const SettingKey& entry : settingKeys()) {
+        if (entry.type == SettingType::Integer)
+            Check(entry.integerOf(reloaded) == entry.integerOf(loaded), "Save then Load keeps the integers");
+    }
+}
+
 std::string ReadFile(const std::string& path)
 {
     std::string bytes;
@@ -119,13 +155,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string value = provider.ConsumeRandomLengthString(400);
     const std::string file = provider.ConsumeRemainingBytesAsString();
 
-    const profile::ProfileDocument doc = profile::ProfileDocument::FromBytes(file);
-    const std::string bytes = doc.ToBytes();
-    Check(profile::IsValidUtf8(bytes) || !doc.WasConverted(), "a converted file is UTF-8");
-    if (!doc.WasConverted())
-        Check(bytes == file, "an untouched UTF-8 file keeps every byte");
+    const profile::ProfileDocument doc = profile::ProfileDocument::fromBytes(file);
+    const std::string bytes = doc.toBytes();
+    Check(doc.wasConverted() == profile::looksLikeCp932(file), "read as code page 932 only when it looks like it");
+    if (doc.wasConverted())
+        Check(profile::isValidUtf8(bytes), "a converted file is UTF-8");
+    else
+        Check(bytes == file, "an untouched UTF-8 file keeps every byte, stray ones too");
 
-    const std::vector<profile::ProfileKey> keys = doc.Keys();
+    const std::vector<profile::ProfileKey> keys = doc.keys();
     // Half of the inputs write to a key the file already has, spelt differently.
     if ((mode & 1U) != 0 && !keys.empty()) {
         const profile::ProfileKey& existing = keys[(mode >> 1U) % keys.size()];
@@ -140,60 +178,68 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     key.resize(std::strlen(key.c_str()));
 
     for (const profile::ProfileKey& k : keys) {
-        const profile::ProfileValue found = doc.Find(k.section, k.key);
-        CheckText(profile::ProfileText(found));
-        (void)profile::ProfileInt(found);
+        const profile::ProfileValue found = doc.find(k.section, k.key);
+        CheckText(profile::profileText(found, INI_TEXT_MAX).value_or(""));
+        (void)profile::profileInt(found);
     }
-    (void)profile::ParseProfileInt(value);
+    (void)profile::parseProfileInt(value);
 
     // The same reads through the real file functions.
     g_szIniDir[ScratchDir().copy(g_szIniDir, sizeof g_szIniDir - 1)] = '\0';
     const std::string path = IniFilePath();
     WriteFile(path, file);
-    char buffer[260];
+    if ((mode & 0x80U) != 0) {
+        CheckLoadAndSave();
+        WriteFile(path, file);
+    }
+    char buffer[INI_TEXT_BUFFER];
     const int result = ReadIniString(section.c_str(), key.c_str(), buffer);
     CheckText(buffer);
     Check((result == INI_MISSING) == (std::strcmp(buffer, INI_NO_INFO) == 0), "ReadIniString result");
-    const profile::ProfileValue before = doc.Find(section, key);
-    Check(ReadIniInt(section.c_str(), key.c_str()) == profile::ProfileInt(before), "ReadIniInt agrees");
+    const profile::ProfileValue before = doc.find(section, key);
+    Check(ReadIniInt(section.c_str(), key.c_str()) == profile::profileInt(before).value_or(INI_MISSING),
+          "ReadIniInt agrees");
 
-    if (!profile::CheckWritable(section, key, value).empty()) {
+    if (!profile::checkWritable(section, key, value).empty()) {
         Check(WriteIniString(section.c_str(), key.c_str(), value) == 0, "refused write reports failure");
         Check(ReadFile(path) == file, "refused write leaves the file");
         return 0;
     }
 
     profile::ProfileDocument edited = doc;
-    edited.Set(section, key, value);
-    const std::string written = edited.ToBytes();
-    Check(profile::IsValidUtf8(written), "a written file is UTF-8");
+    edited.set(section, key, value);
+    const std::string written = edited.toBytes();
+    Check(!profile::looksLikeCp932(written), "a written file never reads as code page 932");
 
     // Only the one line changed: what lies between the common head and tail of the old and
-    // new bytes holds no line end of the old file.
-    if (!doc.WasConverted()) {
+    // new bytes holds no line end of the old file. Stray bytes of the other lines stay,
+    // unless the file comes out all UTF-8: then they were written as they read.
+    if (!doc.wasConverted()) {
+        const std::string base = profile::isValidUtf8(written) ? profile::toValidUtf8(file) : file;
         std::size_t head = 0;
-        while (head < file.size() && head < written.size() && file[head] == written[head])
+        while (head < base.size() && head < written.size() && base[head] == written[head])
             ++head;
         std::size_t tail = 0;
-        while (tail < file.size() - head && tail < written.size() - head
-               && file[file.size() - 1 - tail] == written[written.size() - 1 - tail])
+        while (tail < base.size() - head && tail < written.size() - head
+               && base[base.size() - 1 - tail] == written[written.size() - 1 - tail])
             ++tail;
-        const std::string_view oldMiddle(file.data() + head, file.size() - head - tail);
+        const std::string_view oldMiddle(base.data() + head, base.size() - head - tail);
         Check(oldMiddle.find('\n') == std::string_view::npos, "every other line kept");
     }
 
-    const profile::ProfileDocument reread = profile::ProfileDocument::FromBytes(written);
-    Check(!reread.WasConverted(), "written file reads as UTF-8");
-    const profile::ProfileValue after = reread.Find(section, key);
+    const profile::ProfileDocument reread = profile::ProfileDocument::fromBytes(written);
+    Check(!reread.wasConverted(), "written file reads as UTF-8");
+    const profile::ProfileValue after = reread.find(section, key);
     Check(after.found && after.hasEquals, "written key is found");
-    Check(profile::ProfileText(after) == ExpectedText(value), "read after write returns the value");
-    Check(profile::ProfileInt(after) == (after.text.empty() ? INI_MISSING : profile::ParseProfileInt(after.text)),
-          "integer read after write");
+    Check(profile::profileText(after, INI_TEXT_MAX) == ExpectedText(value), "read after write returns the value");
+    const std::optional<int> expectedInt
+        = after.text.empty() ? std::nullopt : std::optional(profile::parseProfileInt(after.text));
+    Check(profile::profileInt(after) == expectedInt, "integer read after write");
 
     for (const profile::ProfileKey& k : keys) {
         if (SameName(k.section, section) && SameName(k.key, key))
             continue;
-        Check(SameValue(doc.Find(k.section, k.key), reread.Find(k.section, k.key)), "other keys unchanged");
+        Check(SameValue(doc.find(k.section, k.key), reread.find(k.section, k.key)), "other keys unchanged");
     }
 
     // The same write through the real file functions gives the same bytes.

@@ -1,62 +1,53 @@
-// Loading with defaults and repairs, and saving in the fixed key order, of the configuration record.
+// Loading with defaults and repairs, and saving in one replacement, of the configuration record.
 #include "config/AlarmConfig.h"
 #include "config/IniAccess.h"
+#include "config/SettingsKeys.h"
 #include "support/IniTestDir.h"
 
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSet>
 #include <QTest>
 
-#include <functional>
-#include <map>
+#include <csignal>
+#include <random>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
-using Getter = std::function<QVariant(const CAlarmConfig&)>;
-
-// Every member of the record by name, so table rows say which one they check.
-const std::map<QString, Getter>& Fields()
-{
-    static const std::map<QString, Getter> fields = [] {
-        std::map<QString, Getter> m;
-        for (int day = 0; day < 7; ++day) {
-            m[QStringLiteral("m_day[%1].nHour").arg(day)] = [day](const CAlarmConfig& c) { return QVariant(c.m_day[day].nHour); };
-            m[QStringLiteral("m_day[%1].nMinuteIndex").arg(day)] = [day](const CAlarmConfig& c) { return QVariant(c.m_day[day].nMinuteIndex); };
-        }
-        m["m_everyDay.nHour"] = [](const CAlarmConfig& c) { return QVariant(c.m_everyDay.nHour); };
-        m["m_everyDay.nMinuteIndex"] = [](const CAlarmConfig& c) { return QVariant(c.m_everyDay.nMinuteIndex); };
-        m["m_bSnooze"] = [](const CAlarmConfig& c) { return QVariant(c.m_bSnooze); };
-        m["m_nSnoozeLimit"] = [](const CAlarmConfig& c) { return QVariant(c.m_nSnoozeLimit); };
-        m["m_nSnoozeInterval"] = [](const CAlarmConfig& c) { return QVariant(c.m_nSnoozeInterval); };
-        m["m_bMusic1On"] = [](const CAlarmConfig& c) { return QVariant(c.m_bMusic1On); };
-        m["m_bMusic2On"] = [](const CAlarmConfig& c) { return QVariant(c.m_bMusic2On); };
-        m["m_bMusic3On"] = [](const CAlarmConfig& c) { return QVariant(c.m_bMusic3On); };
-        m["m_strMusic1"] = [](const CAlarmConfig& c) { return QVariant(QByteArray::fromStdString(c.m_strMusic1)); };
-        m["m_strMusic2"] = [](const CAlarmConfig& c) { return QVariant(QByteArray::fromStdString(c.m_strMusic2)); };
-        m["m_strMusic3"] = [](const CAlarmConfig& c) { return QVariant(QByteArray::fromStdString(c.m_strMusic3)); };
-        m["m_bVolumeRamp"] = [](const CAlarmConfig& c) { return QVariant(c.m_bVolumeRamp); };
-        m["m_nMaxVolume"] = [](const CAlarmConfig& c) { return QVariant(c.m_nMaxVolume); };
-        m["m_bStopQuiz"] = [](const CAlarmConfig& c) { return QVariant(c.m_bStopQuiz); };
-        m["m_bLaunchMode"] = [](const CAlarmConfig& c) { return QVariant(c.m_bLaunchMode); };
-        m["m_nNewsIndex"] = [](const CAlarmConfig& c) { return QVariant(c.m_nNewsIndex); };
-        m["m_bManualTarget"] = [](const CAlarmConfig& c) { return QVariant(c.m_bManualTarget); };
-        m["m_strManualTarget"] = [](const CAlarmConfig& c) { return QVariant(QByteArray::fromStdString(c.m_strManualTarget)); };
-        m["m_nWakeLead"] = [](const CAlarmConfig& c) { return QVariant(c.m_nWakeLead); };
-        return m;
-    }();
-    return fields;
-}
-
-QVariant Field(const CAlarmConfig& config, const QString& name)
-{
-    const auto it = Fields().find(name);
-    if (it == Fields().end())
-        qFatal("unknown member %s", qPrintable(name));
-    return it->second(config);
-}
-
 const QByteArray kNoInfo(INI_NO_INFO);
 
-// A record with no member at its default, so a round trip shows every key.
-void FillNonDefault(CAlarmConfig& c)
+const SettingKey& entryFor(const QString& member)
+{
+    for (const SettingKey& entry : settingKeys()) {
+        if (member == QLatin1String(entry.member))
+            return entry;
+    }
+    qFatal("unknown member %s", qPrintable(member));
+}
+
+QVariant valueOf(const CAlarmConfig& config, const SettingKey& entry)
+{
+    if (entry.type == SettingType::Integer)
+        return entry.integerOf(config);
+    return QByteArray::fromStdString(entry.textOf(config));
+}
+
+// The keys whose members differ; none when every member is the same.
+QByteArrayList differences(const CAlarmConfig& a, const CAlarmConfig& b)
+{
+    QByteArrayList keys;
+    for (const SettingKey& entry : settingKeys()) {
+        if (valueOf(a, entry) != valueOf(b, entry))
+            keys << entry.key;
+    }
+    return keys;
+}
+
+// A record with no member at its default, set member by member, so a save shows every key.
+void fillNonDefault(CAlarmConfig& c)
 {
     for (int day = 0; day < 7; ++day)
         c.m_day[day] = {day + 10, day + 2};
@@ -80,19 +71,68 @@ void FillNonDefault(CAlarmConfig& c)
     c.m_nWakeLead = 20;
 }
 
+// What Save writes for a record with every member at its default and these day times.
+const QByteArray kDefaultGolden = "[TIME]\n"
+                                  "MON_HOUR=1\nTUE_HOUR=2\nWED_HOUR=3\nTHU_HOUR=4\nFRI_HOUR=5\nSAT_HOUR=6\nSUN_HOUR=0\n"
+                                  "EVDAY_HOUR=7\n"
+                                  "MON_MINUTE=5\nTUE_MINUTE=6\nWED_MINUTE=7\nTHU_MINUTE=8\nFRI_MINUTE=9\nSAT_MINUTE=10\n"
+                                  "SUN_MINUTE=4\nEVDAY_MINUTE=6\n"
+                                  "[SNOOZE]\nSNZ_CHK=1\nSNZ_CNT=6\nSNZ_INTVL=2\n"
+                                  "[MUSIC]\nMUSIC1_CHK=0\nMUSIC2_CHK=0\nMUSIC3_CHK=0\n"
+                                  "MUSIC1=NO_INFO\nMUSIC2=NO_INFO\nMUSIC3=NO_INFO\nVOLUME_INC=0\nMAX_VOLUME=100\n"
+                                  "[STOP]\nMALTI_ANS=0\n"
+                                  "[NEWS]\nNEWS FLG=0\nNEWS LISTNUM=-61681\nMANUAL CFG=0\nMANUAL ADR=C:\\Program Files\\a.exe\n"
+                                  "[STANDBY]\nWUP_TIME=5\n"
+                                  "[POS]\nTOP=120\nLEFT=-8\n";
+
+ino_t inodeOf(const QString& path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
 } // namespace
 
 class ConfigTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void everyKeyBindsItsOwnMember();
     void load_data();
     void load();
+    void saveWritesEveryKeyInOrder_data();
     void saveWritesEveryKeyInOrder();
     void saveThenLoadGivesTheSameRecord();
     void saveReplacesSmallLetterKeysInPlace();
-    void saveTriesEveryKeyAndReportsTheFirstFailure();
+    void failedSaveWritesNothingAndKeepsItsReason_data();
+    void failedSaveWritesNothingAndKeepsItsReason();
+    void textThatCannotBeWrittenIsKeptAsRead();
+    void killedSaveLeavesOldOrNewAndNoTemporaryFile();
+    void shiftJisPathOf129CharactersSurvivesSave();
+    void strayByteKeepsJapanesePaths();
+    void largeFileLoadsQuickly();
 };
+
+void ConfigTest::everyKeyBindsItsOwnMember()
+{
+    CAlarmConfig config;
+    QSet<const void*> members;
+    QSet<QByteArray> keys;
+    for (const SettingKey& entry : settingKeys()) {
+        const void* member = entry.type == SettingType::Integer ? static_cast<const void*>(&entry.integerOf(config))
+                                                                : static_cast<const void*>(&entry.textOf(config));
+        members << member;
+        keys << (QByteArray(entry.section) + "/" + entry.key);
+        QCOMPARE(findSettingKey(QByteArray(entry.section).toLower().toStdString(), entry.key), &entry);
+    }
+    QCOMPARE(members.size(), qsizetype(settingKeys().size()));
+    QCOMPARE(keys.size(), qsizetype(settingKeys().size()));
+
+    // As a dialog finds the member behind a key.
+    QCOMPARE(&findSettingKey("time", "sun_minute")->integerOf(config), &config.m_day[0].nMinuteIndex);
+    QCOMPARE(&findSettingKey("NEWS", "MANUAL ADR")->textOf(config), &config.m_strManualTarget);
+    QCOMPARE(findSettingKey("POS", "TOP"), nullptr);
+}
 
 void ConfigTest::load_data()
 {
@@ -178,9 +218,10 @@ void ConfigTest::load_data()
     for (const auto& row : rows)
         QTest::newRow(row.name) << QByteArray(row.ini) << QString(row.member) << row.expected;
 
-    // 2 + 85 × 3 = 257 bytes; the 86th character would end at byte 260.
+    // 102 characters, 302 bytes: whole, since the limit counts characters.
     const QByteArray longPath = "//" + QByteArray("音").repeated(100);
-    QTest::newRow("MUSIC1 cut to 259 bytes") << ("[MUSIC]\nMUSIC1=" + longPath + "\n") << QStringLiteral("m_strMusic1") << QVariant(longPath.left(257));
+    QTest::newRow("MUSIC1 Japanese path of 102 characters") << ("[MUSIC]\nMUSIC1=" + longPath + "\n") << QStringLiteral("m_strMusic1") << QVariant(longPath);
+    QTest::newRow("MUSIC1 of 300 ASCII characters cut to 259") << ("[MUSIC]\nMUSIC1=/" + QByteArray(299, 'a') + "\n") << QStringLiteral("m_strMusic1") << QVariant("/" + QByteArray(258, 'a'));
 }
 
 void ConfigTest::load()
@@ -194,36 +235,35 @@ void ConfigTest::load()
     dir.WriteIni(ini);
     CAlarmConfig config;
     QCOMPARE(config.Load(), 1);
-    QCOMPARE(Field(config, member), expected);
+    QCOMPARE(valueOf(config, entryFor(member)), expected);
     QCOMPARE(dir.ReadIni(), ini); // Load only reads
+}
+
+void ConfigTest::saveWritesEveryKeyInOrder_data()
+{
+    QTest::addColumn<bool>("positionInSave");
+    QTest::newRow("position in the same replacement") << true;
+    QTest::newRow("position written after Save") << false;
 }
 
 void ConfigTest::saveWritesEveryKeyInOrder()
 {
+    QFETCH(bool, positionInSave);
     IniTestDir dir;
     QVERIFY(dir.IsValid());
-    QCOMPARE(theConfig.Load(), 1);
+    CAlarmConfig config;
+    QCOMPARE(config.Load(), 1);
     for (int day = 0; day < 7; ++day)
-        theConfig.m_day[day] = {day, day + 4};
-    theConfig.m_strManualTarget = "C:\\Program Files\\a.exe";
-    QCOMPARE(theConfig.Save(), 1);
-    // Part of a first close, written right after Save.
-    QCOMPARE(WriteIniInt("POS", "TOP", 120), 1);
-    QCOMPARE(WriteIniInt("POS", "LEFT", -8), 1);
-
-    const QByteArray golden = "[TIME]\n"
-                              "MON_HOUR=1\nTUE_HOUR=2\nWED_HOUR=3\nTHU_HOUR=4\nFRI_HOUR=5\nSAT_HOUR=6\nSUN_HOUR=0\n"
-                              "EVDAY_HOUR=7\n"
-                              "MON_MINUTE=5\nTUE_MINUTE=6\nWED_MINUTE=7\nTHU_MINUTE=8\nFRI_MINUTE=9\nSAT_MINUTE=10\nSUN_MINUTE=4\n"
-                              "EVDAY_MINUTE=6\n"
-                              "[SNOOZE]\nSNZ_CHK=1\nSNZ_CNT=6\nSNZ_INTVL=2\n"
-                              "[MUSIC]\nMUSIC1_CHK=0\nMUSIC2_CHK=0\nMUSIC3_CHK=0\n"
-                              "MUSIC1=NO_INFO\nMUSIC2=NO_INFO\nMUSIC3=NO_INFO\nVOLUME_INC=0\nMAX_VOLUME=100\n"
-                              "[STOP]\nMALTI_ANS=0\n"
-                              "[NEWS]\nNEWS FLG=0\nNEWS LISTNUM=-61681\nMANUAL CFG=0\nMANUAL ADR=C:\\Program Files\\a.exe\n"
-                              "[STANDBY]\nWUP_TIME=5\n"
-                              "[POS]\nTOP=120\nLEFT=-8\n";
-    QCOMPARE(dir.ReadIni(), golden);
+        config.m_day[day] = {day, day + 4};
+    config.m_strManualTarget = "C:\\Program Files\\a.exe";
+    if (positionInSave) {
+        QCOMPARE(config.Save({{"POS", "TOP", 120}, {"POS", "LEFT", -8}}), 1);
+    } else {
+        QCOMPARE(config.Save(), 1);
+        QCOMPARE(WriteIniInt("POS", "TOP", 120), 1);
+        QCOMPARE(WriteIniInt("POS", "LEFT", -8), 1);
+    }
+    QCOMPARE(dir.ReadIni(), kDefaultGolden);
     QCOMPARE(dir.Entries(), QStringList{INI_FILE_NAME});
 }
 
@@ -233,22 +273,36 @@ void ConfigTest::saveThenLoadGivesTheSameRecord()
     QVERIFY(dir.IsValid());
     CAlarmConfig saved;
     saved.InitMusicPathTable();
-    FillNonDefault(saved);
+    fillNonDefault(saved);
     QCOMPARE(saved.Save(), 1);
+    // Each member reached its own key.
+    const QByteArray golden = "[TIME]\n"
+                              "MON_HOUR=11\nTUE_HOUR=12\nWED_HOUR=13\nTHU_HOUR=14\nFRI_HOUR=15\nSAT_HOUR=16\nSUN_HOUR=10\n"
+                              "EVDAY_HOUR=99\n"
+                              "MON_MINUTE=3\nTUE_MINUTE=4\nWED_MINUTE=5\nTHU_MINUTE=6\nFRI_MINUTE=7\nSAT_MINUTE=8\nSUN_MINUTE=2\n"
+                              "EVDAY_MINUTE=-3\n"
+                              "[SNOOZE]\nSNZ_CHK=0\nSNZ_CNT=3\nSNZ_INTVL=9\n"
+                              "[MUSIC]\nMUSIC1_CHK=1\nMUSIC2_CHK=1\nMUSIC3_CHK=1\n"
+                              "MUSIC1=/home/user/音楽/朝の歌.mp3\nMUSIC2=/m/\"quoted name\".wav\nMUSIC3=/m/a = b ; c.mid\n"
+                              "VOLUME_INC=1\nMAX_VOLUME=0\n"
+                              "[STOP]\nMALTI_ANS=1\n"
+                              "[NEWS]\nNEWS FLG=1\nNEWS LISTNUM=-1\nMANUAL CFG=1\nMANUAL ADR=https://example.org/?a=1&b=2\n"
+                              "[STANDBY]\nWUP_TIME=20\n";
+    QCOMPARE(dir.ReadIni(), golden);
 
     CAlarmConfig loaded;
     loaded.InitMusicPathTable();
     QCOMPARE(loaded.Load(), 1);
-    for (const auto& [name, get] : Fields())
-        QVERIFY2(get(loaded) == get(saved), qPrintable(name));
+    QCOMPARE(differences(loaded, saved), QByteArrayList());
     // The song table follows the texts that Load filled.
     QCOMPARE(*loaded.m_pMusicPath[0], saved.m_strMusic1);
     QCOMPARE(*loaded.m_pMusicPath[2], saved.m_strMusic3);
 
-    // Saving what was loaded changes nothing.
-    const QByteArray first = dir.ReadIni();
+    // Saving what was loaded does not even replace the file.
+    const ino_t before = inodeOf(dir.IniPath());
     QCOMPARE(loaded.Save(), 1);
-    QCOMPARE(dir.ReadIni(), first);
+    QCOMPARE(dir.ReadIni(), golden);
+    QCOMPARE(inodeOf(dir.IniPath()), before);
 }
 
 void ConfigTest::saveReplacesSmallLetterKeysInPlace()
@@ -260,41 +314,216 @@ void ConfigTest::saveReplacesSmallLetterKeysInPlace()
     config.Load();
     QCOMPARE(config.m_day[1].nHour, 5);
     config.m_day[1].nHour = 6;
-    QCOMPARE(config.Save(), 1);
+    QCOMPARE(config.Save({{"POS", "TOP", 4}, {"POS", "LEFT", 9}}), 1);
 
     const QByteArray file = dir.ReadIni();
     QVERIFY2(file.startsWith("[time]\r\nmon_hour=6\r\nTUE_HOUR=7\r\n"), file.constData());
     QVERIFY(!file.contains("[TIME]"));
     QVERIFY(!file.contains("MON_HOUR"));
-    QVERIFY(file.contains("EVDAY_MINUTE=6\r\n\r\n[Pos]\r\nTOP=3\r\n[SNOOZE]\r\n"));
+    QVERIFY(file.contains("EVDAY_MINUTE=6\r\n\r\n[Pos]\r\nTOP=4\r\nLEFT=9\r\n[SNOOZE]\r\n"));
+    QVERIFY(!file.contains("[POS]"));
     // Every new line took the CR LF of the file, and no blank line came in.
     QCOMPARE(file.count('\n'), file.count("\r\n"));
     QCOMPARE(file.count("\r\n\r\n"), 1);
 }
 
-void ConfigTest::saveTriesEveryKeyAndReportsTheFirstFailure()
+void ConfigTest::failedSaveWritesNothingAndKeepsItsReason_data()
 {
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QByteArray>("reason");
+    // A text that cannot be one line of the file refuses the whole save, and says which key.
+    QTest::newRow("text with a line break") << QStringLiteral("line-break") << QByteArray("[NEWS] MANUAL ADR: value holds a line break");
+    // Its owner made it read-only: not replaced behind their back, even by root.
+    QTest::newRow("read-only file") << QStringLiteral("read-only") << QByteArray("[TIME] MON_HOUR: cannot replace the read-only file");
+    QTest::newRow("directory is a file") << QStringLiteral("dir-is-file") << QByteArray("[TIME] MON_HOUR: cannot open");
+}
+
+void ConfigTest::failedSaveWritesNothingAndKeepsItsReason()
+{
+    QFETCH(QString, setup);
+    QFETCH(QByteArray, reason);
+
     IniTestDir dir;
     QVERIFY(dir.IsValid());
+    const QByteArray before("[STANDBY]\nWUP_TIME=7\n[POS]\nTOP=1\n");
+    dir.WriteIni(before);
     CAlarmConfig config;
     config.Load();
     config.m_nWakeLead = 12;
-    // A text that cannot be one line of the file: this key fails, the others are written.
-    config.m_strManualTarget = "http://a/\n[STANDBY]\nWUP_TIME=3";
-    QCOMPARE(config.Save(), 0);
-    QVERIFY2(IniLastError().find("MANUAL ADR") != std::string::npos, IniLastError().c_str());
-    QCOMPARE(ReadIniInt("STANDBY", "WUP_TIME"), 12);
-    char buffer[260];
-    QCOMPARE(ReadIniString("NEWS", "MANUAL ADR", buffer), INI_MISSING);
+    if (setup == "line-break")
+        config.m_strManualTarget = "http://a/\n[STANDBY]\nWUP_TIME=3";
+    else if (setup == "read-only")
+        QCOMPARE(::chmod(QFile::encodeName(dir.IniPath()).constData(), 0444), 0);
+    else
+        IniTestDir::SetIniDir(QFile::encodeName(dir.IniPath()));
 
-    // Nothing can be written at all: every key fails, the first one is named.
-    QFile plain(dir.Path() + "/plain");
-    QVERIFY(plain.open(QIODevice::WriteOnly));
-    plain.close();
-    IniTestDir::SetIniDir(QFile::encodeName(plain.fileName()));
-    config.m_strManualTarget = "http://a/";
+    QCOMPARE(config.Save({{"POS", "TOP", 2}}), 0);
+    const QByteArray error = QByteArray::fromStdString(IniLastError());
+    QVERIFY2(error.startsWith(reason), error.constData());
+    QCOMPARE(dir.ReadIni(), before);
+    QCOMPARE(dir.Entries(), QStringList{INI_FILE_NAME});
+
+    // A later write that changes nothing, as the window position after an unchanged close,
+    // leaves the reason of the failure in place.
+    if (setup != "dir-is-file")
+        QCOMPARE(WriteIniInt("POS", "TOP", 1), 1);
+    QCOMPARE(QByteArray::fromStdString(IniLastError()), error);
+}
+
+void ConfigTest::textThatCannotBeWrittenIsKeptAsRead()
+{
+    IniTestDir dir;
+    QVERIFY(dir.IsValid());
+    // A lone CR inside a line and a zero byte: no line can be written with either.
+    const QByteArray adr = QByteArray("MANUAL ADR=http://a/\rb\0c\n", 25);
+    dir.WriteIni("[NEWS]\n" + adr);
+    CAlarmConfig config;
+    config.Load();
+    QCOMPARE(config.m_strManualTarget, std::string("http://a/\rb\0c", 13));
+    config.m_nWakeLead = 12;
+    QCOMPARE(config.Save(), 1);
+    QVERIFY(dir.ReadIni().startsWith("[NEWS]\n" + adr));
+    QCOMPARE(ReadIniInt("STANDBY", "WUP_TIME"), 12);
+
+    // Changed, it is refused as any other such text.
+    config.m_strManualTarget = "http://a/\rc";
     QCOMPARE(config.Save(), 0);
-    QVERIFY2(IniLastError().find("MON_HOUR") != std::string::npos, IniLastError().c_str());
+    QVERIFY(IniLastError().starts_with("[NEWS] MANUAL ADR: "));
+}
+
+void ConfigTest::killedSaveLeavesOldOrNewAndNoTemporaryFile()
+{
+    IniTestDir dir;
+    QVERIFY(dir.IsValid());
+    CAlarmConfig oldRecord;
+    oldRecord.Load();
+    CAlarmConfig newRecord;
+    fillNonDefault(newRecord);
+    newRecord.m_day[4].nMinuteIndex = 11;
+    QCOMPARE(differences(oldRecord, newRecord).size(), qsizetype(settingKeys().size()));
+
+    // Kills land anywhere from before the first save to deep in the saves that follow.
+    QElapsedTimer timer;
+    timer.start();
+    QCOMPARE(oldRecord.Save(), 1);
+    const int maxDelayMicroseconds = int(timer.nsecsElapsed() / 1000) * 3 + 2000;
+
+    std::mt19937 random(20240601);
+    int sawOld = 0;
+    int sawNew = 0;
+    int sawTemporary = 0;
+    for (int round = 0; round < 60; ++round) {
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            for (int i = 0;; ++i)
+                (i % 2 == 0 ? newRecord : oldRecord).Save();
+        }
+        ::usleep(std::uniform_int_distribution<int>(0, maxDelayMicroseconds)(random));
+        QCOMPARE(::kill(child, SIGKILL), 0);
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+
+        CAlarmConfig loaded;
+        loaded.Load();
+        const QByteArrayList fromOld = differences(loaded, oldRecord);
+        const QByteArrayList fromNew = differences(loaded, newRecord);
+        QVERIFY2(fromOld.isEmpty() || fromNew.isEmpty(), "a mix: new " + fromOld.join(", ") + "; old " + fromNew.join(", "));
+        (fromOld.isEmpty() ? sawOld : sawNew) += 1;
+        if (dir.Entries().size() > 1)
+            ++sawTemporary;
+
+        // The next write, whether it changes the file or not, clears what the kill left.
+        if (round % 2 == 0)
+            QCOMPARE(loaded.Save(), 1);
+        else
+            QCOMPARE(WriteIniInt("POS", "TOP", round), 1);
+        QCOMPARE(dir.Entries(), QStringList{INI_FILE_NAME});
+    }
+    qInfo("old %d, new %d, temporary file left by the kill %d", sawOld, sawNew, sawTemporary);
+    QVERIFY(sawOld > 0 && sawNew > 0);
+}
+
+void ConfigTest::shiftJisPathOf129CharactersSurvivesSave()
+{
+    // 表 示 ソ あ い in Shift-JIS and in UTF-8: two bytes each there, three here.
+    const QByteArray sjisChars[] = {"\x95\\", "\x8e\xa6", "\x83\\", "\x82\xa0", "\x82\xa2"};
+    const QByteArray utf8Chars[] = {"表", "示", "ソ", "あ", "い"};
+    QByteArray sjisPath = "C:\\";
+    QByteArray utf8Path = "C:\\";
+    for (int i = 0; i < 126; ++i) {
+        sjisPath += sjisChars[i % 5];
+        utf8Path += utf8Chars[i % 5];
+    }
+    QCOMPARE(sjisPath.size(), 255); // as the Windows program stores it: at most 259 bytes
+    QCOMPARE(QString::fromUtf8(utf8Path).size(), 129);
+
+    IniTestDir dir;
+    QVERIFY(dir.IsValid());
+    dir.WriteIni("[MUSIC]\r\nMUSIC1_CHK=1\r\nMUSIC1=" + sjisPath + "\r\n");
+    CAlarmConfig config;
+    config.Load();
+    QCOMPARE(QByteArray::fromStdString(config.m_strMusic1), utf8Path);
+    QCOMPARE(config.Save(), 1);
+    QVERIFY(dir.ReadIni().startsWith("[MUSIC]\r\nMUSIC1_CHK=1\r\nMUSIC1=" + utf8Path + "\r\n"));
+
+    CAlarmConfig reloaded;
+    reloaded.Load();
+    QCOMPARE(differences(reloaded, config), QByteArrayList());
+}
+
+void ConfigTest::strayByteKeepsJapanesePaths()
+{
+    IniTestDir dir;
+    QVERIFY(dir.IsValid());
+    // One byte of Latin-1 in a hand-edited line, one damaged byte in a song path.
+    const QByteArray music1 = "MUSIC1=/home/u/音楽/朝の歌.mp3\n";
+    const QByteArray music2 = "MUSIC2=/home/u/音楽/目覚まし.wav\n";
+    const QByteArray note = "[NOTE]\nby=Ren\xE9\n";
+    dir.WriteIni("[MUSIC]\n" + music1 + music2 + "MUSIC3=/home/u/\xE9\x9F/鐘.mid\n" + note);
+
+    CAlarmConfig config;
+    config.Load();
+    QCOMPARE(config.m_strMusic1, std::string("/home/u/音楽/朝の歌.mp3"));
+    QCOMPARE(config.m_strMusic2, std::string("/home/u/音楽/目覚まし.wav"));
+    QCOMPARE(config.m_strMusic3, std::string("/home/u/\uFFFD\uFFFD/鐘.mid"));
+
+    config.m_nMaxVolume = 50;
+    QCOMPARE(config.Save(), 1);
+    // Lines that Save replaces with what they read as keep their bytes, and so does every
+    // line it does not touch; the damaged path is written as it read.
+    const QByteArray file = dir.ReadIni();
+    QVERIFY2(file.startsWith("[MUSIC]\n" + music1 + music2 + "MUSIC3=/home/u/\uFFFD\uFFFD/鐘.mid\n"),
+             file.constData());
+    QVERIFY(file.contains("\n" + note));
+
+    CAlarmConfig reloaded;
+    reloaded.Load();
+    QCOMPARE(differences(reloaded, config), QByteArrayList());
+}
+
+void ConfigTest::largeFileLoadsQuickly()
+{
+    IniTestDir dir;
+    QVERIFY(dir.IsValid());
+    QByteArray ini = "[TIME]\nMON_HOUR=9\n[HISTORY]\n";
+    const QByteArray line = "entry=/home/user/music/an old song that someone played once.mp3\n";
+    ini.reserve(50 * 1024 * 1024 + 100);
+    for (int i = 0; ini.size() < 50 * 1024 * 1024; ++i)
+        ini += QByteArray::number(i) + line;
+    ini += "[STANDBY]\nWUP_TIME=12\n";
+    dir.WriteIni(ini);
+
+    QElapsedTimer timer;
+    timer.start();
+    CAlarmConfig config;
+    config.Load();
+    const qint64 elapsed = timer.elapsed();
+    QCOMPARE(config.m_day[1].nHour, 9);
+    QCOMPARE(config.m_nWakeLead, 12);
+    QCOMPARE(config.m_nSnoozeLimit, 6);
+    // Read once, not once a key: well under a second on any machine this runs on.
+    QVERIFY2(elapsed < 5000, qPrintable(QString::number(elapsed)));
 }
 
 QTEST_GUILESS_MAIN(ConfigTest)

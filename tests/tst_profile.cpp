@@ -10,6 +10,7 @@
 #include <climits>
 #include <csignal>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,6 +21,8 @@ namespace {
 // and 予 end in the byte of '\', which must not split them.
 const QByteArray kShiftJisFile("[MUSIC]\r\nMUSIC1=C:\\\x95\\\x8e\xa6\\\x83\\.mp3\r\n"
                                "[NEWS]\r\nMANUAL ADR=\x97\\\x92\xe8]\r\n");
+
+const QByteArray kReadOnlyContent("[TIME]\nMON_HOUR=1\n");
 
 QByteArray Repeat(const char* piece, int times)
 {
@@ -58,6 +61,8 @@ private Q_SLOTS:
     void failedWriteIsReported_data();
     void failedWriteIsReported();
     void failedWriteKeepsTheOldFile();
+    void staleTemporaryFilesAreRemoved_data();
+    void staleTemporaryFilesAreRemoved();
 };
 
 void ProfileTest::readRules_data()
@@ -115,12 +120,20 @@ void ProfileTest::readRules_data()
                                               << QByteArray("k") << QByteArray(row.text) << row.value;
     }
 
-    // 258 bytes of ASCII, then a three-byte character that the 259th byte would split.
-    QTest::newRow("cut before a character") << (QByteArray("[A]\nk=") + Repeat("a", 258) + "\xE3\x81\x82z\n") << QByteArray("A") << QByteArray("k") << Repeat("a", 258) << 0;
-    // The integer takes every digit of the value, not only the 259 bytes of the text.
-    QTest::newRow("cut at 259 ASCII bytes") << (QByteArray("[A]\nk=") + Repeat("7", 300) + "\n") << QByteArray("A") << QByteArray("k") << Repeat("7", 259) << 1908874353;
-    QTest::newRow("cut in Japanese text") << (QByteArray("[A]\nk=") + Repeat("\xE3\x81\x82", 100) + "\n") << QByteArray("A") << QByteArray("k") << Repeat("\xE3\x81\x82", 86) << 0;
-    QTest::newRow("259 bytes kept whole") << (QByteArray("[A]\nk=\"") + Repeat("b", 257) + "\xC3\xA9\"\n") << QByteArray("A") << QByteArray("k") << (Repeat("b", 257) + "\xC3\xA9") << 0;
+    // Texts are cut after 259 characters, whatever their size in UTF-8.
+    QTest::newRow("cut after 259 characters") << (QByteArray("[A]\nk=") + Repeat("a", 258) + "\xE3\x81\x82z\n") << QByteArray("A") << QByteArray("k") << (Repeat("a", 258) + "\xE3\x81\x82") << 0;
+    // The integer takes every digit of the value, not only the 259 characters of the text.
+    QTest::newRow("cut at 259 ASCII characters") << (QByteArray("[A]\nk=") + Repeat("7", 300) + "\n") << QByteArray("A") << QByteArray("k") << Repeat("7", 259) << 1908874353;
+    QTest::newRow("cut in Japanese text") << (QByteArray("[A]\nk=") + Repeat("\xE3\x81\x82", 300) + "\n") << QByteArray("A") << QByteArray("k") << Repeat("\xE3\x81\x82", 259) << 0;
+    QTest::newRow("cut in four-byte characters") << (QByteArray("[A]\nk=") + Repeat("\xF0\x9F\x94\x94", 260) + "\n") << QByteArray("A") << QByteArray("k") << Repeat("\xF0\x9F\x94\x94", 259) << 0;
+    QTest::newRow("259 characters kept whole") << (QByteArray("[A]\nk=\"") + Repeat("b", 257) + "\xC3\xA9\xE3\x81\x82\"\n") << QByteArray("A") << QByteArray("k") << (Repeat("b", 257) + "\xC3\xA9\xE3\x81\x82") << 0;
+
+    // A file is read as Shift-JIS only when its invalid UTF-8 bytes outnumber its valid
+    // multi-byte characters; otherwise a stray byte reads as U+FFFD where it stands.
+    QTest::newRow("stray byte in a text") << QByteArray("[A]\nk=/\xE9\x9F/\xE9\x9F\xB3\xE6\xA5\xBD\n") << QByteArray("A") << QByteArray("k") << QByteArray("/\uFFFD\uFFFD/音楽") << 0;
+    QTest::newRow("stray byte elsewhere") << QByteArray("[A]\nk=/音楽/朝.mp3\nj=Ren\xE9\n") << QByteArray("A") << QByteArray("k") << QByteArray("/音楽/朝.mp3") << 0;
+    QTest::newRow("as many invalid bytes as characters: UTF-8") << QByteArray("[A]\nk=\x95\\\nj=あ\n") << QByteArray("A") << QByteArray("k") << QByteArray("\uFFFD\\") << 0;
+    QTest::newRow("more invalid bytes than characters: Shift-JIS") << QByteArray("[A]\nk=\x95\\\x95\\\nj=あ\n") << QByteArray("A") << QByteArray("k") << QByteArray("表表") << 0;
 
     QTest::newRow("Shift-JIS path") << kShiftJisFile << QByteArray("MUSIC") << QByteArray("MUSIC1") << QByteArray("C:\\表示\\ソ.mp3") << 0;
     QTest::newRow("Shift-JIS text ending in ]") << kShiftJisFile << QByteArray("NEWS") << QByteArray("MANUAL ADR") << QByteArray("予定]") << 0;
@@ -138,7 +151,7 @@ void ProfileTest::readRules()
     QVERIFY(dir.IsValid());
     dir.WriteIni(file);
 
-    char buffer[260];
+    char buffer[INI_TEXT_BUFFER];
     std::memset(buffer, 'X', sizeof buffer);
     const int result = ReadIniString(section.constData(), key.constData(), buffer);
     QCOMPARE(QByteArray(buffer), text);
@@ -182,6 +195,11 @@ void ProfileTest::writeRules_data()
     QTest::newRow("lines before the first section kept") << QByteArray("junk\n;note=1\n[A]\n") << QByteArray("A") << QByteArray("k") << QByteArray("v") << QByteArray("junk\n;note=1\n[A]\nk=v\n");
     QTest::newRow("byte-order mark kept") << QByteArray("\xEF\xBB\xBF[A]\r\nk=1\r\n") << QByteArray("A") << QByteArray("k") << QByteArray("2") << QByteArray("\xEF\xBB\xBF[A]\r\nk=2\r\n");
     QTest::newRow("Japanese text written as UTF-8") << QByteArray("[MUSIC]\n") << QByteArray("MUSIC") << QByteArray("MUSIC1") << QByteArray("/home/u/音楽/朝.mp3") << QByteArray("[MUSIC]\nMUSIC1=/home/u/音楽/朝.mp3\n");
+    QTest::newRow("stray byte of another line kept") << QByteArray("[A]\nk=音\nj=Ren\xE9\n") << QByteArray("A") << QByteArray("k") << QByteArray("楽") << QByteArray("[A]\nk=楽\nj=Ren\xE9\n");
+    // Kept, the stray byte would now outnumber the characters and the file would read as
+    // Shift-JIS: it is written as it reads instead.
+    QTest::newRow("stray byte that would tip the file over") << QByteArray("[A]\nk=音\nj=Ren\xE9\n") << QByteArray("A") << QByteArray("k") << QByteArray("x") << QByteArray("[A]\nk=x\nj=Ren\uFFFD\n");
+    QTest::newRow("text read with U+FFFD written back") << QByteArray("[A]\nk=音\n") << QByteArray("A") << QByteArray("j") << QByteArray("Ren\uFFFD") << QByteArray("[A]\nk=音\nj=Ren\uFFFD\n");
     QTest::newRow("Shift-JIS file rewritten whole as UTF-8") << kShiftJisFile << QByteArray("NEWS") << QByteArray("MANUAL CFG") << QByteArray("1") << QByteArray("[MUSIC]\r\nMUSIC1=C:\\表示\\ソ.mp3\r\n[NEWS]\r\nMANUAL ADR=予定]\r\nMANUAL CFG=1\r\n");
 }
 
@@ -198,9 +216,8 @@ void ProfileTest::writeRules()
     dir.WriteIni(before);
     QCOMPARE(WriteIniString(section.constData(), key.constData(), value.toStdString()), 1);
     QCOMPARE(dir.ReadIni(), after);
-    QVERIFY(IniLastError().empty());
 
-    char buffer[260];
+    char buffer[INI_TEXT_BUFFER];
     ReadIniString(section.constData(), key.constData(), buffer);
     QCOMPARE(QByteArray(buffer), AsReadBack(value));
 }
@@ -241,6 +258,7 @@ void ProfileTest::rejectedWrites_data()
     QTest::newRow("key that is a section line") << QByteArray("A") << QByteArray(" [B] ") << QByteArray("v");
     QTest::newRow("line that is a section line") << QByteArray("A") << QByteArray("[k") << QByteArray("x]");
     QTest::newRow("value not UTF-8") << QByteArray("MUSIC") << QByteArray("MUSIC1") << QByteArray("/m/caf\xE9.mp3");
+    QTest::newRow("= in key, value as a missing key reads") << QByteArray("A") << QByteArray("k=x") << QByteArray(INI_NO_INFO);
 }
 
 void ProfileTest::rejectedWrites()
@@ -263,7 +281,7 @@ void ProfileTest::readsNeverCreateTheFile()
 {
     IniTestDir dir;
     QVERIFY(dir.IsValid());
-    char buffer[260];
+    char buffer[INI_TEXT_BUFFER];
     QCOMPARE(ReadIniString("A", "k", buffer), INI_MISSING);
     QCOMPARE(QByteArray(buffer), QByteArray(INI_NO_INFO));
     QCOMPARE(ReadIniInt("A", "k"), INI_MISSING);
@@ -341,6 +359,8 @@ void ProfileTest::failedWriteIsReported_data()
     QTest::newRow("file replaced by a directory") << QStringLiteral("file-is-dir");
     QTest::newRow("directory of /proc") << QStringLiteral("proc");
     QTest::newRow("link into /proc") << QStringLiteral("link-to-proc");
+    QTest::newRow("read-only file") << QStringLiteral("read-only");
+    QTest::newRow("link to a read-only file") << QStringLiteral("link-to-read-only");
 }
 
 void ProfileTest::failedWriteIsReported()
@@ -357,8 +377,18 @@ void ProfileTest::failedWriteIsReported()
         QVERIFY(QDir(dir.Path()).mkdir(INI_FILE_NAME));
     } else if (setup == "proc") {
         IniTestDir::SetIniDir("/proc/self");
-    } else {
+    } else if (setup == "link-to-proc") {
         QCOMPARE(::symlink("/proc/version", QFile::encodeName(dir.IniPath()).constData()), 0);
+    } else if (setup == "read-only") {
+        dir.WriteIni(kReadOnlyContent);
+        QCOMPARE(::chmod(QFile::encodeName(dir.IniPath()).constData(), 0444), 0);
+    } else {
+        QFile target(dir.Path() + "/target.ini");
+        QVERIFY(target.open(QIODevice::WriteOnly));
+        target.write(kReadOnlyContent);
+        target.close();
+        QVERIFY(target.setPermissions(QFile::ReadOwner | QFile::ReadGroup));
+        QVERIFY(target.link(dir.IniPath()));
     }
     const QStringList before = dir.Entries();
     QCOMPARE(WriteIniString("TIME", "MON_HOUR", "5"), 0);
@@ -367,15 +397,20 @@ void ProfileTest::failedWriteIsReported()
     QCOMPARE(dir.Entries(), before);
     if (setup == "file-is-dir")
         QVERIFY(QDir(dir.IniPath()).isEmpty());
+    if (setup == "read-only" || setup == "link-to-read-only") {
+        QVERIFY2(error.contains("read-only") && error.contains("Permission denied"), error.constData());
+        QCOMPARE(dir.ReadIni(), kReadOnlyContent);
+        QVERIFY(QFile::remove(dir.IniPath()));
+    }
 
-    // The next write that succeeds clears the reason.
+    // A write that succeeds next leaves the reason for whoever reports the failure.
     IniTestDir::SetIniDir(QFile::encodeName(dir.Path() + "/"));
     if (setup == "file-is-dir")
         QVERIFY(QDir(dir.Path()).rmdir(INI_FILE_NAME));
     if (setup == "link-to-proc")
         QVERIFY(QFile::remove(dir.IniPath()));
     QCOMPARE(WriteIniString("TIME", "MON_HOUR", "5"), 1);
-    QVERIFY(IniLastError().empty());
+    QCOMPARE(QByteArray::fromStdString(IniLastError()), error);
 }
 
 void ProfileTest::failedWriteKeepsTheOldFile()
@@ -402,6 +437,45 @@ void ProfileTest::failedWriteKeepsTheOldFile()
     QVERIFY2(error.find("MUSIC1") != std::string::npos, error.c_str());
     QCOMPARE(dir.ReadIni(), before);
     QCOMPARE(dir.Entries(), QStringList{INI_FILE_NAME});
+}
+
+void ProfileTest::staleTemporaryFilesAreRemoved_data()
+{
+    QTest::addColumn<QByteArray>("value");
+    QTest::newRow("by a write that changes the file") << QByteArray("2");
+    QTest::newRow("by a write that changes nothing") << QByteArray("1");
+}
+
+void ProfileTest::staleTemporaryFilesAreRemoved()
+{
+    QFETCH(QByteArray, value);
+    IniTestDir dir;
+    QVERIFY(dir.IsValid());
+    dir.WriteIni("[A]\nk=1\n");
+    // Left by a killed write: nobody holds its lock.
+    const QString stale = ".Korvalen.ini.tmp-4000000-0-1";
+    // A write in progress: its writer holds the lock.
+    const QString live = ".Korvalen.ini.tmp-4000001-0-1";
+    // Not of the program's pattern beside its file, or not a file.
+    QStringList kept = {".Korvalen.ini.bak", "Korvalen.ini.tmp-1", ".other.ini.tmp-1", live, INI_FILE_NAME};
+    for (const QString& name : QStringList{stale, live, ".Korvalen.ini.bak", "Korvalen.ini.tmp-1", ".other.ini.tmp-1"}) {
+        QFile file(dir.Path() + "/" + name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[A]\n");
+    }
+    QVERIFY(QFile::link(dir.Path() + "/.Korvalen.ini.bak", dir.Path() + "/.Korvalen.ini.tmp-link"));
+    kept << ".Korvalen.ini.tmp-link";
+    QFile liveFile(dir.Path() + "/" + live);
+    QVERIFY(liveFile.open(QIODevice::ReadOnly));
+    QCOMPARE(::flock(liveFile.handle(), LOCK_EX), 0);
+
+    QCOMPARE(WriteIniString("A", "k", value.toStdString()), 1);
+    liveFile.close();
+    QStringList entries = dir.Entries();
+    entries.sort();
+    kept.sort();
+    QCOMPARE(entries, kept);
+    QCOMPARE(dir.ReadIni(), "[A]\nk=" + value + "\n");
 }
 
 QTEST_GUILESS_MAIN(ProfileTest)

@@ -5,6 +5,7 @@
 #include "audio/MediaServices.h"
 #include "audio/VolumeRunner.h"
 #include "base/Clock.h"
+#include "config/AlarmConfig.h"
 #include "ui/Fonts.h"
 
 #include <QLibraryInfo>
@@ -31,7 +32,7 @@ int CAlarmApp::InitInstance()
     MediaServices media;
     // The sound server's calls leave the window's thread; the worker ends before the mixer goes.
     ThreadVolumeRunner volumeWorker;
-    CAlarmDlg dialog(AlarmServices{SystemClock::instance(), media.volume(), media.players(), {}, volumeWorker});
+    CAlarmDlg dialog(AlarmServices{theConfig, SystemClock::instance(), media.volume(), media.players(), {}, volumeWorker});
     ShutdownWatcher watcher;
     QObject::connect(&watcher, &ShutdownWatcher::shutdownRequested, &dialog, [&dialog] {
         dialog.SaveForShutdown();

@@ -110,7 +110,7 @@ bool CAlarmDlg::OnInitDialog()
     const QByteArray dir = QFile::encodeName(QDir::currentPath());
     std::memset(g_szIniDir, 0, sizeof g_szIniDir);
     std::strncpy(g_szIniDir, dir.constData(), sizeof g_szIniDir - 1);
-    theConfig.InitMusicPathTable();
+    m_services.config.InitMusicPathTable();
 
     const int left = ReadIniInt("POS", "LEFT");
     const int top = ReadIniInt("POS", "TOP");
@@ -126,7 +126,7 @@ bool CAlarmDlg::OnInitDialog()
 
     DressControls();
     UpdateClock();
-    theConfig.Load();
+    m_services.config.Load();
     m_bLoaded = true;
     ComputeNextAlarm();
     m_btnSnooze->hide();
@@ -202,20 +202,17 @@ void CAlarmDlg::LaunchWakeupTarget()
     // The alarm opens nothing.
 }
 
-bool CAlarmDlg::WriteWindowPosition()
+QPoint CAlarmDlg::WindowPosition() const
 {
-    const QPoint topLeft = (isMinimized() || isMaximized()) ? normalGeometry().topLeft() - (geometry().topLeft() - pos())
-                                                            : pos();
-    const int okTop = WriteIniInt("POS", "TOP", topLeft.y());
-    const int okLeft = WriteIniInt("POS", "LEFT", topLeft.x());
-    return okTop && okLeft;
+    return (isMinimized() || isMaximized()) ? normalGeometry().topLeft() - (geometry().topLeft() - pos()) : pos();
 }
 
 bool CAlarmDlg::SaveAll(QString* error)
 {
-    const int saved = theConfig.Save();
-    const bool position = WriteWindowPosition();
-    if (saved && position)
+    // The settings and then the window position, in one replacement of the file: a crash
+    // during a close leaves the old settings or the new ones.
+    const QPoint topLeft = WindowPosition();
+    if (m_services.config.Save({{"POS", "TOP", topLeft.y()}, {"POS", "LEFT", topLeft.x()}}))
         return true;
     if (error)
         *error = QString::fromStdString(IniLastError());

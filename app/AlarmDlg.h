@@ -107,7 +107,7 @@ private:
     void setVolume(unsigned percent);
     void restoreVolume();
     void resetVolumeControl();
-    bool WriteWindowPosition();
+    QPoint WindowPosition() const;
     bool SaveAll(QString* error);
     void PrepareAlarmSound(const LocalTime& now);
 

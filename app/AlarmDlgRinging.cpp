@@ -35,10 +35,10 @@ void CAlarmDlg::ComputeNextAlarm()
     const LocalTime t = m_services.clock.localTime();
     resetVolumeControl();
     m_nRingTick = 0;
-    m_nextAlarm = ComputeNextAlarmFrom(theConfig.m_day, t);
+    m_nextAlarm = ComputeNextAlarmFrom(m_services.config.m_day, t);
     if (m_bAlarmRung) {
         // The alarm that has just rung, or just launched its target, is over.
-        m_nextAlarm = NextAlarmAfterRung(theConfig.m_day, m_nextAlarm, m_rungAlarm);
+        m_nextAlarm = NextAlarmAfterRung(m_services.config.m_day, m_nextAlarm, m_rungAlarm);
         m_bAlarmRung = false;
     }
     m_nAlarmWday = m_nextAlarm.wday;
@@ -81,7 +81,7 @@ void CAlarmDlg::OnTimer(int id)
         }
         m_rungAlarm = m_nextAlarm;
         m_bAlarmRung = true;
-        if (theConfig.m_bLaunchMode != 0) {
+        if (m_services.config.m_bLaunchMode != 0) {
             LaunchWakeupTarget();
             ComputeNextAlarm();
             return;
@@ -110,8 +110,8 @@ void CAlarmDlg::OnTimer(int id)
 void CAlarmDlg::RingingTick()
 {
     const int k = ++m_nRingTick;
-    const int maxVolume = theConfig.m_nMaxVolume;
-    if (theConfig.m_bVolumeRamp == 1) {
+    const int maxVolume = m_services.config.m_nMaxVolume;
+    if (m_services.config.m_bVolumeRamp == 1) {
         if (k == 1) {
             readVolume();
             setVolume(static_cast<unsigned>(maxVolume * 50 / 100));
@@ -166,7 +166,7 @@ void CAlarmDlg::resetVolumeControl()
 
 void CAlarmDlg::StartAlarm()
 {
-    if (theConfig.m_bSnooze == 1)
+    if (m_services.config.m_bSnooze == 1)
         m_btnSnooze->show();
     m_btnStop->show();
     m_bSnoozing = 0;
@@ -181,7 +181,7 @@ void CAlarmDlg::StartAlarm()
 void CAlarmDlg::OnSnooze()
 {
     if (m_bSnoozing == 0) {
-        const int limit = theConfig.m_nSnoozeLimit;
+        const int limit = m_services.config.m_nSnoozeLimit;
         if (limit >= 0 && limit <= 5 && m_nSnoozeCount == kSnoozeLimits[limit]) {
             StopAlarm();
             return;
@@ -190,12 +190,12 @@ void CAlarmDlg::OnSnooze()
         m_rotation.RestartRotation();
         m_bSnoozing = 1;
     }
-    m_timers.SetTimer(IDT_SNOOZE, SnoozeIntervalMs(theConfig.m_nSnoozeInterval));
+    m_timers.SetTimer(IDT_SNOOZE, SnoozeIntervalMs(m_services.config.m_nSnoozeInterval));
 }
 
 void CAlarmDlg::OnStop()
 {
-    if (theConfig.m_bStopQuiz != 1) {
+    if (m_services.config.m_bStopQuiz != 1) {
         StopAlarm();
         return;
     }

@@ -6,14 +6,14 @@
 
 namespace {
 
-SongSlots CurrentSongSlots()
+SongSlots CurrentSongSlots(const CAlarmConfig& config)
 {
     SongSlots slots;
-    slots.enabled[0] = theConfig.m_bMusic1On;
-    slots.enabled[1] = theConfig.m_bMusic2On;
-    slots.enabled[2] = theConfig.m_bMusic3On;
+    slots.enabled[0] = config.m_bMusic1On;
+    slots.enabled[1] = config.m_bMusic2On;
+    slots.enabled[2] = config.m_bMusic3On;
     for (int i = 0; i < 3; ++i) {
-        const std::string* path = theConfig.m_pMusicPath[i];
+        const std::string* path = config.m_pMusicPath[i];
         slots.paths[i] = path ? QString::fromStdString(*path) : QString();
     }
     return slots;
@@ -23,7 +23,7 @@ SongSlots CurrentSongSlots()
 
 void CAlarmDlg::BuildSongMask()
 {
-    m_rotation.BuildSongMask(CurrentSongSlots());
+    m_rotation.BuildSongMask(CurrentSongSlots(m_services.config));
 }
 
 void CAlarmDlg::PlayNextSong()
@@ -73,13 +73,13 @@ void CAlarmDlg::PrepareAlarmSound(const LocalTime& now)
 {
     // Within the minute before an alarm in music mode, load the media back end and open
     // the first sound, so that it starts without delay at the boundary.
-    if (m_bSoundPrepared || theConfig.m_bLaunchMode != 0)
+    if (m_bSoundPrepared || m_services.config.m_bLaunchMode != 0)
         return;
     if (MinutesUntilAlarm(m_nextAlarm, now) != 1)
         return;
     m_bSoundPrepared = true;
     SongRotation probe;
-    probe.BuildSongMask(CurrentSongSlots());
+    probe.BuildSongMask(CurrentSongSlots(m_services.config));
     const QString first = probe.PlayNextSong();
     if (!first.isEmpty())
         m_players.prepare(first);

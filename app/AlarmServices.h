@@ -4,11 +4,14 @@
 #include "app/WindowTimers.h"
 #include "audio/VolumeRunner.h"
 
+class CAlarmConfig;
 class Clock;
 class VolumeBackend;
 class SoundPlayerFactory;
 
 struct AlarmServices {
+    // The settings record the window loads at start, works with and saves at close.
+    CAlarmConfig& config;
     Clock& clock;
     VolumeBackend& volume;
     SoundPlayerFactory& players;

@@ -2,6 +2,7 @@
 // or SNOOZE to silence, on a private sound server whose monitor is recorded. The same is
 // measured for paplay started and killed at the same moments, as the baseline.
 #include "app/AlarmDlg.h"
+#include "config/AlarmConfig.h"
 #include "audio/backends/MediaSoundPlayer.h"
 #include "audio/backends/PulseVolumeBackend.h"
 #include "support/PulseFixture.h"
@@ -100,7 +101,8 @@ int main(int argc, char** argv)
     PulseVolumeBackend mixer;
     MediaSoundPlayerFactory players;
     ShiftedClock clock;
-    CAlarmDlg dlg(AlarmServices{clock, mixer, players});
+    CAlarmConfig config;
+    CAlarmDlg dlg(AlarmServices{config, clock, mixer, players});
     dlg.show();
 
     Figures korvalen, stopBaseline;

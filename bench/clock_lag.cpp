@@ -1,6 +1,7 @@
 // Measures how long after each wall-clock second boundary the main window's clock text
 // changes, over a run of ticks; prints the median and the worst lag in milliseconds.
 #include "app/AlarmDlg.h"
+#include "config/AlarmConfig.h"
 #include "base/Clock.h"
 #include "support/FakeSoundPlayer.h"
 #include "support/FakeVolumeBackend.h"
@@ -26,7 +27,8 @@ int main(int argc, char** argv)
 
     FakeVolumeBackend volume;
     FakeSoundPlayerFactory players;
-    CAlarmDlg dlg(AlarmServices{SystemClock::instance(), volume, players});
+    CAlarmConfig config;
+    CAlarmDlg dlg(AlarmServices{config, SystemClock::instance(), volume, players});
     dlg.show();
 
     auto* clock = dlg.control<QLabel>(MainWindowId::Clock);

@@ -5,6 +5,7 @@
 // the baseline, on the window's own thread.
 #include "app/AlarmDlg.h"
 #include "audio/VolumeRunner.h"
+#include "config/AlarmConfig.h"
 #include "audio/backends/PulseVolumeBackend.h"
 #include "support/FakeSoundPlayer.h"
 #include "support/PulseFixture.h"
@@ -47,9 +48,10 @@ qint64 longestStall(PulseFixture& pulse, VolumeRunner& runner)
     clock.offset = kAlarmMoment - 2 - SystemClock::instance().now();
     PulseVolumeBackend mixer;
     FakeSoundPlayerFactory players;
+    CAlarmConfig config;
     qint64 longest = 0;
     {
-        CAlarmDlg dlg(AlarmServices { clock, mixer, players, {}, runner });
+        CAlarmDlg dlg(AlarmServices { config, clock, mixer, players, {}, runner });
         dlg.show();
         pulse.pause();
         QElapsedTimer sinceBeat;

@@ -149,7 +149,7 @@ void MainWindowTest::unwritableSettingsAskBeforeClosing()
     QFETCH(bool, closes);
     MainWindowFixture f;
     CAlarmDlg& dlg = f.open();
-    theConfig.m_day[1].nHour = 5; // a setting applied in memory
+    f.config.m_day[1].nHour = 5; // a setting applied in memory
     // The settings file has been replaced by a directory: no write can succeed.
     QVERIFY(QDir(f.dirPath()).mkdir(QStringLiteral("Korvalen.ini")));
     f.boxAnswer = answer;
@@ -157,7 +157,7 @@ void MainWindowTest::unwritableSettingsAskBeforeClosing()
     QCOMPARE(f.boxes.size(), 1);
     QVERIFY(f.boxes[0].text.contains(f.filePath(QStringLiteral("Korvalen.ini"))));
     QCOMPARE(f.boxes[0].buttons, MessageBoxRequest::YesNo);
-    QCOMPARE(theConfig.m_day[1].nHour, 5);
+    QCOMPARE(f.config.m_day[1].nHour, 5);
 }
 
 void MainWindowTest::dragMovesWindowKeepsItOnTopAndRunning()

@@ -54,14 +54,14 @@ QString MainWindowFixture::touch(const QString& name) const
 
 CAlarmDlg& MainWindowFixture::open(WindowTimers::Gate gate)
 {
-    m_dlg = std::make_unique<CAlarmDlg>(AlarmServices{clock, volume, players, std::move(gate)});
+    m_dlg = std::make_unique<CAlarmDlg>(AlarmServices{config, clock, volume, players, std::move(gate)});
     return shown();
 }
 
 CAlarmDlg& MainWindowFixture::openWith(VolumeBackend& mixer, SoundPlayerFactory& playerFactory,
                                       VolumeRunner& volumeRunner)
 {
-    m_dlg = std::make_unique<CAlarmDlg>(AlarmServices{clock, mixer, playerFactory, {}, volumeRunner});
+    m_dlg = std::make_unique<CAlarmDlg>(AlarmServices{config, clock, mixer, playerFactory, {}, volumeRunner});
     return shown();
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/AlarmDlg.h"
+#include "config/AlarmConfig.h"
 #include "support/FakeSoundPlayer.h"
 #include "support/FakeVolumeBackend.h"
 #include "support/FakeClock.h"
@@ -43,6 +44,7 @@ public:
     // The clock moves on by one second and ticks.
     void tick();
 
+    CAlarmConfig config; // the window's own settings record
     FakeClock clock;
     FakeVolumeBackend volume;
     FakeSoundPlayerFactory players;

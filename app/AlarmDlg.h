@@ -69,23 +69,18 @@ public:
     SongRotation& rotation() { return m_rotation; }
     bool settingsLoaded() const { return m_bLoaded; }
 
-    // State, with the names the rest of the program and the tests use.
-    int m_nSuspendMinute = 0;
-    int m_nSuspendHour = 0;
-    int m_bSuspendPending = 0;
-    int m_nSnoozeCount = 0;
-    QPointer<QDialog> m_pSettingDlg;
-    int m_bSnoozing = 0;
-    int m_nSavedVolume = 0;
-    int m_nRingTick = 0;
-    int m_bRinging = 0;
-    PlayerHandle m_hMciWnd = 0;
-    QPoint m_ptDragStart;
-    int m_bDragging = 0;
-    int m_nAlarmWday = 0;
-    int m_nAlarmHour = 0;
-    int m_nAlarmMinute = 0;
-    int m_nClockTimer = 0;
+    // The window's state as its tests and benchmarks read it.
+    int ringing() const { return m_bRinging; }
+    int snoozing() const { return m_bSnoozing; }
+    int snoozeCount() const { return m_nSnoozeCount; }
+    int savedVolume() const { return m_nSavedVolume; }
+    int ringTick() const { return m_nRingTick; }
+    PlayerHandle currentPlayer() const { return m_hMciWnd; }
+    int clockTimer() const { return m_nClockTimer; }
+    int dragging() const { return m_bDragging; }
+    // The settings dialog registers itself here while it is open, so that an alarm that
+    // starts meanwhile closes it as cancelled.
+    void setSettingDialog(QDialog* dialog) { m_pSettingDlg = dialog; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -110,6 +105,26 @@ private:
     QPoint WindowPosition() const;
     bool SaveAll(QString* error);
     void PrepareAlarmSound(const LocalTime& now);
+    NextAlarm nextAlarm() const { return NextAlarm{m_nAlarmWday, m_nAlarmHour, m_nAlarmMinute, m_nAlarmDay}; }
+
+    // State, with the names of the description.
+    int m_nSuspendMinute = 0;
+    int m_nSuspendHour = 0;
+    int m_bSuspendPending = 0;
+    int m_nSnoozeCount = 0;
+    QPointer<QDialog> m_pSettingDlg;
+    int m_bSnoozing = 0;
+    int m_nSavedVolume = 0;
+    int m_nRingTick = 0;
+    int m_bRinging = 0;
+    PlayerHandle m_hMciWnd = 0;
+    QPoint m_ptDragStart;
+    int m_bDragging = 0;
+    int m_nAlarmWday = 0;
+    int m_nAlarmHour = 0;
+    int m_nAlarmMinute = 0;
+    std::int64_t m_nAlarmDay = 0; // the calendar day of the next alarm (days since 1970)
+    int m_nClockTimer = 0;
 
     AlarmServices m_services;
     DialogControls m_controls;
@@ -122,7 +137,6 @@ private:
     unsigned m_nVolumeRead = 0;
     PlayerHost m_players;
     SongRotation m_rotation;
-    NextAlarm m_nextAlarm;
     // The alarm that rang (or launched) last, until the next alarm after it is computed.
     NextAlarm m_rungAlarm;
     bool m_bAlarmRung = false;

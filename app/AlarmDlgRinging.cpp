@@ -35,15 +35,16 @@ void CAlarmDlg::ComputeNextAlarm()
     const LocalTime t = m_services.clock.localTime();
     resetVolumeControl();
     m_nRingTick = 0;
-    m_nextAlarm = ComputeNextAlarmFrom(m_services.config.m_day, t);
+    NextAlarm next = ComputeNextAlarmFrom(m_services.config.m_day, t);
     if (m_bAlarmRung) {
         // The alarm that has just rung, or just launched its target, is over.
-        m_nextAlarm = NextAlarmAfterRung(m_services.config.m_day, m_nextAlarm, m_rungAlarm);
+        next = NextAlarmAfterRung(m_services.config.m_day, next, m_rungAlarm);
         m_bAlarmRung = false;
     }
-    m_nAlarmWday = m_nextAlarm.wday;
-    m_nAlarmHour = m_nextAlarm.hour;
-    m_nAlarmMinute = m_nextAlarm.minute;
+    m_nAlarmWday = next.wday;
+    m_nAlarmHour = next.hour;
+    m_nAlarmMinute = next.minute;
+    m_nAlarmDay = next.dayNumber;
     m_bSoundPrepared = false;
     m_stAlarmTime->setText(FormatAlarmText(m_nAlarmWday, m_nAlarmHour, m_nAlarmMinute));
 }
@@ -73,13 +74,13 @@ void CAlarmDlg::OnTimer(int id)
         }
         // A record whose minute went by without ringing (the computer slept, or the
         // thread was held up) would otherwise wait a whole week: move on to the next one.
-        if (IsAlarmPassed(m_nextAlarm, t))
+        if (IsAlarmPassed(nextAlarm(), t))
             ComputeNextAlarm();
-        if (!IsAlarmDue(m_nextAlarm, t)) {
+        if (!IsAlarmDue(nextAlarm(), t)) {
             PrepareAlarmSound(t);
             return;
         }
-        m_rungAlarm = m_nextAlarm;
+        m_rungAlarm = nextAlarm();
         m_bAlarmRung = true;
         if (m_services.config.m_bLaunchMode != 0) {
             LaunchWakeupTarget();

@@ -75,7 +75,7 @@ void CAlarmDlg::PrepareAlarmSound(const LocalTime& now)
     // the first sound, so that it starts without delay at the boundary.
     if (m_bSoundPrepared || m_services.config.m_bLaunchMode != 0)
         return;
-    if (MinutesUntilAlarm(m_nextAlarm, now) != 1)
+    if (MinutesUntilAlarm(nextAlarm(), now) != 1)
         return;
     m_bSoundPrepared = true;
     SongRotation probe;

@@ -62,7 +62,7 @@ qint64 longestStall(PulseFixture& pulse, VolumeRunner& runner)
         beat.start(10);
         QTest::qWait(6000);
         beat.stop();
-        if (!dlg.m_bRinging)
+        if (!dlg.ringing())
             std::fprintf(stderr, "volume_stall: the alarm did not start\n");
         pulse.resume();
         dlg.OnStop();

@@ -96,7 +96,7 @@ void AccessibilityTest::quizCanBeReadAndAnsweredByScreenReader()
     f.writeIni("[STOP]\nMALTI_ANS=1\n");
     CAlarmDlg& dlg = f.open();
     f.tickAt(2026, 12, 14, 7, 30, 0); // Monday's default alarm
-    QVERIFY(dlg.m_bRinging);
+    QVERIFY(dlg.ringing());
 
     QString question;
     QString questionText;
@@ -126,7 +126,7 @@ void AccessibilityTest::quizCanBeReadAndAnsweredByScreenReader()
     QVERIFY(QRegularExpression(QStringLiteral("^\\d+ × \\d+ = \\?$")).match(question).hasMatch());
     QCOMPARE(questionText, question);
     QVERIFY(answered);
-    QVERIFY(!dlg.m_bRinging);
+    QVERIFY(!dlg.ringing());
     QCOMPARE(f.boxes.size(), 1);
     QCOMPARE(f.boxes[0].text, QStringLiteral("正解！！"));
 }

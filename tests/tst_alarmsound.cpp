@@ -65,7 +65,7 @@ void AlarmSoundTest::dueAlarmSounds()
     QVERIFY(QFile::exists(song));
     QCOMPARE(m_pulse.recordMonitorRms(300), 0.0);
     CAlarmDlg& dlg = startAlarm(f, "[MUSIC]\nMUSIC1_CHK=1\nMUSIC1=" + song.toUtf8() + "\n");
-    QVERIFY(dlg.m_bRinging);
+    QVERIFY(dlg.ringing());
     QTest::qWait(300);
     const double rms = m_pulse.recordMonitorRms(800);
     QVERIFY2(rms > kAudible, qPrintable(QString::number(rms)));

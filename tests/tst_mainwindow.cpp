@@ -40,7 +40,7 @@ void MainWindowTest::showsClockAndNextAlarmAtStart()
     QVERIFY(dlg.control(MainWindowId::Settings)->isVisible());
     QVERIFY(!dlg.control(MainWindowId::Snooze)->isVisible());
     QVERIFY(!dlg.control(MainWindowId::Stop)->isVisible());
-    QCOMPARE(dlg.m_nClockTimer, IDT_CLOCK);
+    QCOMPARE(dlg.clockTimer(), IDT_CLOCK);
 }
 
 void MainWindowTest::enterAndEscapeDoNothing_data()
@@ -91,7 +91,7 @@ void MainWindowTest::closeWhileRingingIsRefusedAndWritesNothing()
     MainWindowFixture f;
     CAlarmDlg& dlg = f.open();
     f.tickAt(2026, 12, 14, 7, 30, 0); // Monday's default alarm
-    QVERIFY(dlg.m_bRinging);
+    QVERIFY(dlg.ringing());
     QVERIFY(!dlg.close());
     dlg.OnExit();
     QCoreApplication::processEvents();
@@ -185,7 +185,7 @@ void MainWindowTest::dragMovesWindowKeepsItOnTopAndRunning()
     QCOMPARE(dlg.pos(), QPoint(130, 120));
     QVERIFY(dlg.windowFlags() & Qt::WindowStaysOnTopHint);
     QVERIFY(dlg.windowHandle()->flags() & Qt::WindowStaysOnTopHint);
-    QVERIFY(!dlg.m_bDragging);
+    QVERIFY(!dlg.dragging());
     QVERIFY(f.readIni().endsWith("[POS]\nTOP=120\nLEFT=130\n"));
 }
 

@@ -179,10 +179,10 @@ void TestPulseVolume::stoppedServerHoldsUpNeitherClockNorAlarm()
     // 07:29:58 and :59, the alarm at 07:30:00, the first ringing tick that reads and sets
     // the volume at :01, and two more.
     QTRY_VERIFY_WITH_TIMEOUT(shown.size() >= 6, 20000);
-    QVERIFY(dlg.m_bRinging);
+    QVERIFY(dlg.ringing());
     QCOMPARE(f.players.playingPaths().size(), 1);
     dlg.OnStop();
-    QVERIFY(!dlg.m_bRinging);
+    QVERIFY(!dlg.ringing());
     QTRY_VERIFY_WITH_TIMEOUT(shown.size() >= 8, 20000);
     dlg.timers().KillTimer(IDT_CLOCK);
 

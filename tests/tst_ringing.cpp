@@ -97,17 +97,17 @@ void RingingTest::startsOnTheAlarmMinute()
     f.writeIni("[SNOOZE]\nSNZ_CHK=1\n");
     CAlarmDlg& dlg = f.open();
     tickMonday(f, 7, 29, 59);
-    QVERIFY(!dlg.m_bRinging);
+    QVERIFY(!dlg.ringing());
     tickMonday(f, 7, 30, 0);
-    QVERIFY(dlg.m_bRinging);
+    QVERIFY(dlg.ringing());
     QVERIFY(dlg.control(MainWindowId::Stop)->isVisible());
     QVERIFY(dlg.control(MainWindowId::Snooze)->isVisible());
     for (MainWindowId id : {MainWindowId::Exit, MainWindowId::Settings, MainWindowId::PowerSave, MainWindowId::Status})
         QVERIFY(!dlg.control(id)->isVisible());
     QCOMPARE(f.players.playingPaths().size(), 1);
-    QCOMPARE(dlg.m_nRingTick, 0);
+    QCOMPARE(dlg.ringTick(), 0);
     f.tick();
-    QCOMPARE(dlg.m_nRingTick, 1);
+    QCOMPARE(dlg.ringTick(), 1);
     QCOMPARE(f.volume.percent(), 100);
     // The next alarm still names the ringing one.
     QCOMPARE(alarmText(dlg), QStringLiteral("AM 07:30(月)"));
@@ -119,7 +119,7 @@ void RingingTest::heldUpTickStillRings()
     CAlarmDlg& dlg = f.open();
     tickMonday(f, 7, 29, 50);
     tickMonday(f, 7, 30, 41); // the thread was held up for most of the minute
-    QVERIFY(dlg.m_bRinging);
+    QVERIFY(dlg.ringing());
 }
 
 void RingingTest::passedRecordMovesOnWithoutRinging()
@@ -128,10 +128,10 @@ void RingingTest::passedRecordMovesOnWithoutRinging()
     f.writeIni("[TIME]\nTUE_HOUR=6\nTUE_MINUTE=0\n");
     CAlarmDlg& dlg = f.open();
     tickMonday(f, 7, 31, 5); // slept through 07:30
-    QVERIFY(!dlg.m_bRinging);
+    QVERIFY(!dlg.ringing());
     QCOMPARE(alarmText(dlg), QStringLiteral("AM 06:00(火)"));
     f.tickAt(2026, 12, 15, 6, 0, 1);
-    QVERIFY(dlg.m_bRinging);
+    QVERIFY(dlg.ringing());
 }
 
 void RingingTest::launchModeDoesNotRing()
@@ -140,12 +140,12 @@ void RingingTest::launchModeDoesNotRing()
     f.writeIni("[NEWS]\nNEWS FLG=1\n");
     CAlarmDlg& dlg = f.open();
     tickMonday(f, 7, 30, 0);
-    QVERIFY(!dlg.m_bRinging);
+    QVERIFY(!dlg.ringing());
     QVERIFY(f.players.created.isEmpty());
     QVERIFY(!dlg.control(MainWindowId::Stop)->isVisible());
     QCOMPARE(alarmText(dlg), QStringLiteral("AM 07:30(火)"));
     tickMonday(f, 7, 30, 1);
-    QVERIFY(!dlg.m_bRinging);
+    QVERIFY(!dlg.ringing());
 }
 
 void RingingTest::alarmRingsOnceWhenTheClockGoesBack_data()
@@ -176,16 +176,16 @@ void RingingTest::alarmRingsOnceWhenTheClockGoesBack()
     CAlarmDlg& dlg = f.open();
     tickMonday(f, rings.hour(), rings.minute(), rings.second());
     const bool launchMode = ini.contains("NEWS FLG=1");
-    QCOMPARE(bool(dlg.m_bRinging), !launchMode);
+    QCOMPARE(bool(dlg.ringing()), !launchMode);
     tickMonday(f, stoppedAt.hour(), stoppedAt.minute(), stoppedAt.second());
     if (!launchMode)
         dlg.OnStop();
-    QVERIFY(!dlg.m_bRinging);
+    QVERIFY(!dlg.ringing());
     QCOMPARE(alarmText(dlg), next);
     const int launches = f.players.created.size();
     for (QTime t = stoppedAt; t <= rings.addSecs(90); t = t.addSecs(1)) {
         tickMonday(f, t.hour(), t.minute(), t.second());
-        QVERIFY2(!dlg.m_bRinging, qPrintable(t.toString()));
+        QVERIFY2(!dlg.ringing(), qPrintable(t.toString()));
     }
     QCOMPARE(f.players.created.size(), launches);
     QCOMPARE(alarmText(dlg), next);
@@ -227,7 +227,7 @@ void RingingTest::volumeSteps()
     QCOMPARE(seen[15], at15);
     QCOMPARE(seen[30], at30);
     QCOMPARE(seen[31], at30);
-    QCOMPARE(dlg.m_nSavedVolume, 20);
+    QCOMPARE(dlg.savedVolume(), 20);
 }
 
 void RingingTest::stopRestoresVolumeReadAtFirstTick()
@@ -239,7 +239,7 @@ void RingingTest::stopRestoresVolumeReadAtFirstTick()
     f.volume.setPercent(10); // the user turned it down during the alarm
     f.tick();
     dlg.OnStop();
-    QVERIFY(!dlg.m_bRinging);
+    QVERIFY(!dlg.ringing());
     QCOMPARE(f.volume.percent(), 40);
     QVERIFY(f.players.playingPaths().isEmpty());
     QCOMPARE(alarmText(dlg), QStringLiteral("AM 07:30(火)"));
@@ -264,7 +264,7 @@ void RingingTest::stuckMixerHoldsUpNeitherClockNorStop()
     CAlarmDlg& dlg = w.open("[MUSIC]\nVOLUME_INC=1\nMAX_VOLUME=100\n");
     w.mixer.hold();
     tickMonday(w.f, 7, 30, 0);
-    QVERIFY(dlg.m_bRinging);
+    QVERIFY(dlg.ringing());
     // The first ringing ticks read and raise the volume while the mixer does not answer.
     QElapsedTimer slowest;
     qint64 longest = 0;
@@ -281,7 +281,7 @@ void RingingTest::stuckMixerHoldsUpNeitherClockNorStop()
     slowest.start();
     dlg.OnStop();
     longest = std::max(longest, slowest.elapsed());
-    QVERIFY(!dlg.m_bRinging);
+    QVERIFY(!dlg.ringing());
     QVERIFY2(longest < 300, qPrintable(QStringLiteral("a tick took %1 ms").arg(longest)));
     QCOMPARE(w.mixer.percent(), 20);
 
@@ -290,7 +290,7 @@ void RingingTest::stuckMixerHoldsUpNeitherClockNorStop()
     QVERIFY(w.worker.finish(std::chrono::seconds(10)));
     QCOMPARE(w.mixer.writtenPercents(), (std::vector<int>{50, 20}));
     QCOMPARE(w.mixer.percent(), 20);
-    QTRY_COMPARE(dlg.m_nSavedVolume, 20);
+    QTRY_COMPARE(dlg.savedVolume(), 20);
 }
 
 void RingingTest::shutdownRestoresVolumeWithinBound_data()
@@ -355,17 +355,17 @@ void RingingTest::snoozeLimits()
     const int presses = snoozesAllowed < 0 ? 30 : snoozesAllowed;
     for (int i = 0; i < presses; ++i) {
         dlg.OnSnooze();
-        QVERIFY(dlg.m_bSnoozing);
+        QVERIFY(dlg.snoozing());
         QVERIFY(f.players.playingPaths().isEmpty());
         QCOMPARE(dlg.timers().interval(IDT_SNOOZE), 60000);
         dlg.OnTimer(IDT_SNOOZE);
-        QVERIFY(!dlg.m_bSnoozing);
+        QVERIFY(!dlg.snoozing());
         QVERIFY(!dlg.timers().isActive(IDT_SNOOZE));
-        QCOMPARE(dlg.m_nSnoozeCount, i + 1);
+        QCOMPARE(dlg.snoozeCount(), i + 1);
         QCOMPARE(f.players.playingPaths().size(), 1);
     }
     dlg.OnSnooze();
-    QCOMPARE(bool(dlg.m_bRinging), snoozesAllowed < 0);
+    QCOMPARE(bool(dlg.ringing()), snoozesAllowed < 0);
     QVERIFY(f.boxes.isEmpty());
 }
 
@@ -377,8 +377,8 @@ void RingingTest::snoozeDuringPauseRestartsInterval()
     QCOMPARE(dlg.timers().interval(IDT_SNOOZE), 3600000);
     dlg.OnSnooze();
     QVERIFY(dlg.timers().isActive(IDT_SNOOZE));
-    QCOMPARE(dlg.m_nSnoozeCount, 0);
-    QVERIFY(dlg.m_bSnoozing);
+    QCOMPARE(dlg.snoozeCount(), 0);
+    QVERIFY(dlg.snoozing());
 }
 
 void RingingTest::snoozeResumesWithFirstSong()
@@ -437,10 +437,10 @@ void RingingTest::staleNotificationIsConsumed()
 {
     MainWindowFixture f;
     CAlarmDlg& dlg = ringing(f);
-    const PlayerHandle first = dlg.m_hMciWnd;
+    const PlayerHandle first = dlg.currentPlayer();
     f.players.playingPlayer()->finish(); // the bell ends and plays again
-    QTRY_VERIFY(dlg.m_hMciWnd != first);
-    const PlayerHandle second = dlg.m_hMciWnd;
+    QTRY_VERIFY(dlg.currentPlayer() != first);
+    const PlayerHandle second = dlg.currentPlayer();
     QVERIFY(second != first);
     const int created = f.players.created.size();
     FakeSoundPlayer* current = f.players.playingPlayer();
@@ -450,7 +450,7 @@ void RingingTest::staleNotificationIsConsumed()
     QCOMPARE(f.players.created.size(), created);
     QCOMPARE(f.players.playingPlayer(), current);
     QCOMPARE(current->stops + current->closes, 0);
-    QCOMPARE(dlg.m_hMciWnd, second);
+    QCOMPARE(dlg.currentPlayer(), second);
     // A mode other than stopped from the current player starts nothing either.
     QVERIFY(!dlg.OnPlayerNotifyMode(second, PlayerMode::Playing));
     QCOMPARE(f.players.created.size(), created);
@@ -467,7 +467,7 @@ void RingingTest::quizCancelledKeepsRinging()
         QTest::keyClick(quiz, Qt::Key_Escape);
     });
     dlg.OnStop();
-    QVERIFY(dlg.m_bRinging);
+    QVERIFY(dlg.ringing());
     QCOMPARE(f.players.playingPaths().size(), 1);
 }
 
@@ -487,7 +487,7 @@ void RingingTest::quizAnsweredStops()
         QTest::keyClick(answer, Qt::Key_Return);
     });
     dlg.OnStop();
-    QVERIFY(!dlg.m_bRinging);
+    QVERIFY(!dlg.ringing());
     QCOMPARE(f.boxes.size(), 1);
     QCOMPARE(f.boxes[0].text, QStringLiteral("正解！！"));
 }
@@ -498,7 +498,7 @@ void RingingTest::alarmClosesOpenSettingsDialog()
     CAlarmDlg& dlg = f.open();
     auto* settings = new QDialog(&dlg);
     settings->show();
-    dlg.m_pSettingDlg = settings;
+    dlg.setSettingDialog(settings);
     const QString before = alarmText(dlg);
     tickMonday(f, 7, 30, 0);
     QTRY_VERIFY(!settings->isVisible());

@@ -9,6 +9,9 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
+#include <cstdio>
+#include <cstdlib>
+
 CAlarmApp::CAlarmApp(int& argc, char** argv)
     : m_app(argc, argv)
 {
@@ -28,12 +31,20 @@ int CAlarmApp::InitInstance()
     InstallFontSubstitutions();
 
     MediaServices media;
-    CAlarmDlg dialog(AlarmServices{SystemClock::instance(), media.volume(), media.players()});
-    ShutdownWatcher watcher;
-    QObject::connect(&watcher, &ShutdownWatcher::shutdownRequested, &dialog, [&dialog] {
-        dialog.SaveForShutdown();
-        QCoreApplication::exit(0);
-    });
-    dialog.DoModal();
+    {
+        CAlarmDlg dialog(AlarmServices{SystemClock::instance(), media.volume(), media.players(), {}, &media});
+        ShutdownWatcher watcher;
+        QObject::connect(&watcher, &ShutdownWatcher::shutdownRequested, &dialog, [&dialog] {
+            dialog.SaveForShutdown();
+            QCoreApplication::exit(0);
+        });
+        dialog.DoModal();
+    }
+    // Everything is saved by now. A player thread stuck in the media framework must not
+    // keep the program alive, nor take it down with it while the rest is torn down.
+    if (!media.shutdown()) {
+        std::fflush(nullptr);
+        std::_Exit(0);
+    }
     return 0;
 }

@@ -108,6 +108,7 @@ CAlarmDlg::CAlarmDlg(AlarmServices services, QWidget* parent)
     connect(&m_players, &PlayerHost::notifyMode, this,
             [this](PlayerHandle player, PlayerMode mode) { OnPlayerNotifyMode(player, mode); });
 
+    InitSoundServices();
     m_timers.setGate(m_services.timerGate);
     m_timers.setAlignedId(IDT_CLOCK);
     if (!OnInitDialog())

@@ -46,6 +46,8 @@ public:
     PlayerHandle CreatePlayer(const QString& path);
     void StopPlayer(PlayerHandle player);
     bool OnPlayerNotifyMode(PlayerHandle player, PlayerMode mode);
+    // The sound player cannot be loaded: the window's title says that the bell rings instead.
+    void OnPlayerUnavailable(const QString& reason);
 
     // Commands.
     void OnExit();
@@ -99,6 +101,7 @@ private:
     bool WriteWindowPosition();
     bool SaveAll(QString* error);
     void PrepareAlarmSound(const LocalTime& now);
+    void InitSoundServices();
 
     AlarmServices m_services;
     QHash<int, QWidget*> m_controls;
@@ -113,6 +116,7 @@ private:
     bool m_bClosing = false;      // an accepted close is under way
     bool m_bStaysOnTop = false;   // set by the first drag
     bool m_bSoundPrepared = false;
+    bool m_bPlayerUnavailable = false; // the title says so
 
     CColorStatic* m_stClock = nullptr;
     CColorStatic* m_stAlarmTime = nullptr;

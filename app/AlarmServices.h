@@ -6,10 +6,14 @@
 class Clock;
 class VolumeBackend;
 class SoundPlayerFactory;
+class MediaServices;
 
 struct AlarmServices {
     Clock& clock;
     VolumeBackend& volume;
     SoundPlayerFactory& players;
     WindowTimers::Gate timerGate = {}; // empty: every timer can be created
+    // The media module's loader: the compiled-in bell's players and whether the module can
+    // be used. Null: every sound comes from players.
+    MediaServices* media = nullptr;
 };

@@ -179,19 +179,23 @@ bool ThreadedPlayerFactory::shutdown(int timeoutMs)
     }
     // Behind whatever each thread still has to do (destroying its player, as a rule).
     for (const auto& [thread, context] : m_shared->threads)
-        QMetaObject::invokeMethod(context, [] { QThread::currentThread()->quit(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            context, [] { QThread::currentThread()->quit(); }, Qt::QueuedConnection);
     const QDeadlineTimer deadline(timeoutMs);
-    for (auto it = m_shared->threads.begin(); it != m_shared->threads.end();) {
-        QThread* thread = it->first;
-        if (!thread->wait(deadline)) {
-            m_stuck = true;
-            ++it;
-            continue;
+    // A second look, without waiting, at the threads passed over while waiting for a stuck one.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (auto it = m_shared->threads.begin(); it != m_shared->threads.end();) {
+            QThread* thread = it->first;
+            if (!thread->wait(pass == 0 ? deadline : QDeadlineTimer(0))) {
+                ++it;
+                continue;
+            }
+            delete it->second;
+            delete thread;
+            it = m_shared->threads.erase(it);
         }
-        delete it->second;
-        delete thread;
-        it = m_shared->threads.erase(it);
     }
+    m_stuck = !m_shared->threads.empty();
     return !m_stuck;
 }
 

@@ -24,7 +24,7 @@ public:
     virtual ~SoundPlayer() = default;
 
     virtual void open(const QString& path) = 0;
-    virtual void play() = 0;  // from the beginning
+    virtual void play() = 0; // from the beginning
     virtual void stop() = 0;
     virtual void close() = 0; // releases the file and the audio device
     // True when the sound could not be played (missing, undecodable, no device):

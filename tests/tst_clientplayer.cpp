@@ -19,7 +19,7 @@ QList<ClientSoundPlayerFactory::Program> programsNamed(const QStringList& names)
 {
     QList<ClientSoundPlayerFactory::Program> programs;
     for (const QString& name : names)
-        programs.append({name, {}});
+        programs.append({ name, {} });
     return programs;
 }
 
@@ -70,13 +70,13 @@ void TestClientPlayer::shouldPlayThroughFirstProgramThatWorks_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<bool>("plays");
 
-    const QStringList paplay{"paplay"};
+    const QStringList paplay { "paplay" };
     QTest::newRow("built-in bell") << paplay << "built-in bell" << true;
     QTest::newRow("WAV song") << paplay << "wav" << true;
     QTest::newRow("missing program, failing program, then one that works")
-        << QStringList{"korvalen-no-such-client", "false", "paplay"} << "built-in bell" << true;
-    QTest::newRow("no program found") << QStringList{"korvalen-no-such-client"} << "built-in bell" << false;
-    QTest::newRow("every program fails") << QStringList{"false"} << "built-in bell" << false;
+        << QStringList { "korvalen-no-such-client", "false", "paplay" } << "built-in bell" << true;
+    QTest::newRow("no program found") << QStringList { "korvalen-no-such-client" } << "built-in bell" << false;
+    QTest::newRow("every program fails") << QStringList { "false" } << "built-in bell" << false;
     QTest::newRow("a file the client cannot play") << paplay << "midi" << false;
     QTest::newRow("zero-byte WAV") << paplay << "empty wav" << false;
     QTest::newRow("missing file") << paplay << "missing" << false;
@@ -102,7 +102,7 @@ void TestClientPlayer::shouldPlayThroughFirstProgramThatWorks()
     QCOMPARE(player->failed(), !plays);
     const qint64 first = FirstSoundMs(samples, PulseFixture::recordingSampleRate);
     if (plays) {
-        QCOMPARE(log.modes, (QList<PlayerMode>{PlayerMode::Playing, PlayerMode::Stopped}));
+        QCOMPARE(log.modes, (QList<PlayerMode> { PlayerMode::Playing, PlayerMode::Stopped }));
         QVERIFY2(first >= 0, "nothing reached the sink");
         // Most of the sound was heard, not a blip (the bell and the tone last about a second).
         QVERIFY(LastSoundMs(samples, PulseFixture::recordingSampleRate) - first >= 500);
@@ -123,7 +123,7 @@ void TestClientPlayer::shouldFallSilentAtStopWithoutReport()
     QTest::qWait(500);
     QVERIFY(m_pulse.recordMonitorRms(500) < kSilent);
     // A requested stop is no end of the sound; and it can be played again.
-    QCOMPARE(log.modes, QList<PlayerMode>{PlayerMode::Playing});
+    QCOMPARE(log.modes, QList<PlayerMode> { PlayerMode::Playing });
     QVERIFY(!player->failed());
     player->play();
     QTRY_VERIFY_WITH_TIMEOUT(m_pulse.recordMonitorRms(100) > 0.1, 10000);
@@ -142,8 +142,7 @@ void TestClientPlayer::shouldKeepBuiltInSoundInPrivateFileRemovedWithFactory()
     qputenv("XDG_RUNTIME_DIR", savedRuntimeDir);
 
     QCOMPARE(QFileInfo(written).absolutePath(), runtimeDir.path());
-    QCOMPARE(QFile::permissions(written) & ~(QFile::ReadUser | QFile::WriteUser),
-             QFile::ReadOwner | QFile::WriteOwner);
+    QCOMPARE(QFile::permissions(written) & ~(QFile::ReadUser | QFile::WriteUser), QFile::ReadOwner | QFile::WriteOwner);
     QFile copy(written);
     QFile original(SongRotation::BuiltInBellPath());
     QVERIFY(copy.open(QIODevice::ReadOnly) && original.open(QIODevice::ReadOnly));

@@ -64,6 +64,12 @@ CAlarmDlg& MainWindowFixture::openWith(VolumeBackend& mixer, SoundPlayerFactory&
     return shown();
 }
 
+CAlarmDlg& MainWindowFixture::openWith(MediaServices& media)
+{
+    m_dlg = std::make_unique<CAlarmDlg>(AlarmServices{clock, media.volume(), media.players(), {}, &media});
+    return shown();
+}
+
 CAlarmDlg& MainWindowFixture::shown()
 {
     // The tests give every clock tick by hand, at the fake clock's time.

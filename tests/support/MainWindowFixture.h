@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/AlarmDlg.h"
+#include "audio/MediaServices.h"
 #include "support/FakeSoundPlayer.h"
 #include "support/FakeVolumeBackend.h"
 #include "support/FakeClock.h"
@@ -33,6 +34,8 @@ public:
     CAlarmDlg& open(WindowTimers::Gate gate = {});
     // Opens the window on a real mixer and real players instead of the fakes.
     CAlarmDlg& openWith(VolumeBackend& mixer, SoundPlayerFactory& playerFactory);
+    // Opens the window on the media module's loader, as the program does.
+    CAlarmDlg& openWith(MediaServices& media);
     CAlarmDlg& dlg() { return *m_dlg; }
     void closeWindow() { m_dlg.reset(); }
 

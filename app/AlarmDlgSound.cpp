@@ -97,8 +97,8 @@ void CAlarmDlg::InitSoundServices()
     MediaServices* media = m_services.media;
     if (!media)
         return;
-    // The bell of last resort never goes through the media module.
-    m_players.setBuiltInBellFactory(&media->builtInBell());
+    // The bells, the sounds of last resort, never go through the media module.
+    m_players.setBellPlayers(&media->bellPlayers(), [this](const QString& path) { return m_rotation.IsBell(path); });
     media->setUnavailableCallback([window = QPointer<CAlarmDlg>(this)](const QString& reason) {
         if (window)
             window->OnPlayerUnavailable(reason);

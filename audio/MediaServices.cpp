@@ -158,3 +158,10 @@ std::unique_ptr<SoundPlayer> MediaServices::LazyPlayers::createPlayer()
         return m_owner.m_threadedPlayers->createPlayer();
     return m_owner.m_clientPlayers.createPlayer();
 }
+
+std::unique_ptr<SoundPlayer> MediaServices::BellPlayers::createPlayer()
+{
+    if (m_owner.m_clientPlayers.foundPrograms().isEmpty())
+        return m_owner.m_players.createPlayer();
+    return m_owner.m_clientPlayers.createPlayer();
+}

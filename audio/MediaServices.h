@@ -31,8 +31,11 @@ public:
     // Players for songs and the bell file: the module's, each on a thread of its own, or
     // the client program's when the module cannot be loaded.
     SoundPlayerFactory& players() { return m_players; }
-    // Players for the compiled-in bell: always the client program's.
-    SoundPlayerFactory& builtInBell() { return m_clientPlayers; }
+    // Players for the bells (the bell file and the compiled-in bell): the client program's,
+    // whether the module loads or not. They start within a few tens of milliseconds, so a
+    // short bell that repeats leaves hardly a gap. Only where no client program is found,
+    // the same as players().
+    SoundPlayerFactory& bellPlayers() { return m_bellPlayers; }
 
     // Who hears, once, that the module cannot be used, with the reason. Called at once
     // when that is already known.
@@ -76,6 +79,15 @@ private:
         MediaServices& m_owner;
     };
 
+    class BellPlayers final : public SoundPlayerFactory {
+    public:
+        explicit BellPlayers(MediaServices& owner) : m_owner(owner) {}
+        std::unique_ptr<SoundPlayer> createPlayer() override;
+
+    private:
+        MediaServices& m_owner;
+    };
+
     void fail(const QString& reason);
 
     QStringList m_modulePlaces;
@@ -90,4 +102,5 @@ private:
     ClientSoundPlayerFactory m_clientPlayers;
     LazyVolume m_volume{*this};
     LazyPlayers m_players{*this};
+    BellPlayers m_bellPlayers{*this};
 };

@@ -1,8 +1,6 @@
 // Keeps the alarm's players by handle and turns their reports into notifications.
 #include "audio/PlayerHost.h"
 
-#include "audio/SongRotation.h"
-
 #include <QTimer>
 
 // How notifications are delivered: always posted to the event loop, never from inside
@@ -45,10 +43,16 @@ PlayerHost::~PlayerHost()
     m_players.clear();
 }
 
+void PlayerHost::setBellPlayers(SoundPlayerFactory* factory, std::function<bool(const QString&)> isBell)
+{
+    m_bellFactory = isBell ? factory : nullptr;
+    m_isBell = std::move(isBell);
+}
+
 PlayerHandle PlayerHost::create(const QString& path)
 {
     std::unique_ptr<SoundPlayer> player;
-    if (m_bellFactory && path == SongRotation::BuiltInBellPath())
+    if (m_bellFactory && m_isBell(path))
         player = m_bellFactory->createPlayer();
     else
         player = m_prepared ? std::move(m_prepared) : m_factory.createPlayer();
@@ -134,8 +138,8 @@ void PlayerHost::prepare(const QString& path)
     // first of which takes most of a second on a cold start.
     if (m_prepared)
         return;
-    if (m_bellFactory && path == SongRotation::BuiltInBellPath())
-        return; // the bell's own player needs no preparing
+    if (m_bellFactory && m_isBell(path))
+        return; // a bell's own player needs no preparing
     m_prepared = m_factory.createPlayer();
 }
 

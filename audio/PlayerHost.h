@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 
@@ -21,9 +22,10 @@ public:
     explicit PlayerHost(SoundPlayerFactory& factory, QObject* parent = nullptr);
     ~PlayerHost() override;
 
-    // The bell compiled into the program is the sound of last resort: when set, its
-    // players come from this factory (which needs no media framework) instead.
-    void setBuiltInBellFactory(SoundPlayerFactory* factory) { m_bellFactory = factory; }
+    // The bells (the bell file and the one compiled into the program, the sounds of last
+    // resort): when set, the paths that isBell picks get their players from this factory,
+    // which needs no media framework, instead.
+    void setBellPlayers(SoundPlayerFactory* factory, std::function<bool(const QString&)> isBell);
 
     // Creates a player for path and opens the file in it.
     PlayerHandle create(const QString& path);
@@ -62,6 +64,7 @@ private:
 
     SoundPlayerFactory& m_factory;
     SoundPlayerFactory* m_bellFactory = nullptr;
+    std::function<bool(const QString&)> m_isBell;
     PlayerHandle m_nextHandle = 1;
     std::unordered_map<PlayerHandle, Entry> m_players;
     std::unique_ptr<SoundPlayer> m_prepared; // made ahead, no file opened yet

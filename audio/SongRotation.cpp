@@ -47,6 +47,11 @@ QString SongRotation::BuiltInBellPath()
     return QStringLiteral(":/bell.wav");
 }
 
+bool SongRotation::IsBell(const QString& path) const
+{
+    return path == BuiltInBellPath() || m_bellCandidates.contains(path);
+}
+
 void SongRotation::BuildSongMask(const SongSlots& songs)
 {
     m_nNextSong = 0;

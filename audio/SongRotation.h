@@ -38,6 +38,8 @@ public:
 
     // The bell compiled into the program: the sound of last resort.
     static QString BuiltInBellPath();
+    // True for the compiled-in bell and for the bell file in any of its places.
+    bool IsBell(const QString& path) const;
 
     // A new alarm: the rotation starts at slot 0, the mask holds each enabled slot whose
     // file exists now, and nothing is left out. The mask is not rebuilt while the alarm lasts.

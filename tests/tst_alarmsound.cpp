@@ -162,14 +162,14 @@ void AlarmSoundTest::brokenSongNeitherSilencesAlarmNorHoldsUpWindow()
 
     // The broken song was tried once and left out; the bell rang in its place.
     QCOMPARE(dlg.rotation().FailedMask(), 1);
+    // It sounds from its second second on: at most a bell's own quiet tail and the start of
+    // the next, never the second-long silences of a player that blocks (the figures
+    // themselves are the benchmark's).
     const int rate = PulseFixture::recordingSampleRate;
-    const qsizetype window = rate / 10;
-    int windows = 0;
-    int audible = 0;
-    for (qsizetype at = 2 * rate; at + window <= samples.size(); at += window, ++windows)
-        audible += PulseFixture::rms(samples.mid(at, window)) > kAudible ? 1 : 0;
-    // Most of the time from the second second on (the figure itself is the benchmark's).
-    QVERIFY2(windows > 0 && audible * 10 >= windows * 7, qPrintable(QStringLiteral("%1/%2").arg(audible).arg(windows)));
+    const double share = SoundingShare(samples, rate, 2000, 500);
+    const qint64 silence = LongestSilenceMs(samples, rate, 2000);
+    QVERIFY2(share >= 0.8, qPrintable(QString::number(share)));
+    QVERIFY2(silence < 1000, qPrintable(QString::number(silence)));
     QVERIFY2(longestGap < 500, qPrintable(QString::number(longestGap)));
 
     dlg.OnStop();

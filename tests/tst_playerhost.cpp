@@ -25,7 +25,7 @@ private Q_SLOTS:
     void shouldHandOverPreparedPlayer();
     void shouldPauseBetweenFailuresWhenNothingCanPlay();
     void shouldDropPendingNotificationsWithTheHost();
-    void shouldMakeBuiltInBellWithItsOwnFactory();
+    void shouldMakeBellsWithTheirOwnFactory();
     void shouldGiveUpOnPlayerThatNeverAnswers();
 
 private:
@@ -239,30 +239,36 @@ void TestPlayerHost::shouldDropPendingNotificationsWithTheHost()
     QCOMPARE(heard, 0);
 }
 
-void TestPlayerHost::shouldMakeBuiltInBellWithItsOwnFactory()
+void TestPlayerHost::shouldMakeBellsWithTheirOwnFactory()
 {
     FakeSoundPlayerFactory bells;
-    m_host->setBuiltInBellFactory(&bells);
-    // Preparing for the bell makes nothing ahead: its own players need no loading.
+    const QString bellFile = QStringLiteral("/data/bell2.wav");
+    m_host->setBellPlayers(&bells, [&bellFile](const QString& path) {
+        return path == SongRotation::BuiltInBellPath() || path == bellFile;
+    });
+    // Preparing for a bell makes nothing ahead: its own players need no loading.
     m_host->prepare(SongRotation::BuiltInBellPath());
     QVERIFY(m_factory->created.isEmpty());
     QVERIFY(bells.created.isEmpty());
 
     m_host->prepare(QStringLiteral("/songs/1.mp3"));
     const PlayerHandle bell = m_host->create(SongRotation::BuiltInBellPath());
+    const PlayerHandle file = m_host->create(bellFile);
     m_host->play(bell);
     QCOMPARE(bells.playingPaths(), QStringList{SongRotation::BuiltInBellPath()});
+    QCOMPARE(bells.created.size(), 2);
+    QCOMPARE(bells.created.at(1)->path, bellFile);
     QCOMPARE(m_factory->created.size(), 1);
     QCOMPARE(m_factory->created.front()->opens, 0); // the prepared player waits for a song
 
-    // Songs and the bell file still come from the main factory, the prepared player first.
+    // Songs still come from the main factory, the prepared player first.
     const PlayerHandle song = m_host->create(QStringLiteral("/songs/1.mp3"));
-    const PlayerHandle bellFile = m_host->create(QStringLiteral("/data/bell2.wav"));
+    const PlayerHandle other = m_host->create(QStringLiteral("/songs/2.wav"));
     QCOMPARE(m_factory->created.size(), 2);
     QCOMPARE(m_factory->created.at(0)->path, QStringLiteral("/songs/1.mp3"));
-    QCOMPARE(m_factory->created.at(1)->path, QStringLiteral("/data/bell2.wav"));
-    QCOMPARE(bells.created.size(), 1);
-    QVERIFY(song != bell && bellFile != bell);
+    QCOMPARE(m_factory->created.at(1)->path, QStringLiteral("/songs/2.wav"));
+    QCOMPARE(bells.created.size(), 2);
+    QCOMPARE(std::set<PlayerHandle>({bell, file, song, other}).size(), size_t(4));
     m_host.reset(); // its players go before their factories
 }
 

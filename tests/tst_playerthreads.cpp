@@ -18,10 +18,10 @@ namespace {
 class ScriptedPlayer final : public SoundPlayer {
 public:
     struct Script {
-        std::atomic<int> closeMs{0};
-        std::atomic<bool> closing{false}; // some player is inside close() now
-        QSemaphore playGate{1000};        // play() takes one; none left: play() hangs
-        std::atomic<Qt::HANDLE> lastThread{nullptr};
+        std::atomic<int> closeMs { 0 };
+        std::atomic<bool> closing { false }; // some player is inside close() now
+        QSemaphore playGate { 1000 }; // play() takes one; none left: play() hangs
+        std::atomic<Qt::HANDLE> lastThread { nullptr };
     };
 
     explicit ScriptedPlayer(Script& script)
@@ -43,7 +43,7 @@ public:
         if (m_path == u"ends at once")
             reportMode(PlayerMode::Stopped);
     }
-    void stop() override {}
+    void stop() override { }
     void close() override
     {
         m_script.closing = true;
@@ -102,8 +102,8 @@ void TestPlayerThreads::shouldRunPlayersOffCallingThreadAndReportBack()
         broken->open(QStringLiteral("broken"));
         broken->play();
         QVERIFY(songReports.modes.isEmpty()); // reports are posted, never made inside a call
-        QTRY_COMPARE(songReports.modes, QList<PlayerMode>{PlayerMode::Playing});
-        QTRY_COMPARE(brokenReports.modes, QList<PlayerMode>{PlayerMode::Stopped});
+        QTRY_COMPARE(songReports.modes, QList<PlayerMode> { PlayerMode::Playing });
+        QTRY_COMPARE(brokenReports.modes, QList<PlayerMode> { PlayerMode::Stopped });
         QVERIFY(broken->failed());
         QVERIFY(!song->failed());
         QVERIFY(songReports.onCallerThread && brokenReports.onCallerThread);
@@ -129,9 +129,7 @@ void TestPlayerThreads::shouldKeepCallerResponsiveWhilePlayerBlocks()
     qint64 longestGap = 0;
     QElapsedTimer sinceTick;
     QTimer ticker;
-    connect(&ticker, &QTimer::timeout, this, [&] {
-        longestGap = std::max(longestGap, sinceTick.restart());
-    });
+    connect(&ticker, &QTimer::timeout, this, [&] { longestGap = std::max(longestGap, sinceTick.restart()); });
     sinceTick.start();
     ticker.start(10);
 
@@ -143,7 +141,7 @@ void TestPlayerThreads::shouldKeepCallerResponsiveWhilePlayerBlocks()
     Reports nextReports(*next);
     next->open(QStringLiteral("bell"));
     next->play();
-    QTRY_COMPARE(nextReports.modes, QList<PlayerMode>{PlayerMode::Playing});
+    QTRY_COMPARE(nextReports.modes, QList<PlayerMode> { PlayerMode::Playing });
     QVERIFY2(inner.script.closing.load(), "the next sound waited for the broken one to close");
     QTRY_VERIFY_WITH_TIMEOUT(!inner.script.closing.load(), 5000);
     ticker.stop();
@@ -163,7 +161,7 @@ void TestPlayerThreads::shouldDropReportsOfEarlierCalls()
     player->play();
     player->stop();
     player->play();
-    QTRY_COMPARE(reports.modes, (QList<PlayerMode>{PlayerMode::Playing, PlayerMode::Stopped}));
+    QTRY_COMPARE(reports.modes, (QList<PlayerMode> { PlayerMode::Playing, PlayerMode::Stopped }));
     QTest::qWait(100);
     QCOMPARE(reports.modes.size(), 2);
 }
@@ -178,7 +176,7 @@ void TestPlayerThreads::shouldLeaveStuckThreadBehindAtShutdown()
     Reports fineReports(*fine);
     fine->open(QStringLiteral("song"));
     fine->play();
-    QTRY_COMPARE(fineReports.modes, QList<PlayerMode>{PlayerMode::Playing});
+    QTRY_COMPARE(fineReports.modes, QList<PlayerMode> { PlayerMode::Playing });
     inner.script.playGate.acquire(inner.script.playGate.available()); // the next play() hangs
     stuck->open(QStringLiteral("song"));
     stuck->play();

@@ -206,6 +206,9 @@ void TestSongRotation::shouldFindBellFileInLaterPlace()
     SongRotation rotation({absent, m_bell});
     rotation.BuildSongMask(slots({"off", "off", "off"}));
     QCOMPARE(token(rotation.PlayNextSong()), QStringLiteral("bell"));
+    // Whichever place it comes from, the bell is told from the songs.
+    QVERIFY(rotation.IsBell(absent) && rotation.IsBell(m_bell) && rotation.IsBell(SongRotation::BuiltInBellPath()));
+    QVERIFY(!rotation.IsBell(m_dir->filePath(QStringLiteral("song1.mp3"))));
 }
 
 void TestSongRotation::shouldKeepAlarmSoundingThroughPlayerFailures()

@@ -1,6 +1,7 @@
 // The real program at an alarm, where the sound cannot come from the media module's song
 // player: without the module beside it, or with a song that cannot be decoded. It rings
 // all the same, and a signal still ends it at once.
+#include "support/ProgramRun.h"
 #include "support/PulseFixture.h"
 
 #include <QElapsedTimer>
@@ -70,13 +71,8 @@ void ProgramSoundTest::ringsAndEndsOnSignal()
             ini.write("MUSIC1_CHK=1\nMUSIC1=" + songPath.toUtf8() + "\n");
         }
     }
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    // Monday 07:29:56, four seconds before the default alarm; the monotonic clock stays real.
-    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral("/usr/lib/x86_64-linux-gnu/faketime/libfaketimeMT.so.1"));
-    env.insert(QStringLiteral("FAKETIME"), QStringLiteral("@2026-12-14 07:29:56"));
-    env.insert(QStringLiteral("FAKETIME_DONT_FAKE_MONOTONIC"), QStringLiteral("1"));
-    env.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
-    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0:verify_asan_link_order=0"));
+    // Monday 07:29:56, four seconds before the default alarm.
+    const QProcessEnvironment env = FakedTimeEnvironment(QStringLiteral("2026-12-14 07:29:56"));
     QProcess korvalen;
     korvalen.setProcessEnvironment(env);
     korvalen.setWorkingDirectory(dir.path());
@@ -84,10 +80,7 @@ void ProgramSoundTest::ringsAndEndsOnSignal()
     korvalen.start(program, {});
     QVERIFY(korvalen.waitForStarted());
 
-    QElapsedTimer waited;
-    waited.start();
-    double rms = 0;
-    while ((rms = m_pulse.recordMonitorRms(250)) <= kAudible && waited.elapsed() < 25000) { }
+    double rms = m_pulse.waitForSound(25000, kAudible);
     QVERIFY2(rms > kAudible, qPrintable(QString::number(rms)));
     // It goes on sounding, not a single blip before a silence.
     QTest::qWait(1000);

@@ -13,7 +13,7 @@ struct AlarmServices {
     VolumeBackend& volume;
     SoundPlayerFactory& players;
     WindowTimers::Gate timerGate = {}; // empty: every timer can be created
-    // The media module's loader: the compiled-in bell's players and whether the module can
-    // be used. Null: every sound comes from players.
+    // The media module's loader: the bells' own players and whether the module can be
+    // used. Null: every sound comes from players.
     MediaServices* media = nullptr;
 };

@@ -1,7 +1,8 @@
 // The real mixer and players. The media module (the media framework and the sound-server
 // client library) is loaded on first use, or when asked ahead of an alarm, not at start-up.
-// The bell compiled into the program never depends on it: its players start a sound-server
-// client program, and so do all players when the module cannot be loaded.
+// The bells (the bell file and the one compiled into the program) never depend on it: their
+// players start a sound-server client program, and so do all players when the module
+// cannot be loaded.
 #pragma once
 
 #include "audio/ClientSoundPlayer.h"

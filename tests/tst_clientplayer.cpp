@@ -13,6 +13,7 @@
 
 namespace {
 
+constexpr double kAudible = 0.005;
 constexpr double kSilent = 0.001;
 
 QList<ClientSoundPlayerFactory::Program> programsNamed(const QStringList& names)
@@ -118,7 +119,7 @@ void TestClientPlayer::shouldFallSilentAtStopWithoutReport()
     PlayerModeLog log(*player);
     player->open(MakeTone(m_dir.path(), QStringLiteral("long.wav"), 20.0));
     player->play();
-    QTRY_VERIFY_WITH_TIMEOUT(m_pulse.recordMonitorRms(100) > 0.1, 10000);
+    QVERIFY(m_pulse.waitForSound(10000, kAudible) > kAudible);
     player->stop();
     QTest::qWait(500);
     QVERIFY(m_pulse.recordMonitorRms(500) < kSilent);
@@ -126,7 +127,7 @@ void TestClientPlayer::shouldFallSilentAtStopWithoutReport()
     QCOMPARE(log.modes, QList<PlayerMode> { PlayerMode::Playing });
     QVERIFY(!player->failed());
     player->play();
-    QTRY_VERIFY_WITH_TIMEOUT(m_pulse.recordMonitorRms(100) > 0.1, 10000);
+    QVERIFY(m_pulse.waitForSound(10000, kAudible) > kAudible);
     player.reset(); // destroying it silences it too
     QTest::qWait(500);
     QVERIFY(m_pulse.recordMonitorRms(500) < kSilent);

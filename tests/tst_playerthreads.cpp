@@ -3,6 +3,7 @@
 // the end of the program.
 #include "audio/PlayerThreads.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QMutex>
 #include <QSemaphore>
@@ -70,7 +71,7 @@ struct Reports {
     {
         player.setModeCallback([this](PlayerMode mode) {
             modes << mode;
-            onCallerThread = onCallerThread && QThread::currentThread() == qApp->thread();
+            onCallerThread = onCallerThread && QThread::currentThread() == QCoreApplication::instance()->thread();
         });
     }
     QList<PlayerMode> modes;

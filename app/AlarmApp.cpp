@@ -11,6 +11,9 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
+#include <cstdio>
+#include <cstdlib>
+
 CAlarmApp::CAlarmApp(int& argc, char** argv)
     : m_app(argc, argv)
 {
@@ -30,14 +33,23 @@ int CAlarmApp::InitInstance()
     InstallFontSubstitutions();
 
     MediaServices media;
-    // The sound server's calls leave the window's thread; the worker ends before the mixer goes.
-    ThreadVolumeRunner volumeWorker;
-    CAlarmDlg dialog(AlarmServices{theConfig, SystemClock::instance(), media.volume(), media.players(), {}, volumeWorker});
-    ShutdownWatcher watcher;
-    QObject::connect(&watcher, &ShutdownWatcher::shutdownRequested, &dialog, [&dialog] {
-        dialog.SaveForShutdown();
-        QCoreApplication::exit(0);
-    });
-    dialog.DoModal();
+    {
+        // The sound server's calls leave the window's thread; the worker ends before the mixer goes.
+        ThreadVolumeRunner volumeWorker;
+        CAlarmDlg dialog(
+            AlarmServices{theConfig, SystemClock::instance(), media.volume(), media.players(), {}, volumeWorker, &media});
+        ShutdownWatcher watcher;
+        QObject::connect(&watcher, &ShutdownWatcher::shutdownRequested, &dialog, [&dialog] {
+            dialog.SaveForShutdown();
+            QCoreApplication::exit(0);
+        });
+        dialog.DoModal();
+    }
+    // Everything is saved by now. A player thread stuck in the media framework must not
+    // keep the program alive, nor take it down with it while the rest is torn down.
+    if (!media.shutdown()) {
+        std::fflush(nullptr);
+        std::_Exit(0);
+    }
     return 0;
 }

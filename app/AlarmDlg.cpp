@@ -1,5 +1,6 @@
 #include "app/AlarmDlg.h"
 
+#include "audio/MediaServices.h"
 #include "base/DialogResult.h"
 #include "config/AlarmConfig.h"
 #include "config/IniAccess.h"
@@ -87,6 +88,7 @@ CAlarmDlg::CAlarmDlg(AlarmServices services, QWidget* parent)
     connect(&m_players, &PlayerHost::notifyMode, this,
             [this](PlayerHandle player, PlayerMode mode) { OnPlayerNotifyMode(player, mode); });
 
+    InitSoundServices();
     m_timers.setGate(m_services.timerGate);
     m_timers.setAlignedId(IDT_CLOCK);
     if (!OnInitDialog())
@@ -95,8 +97,10 @@ CAlarmDlg::CAlarmDlg(AlarmServices services, QWidget* parent)
 
 CAlarmDlg::~CAlarmDlg()
 {
-    // No volume task may outlive the members it uses.
+    // No volume task may outlive the members it uses, and the loader no longer reports here.
     m_services.volumeRunner.finish(kVolumeShutdownBound);
+    if (m_services.media)
+        m_services.media->setUnavailableCallback({});
 }
 
 int CAlarmDlg::DoModal()

@@ -47,6 +47,8 @@ public:
     PlayerHandle CreatePlayer(const QString& path);
     void StopPlayer(PlayerHandle player);
     bool OnPlayerNotifyMode(PlayerHandle player, PlayerMode mode);
+    // The sound player cannot be loaded: the window's title says that the bell rings instead.
+    void OnPlayerUnavailable(const QString& reason);
 
     // Commands.
     void OnExit();
@@ -105,6 +107,7 @@ private:
     QPoint WindowPosition() const;
     bool SaveAll(QString* error);
     void PrepareAlarmSound(const LocalTime& now);
+    void InitSoundServices();
     NextAlarm nextAlarm() const { return NextAlarm{m_nAlarmWday, m_nAlarmHour, m_nAlarmMinute, m_nAlarmDay}; }
 
     // State, with the names of the description.
@@ -146,6 +149,7 @@ private:
     QPoint m_dragStartGlobal;     // the cursor on the screen when the drag began
     QPoint m_dragStartPos;        // the window's position then
     bool m_bSoundPrepared = false;
+    bool m_bPlayerUnavailable = false; // the title says so
 
     CColorStatic* m_stClock = nullptr;
     CColorStatic* m_stAlarmTime = nullptr;

@@ -2,9 +2,16 @@
 // player's report that a song has ended.
 #include "app/AlarmDlg.h"
 
+#include "audio/MediaServices.h"
 #include "config/AlarmConfig.h"
 
+#include <QPointer>
+
 namespace {
+
+// Added to the window's title, where it covers none of the window's own texts and is seen
+// on the task bar as well.
+constexpr char kPlayerUnavailableSuffix[] = "（音声プレーヤーを読み込めません。ベルで鳴らします）";
 
 SongSlots CurrentSongSlots(const CAlarmConfig& config)
 {
@@ -83,4 +90,29 @@ void CAlarmDlg::PrepareAlarmSound(const LocalTime& now)
     const QString first = probe.PlayNextSong();
     if (!first.isEmpty())
         m_players.prepare(first);
+}
+
+void CAlarmDlg::InitSoundServices()
+{
+    MediaServices* media = m_services.media;
+    if (!media)
+        return;
+    // The bells, the sounds of last resort, never go through the media module.
+    m_players.setBellPlayers(&media->bellPlayers(), [this](const QString& path) { return m_rotation.IsBell(path); });
+    // The module may first be loaded on the volume's worker thread: the window hears of it
+    // on its own thread.
+    media->setUnavailableCallback([this](const QString& reason) {
+        QMetaObject::invokeMethod(this, [this, reason] { OnPlayerUnavailable(reason); }, Qt::AutoConnection);
+    });
+    // Only whether the module is there: it is loaded when an alarm comes near.
+    media->findModule();
+}
+
+void CAlarmDlg::OnPlayerUnavailable(const QString& reason)
+{
+    Q_UNUSED(reason); // the loader has logged it
+    if (m_bPlayerUnavailable)
+        return;
+    m_bPlayerUnavailable = true;
+    setWindowTitle(windowTitle() + QString::fromUtf8(kPlayerUnavailableSuffix));
 }

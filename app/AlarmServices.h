@@ -8,6 +8,7 @@ class CAlarmConfig;
 class Clock;
 class VolumeBackend;
 class SoundPlayerFactory;
+class MediaServices;
 
 struct AlarmServices {
     // The settings record the window loads at start, works with and saves at close.
@@ -18,4 +19,7 @@ struct AlarmServices {
     WindowTimers::Gate timerGate = {}; // empty: every timer can be created
     // Where the master volume's calls run; by default at once, on the window's thread.
     VolumeRunner& volumeRunner = InlineVolumeRunner::shared();
+    // The media module's loader: the bells' own players and whether the module can be
+    // used. Null: every sound comes from players.
+    MediaServices* media = nullptr;
 };

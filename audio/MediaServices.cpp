@@ -1,28 +1,17 @@
+// Loading the media module, and the players to use with it or without it.
 #include "audio/MediaServices.h"
 
 #include "audio/MediaModuleApi.h"
+#include "audio/PlayerThreads.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QStringList>
+#include <QFileInfo>
 
-#include <cstdio>
 #include <dlfcn.h>
 
-namespace {
-
-// Stands in for a player when the module is missing: it cannot play, and says so.
-class UnplayableSound final : public SoundPlayer {
-public:
-    void open(const QString&) override {}
-    void play() override { Q_EMIT modeChanged(PlayerMode::Stopped); }
-    void stop() override {}
-    void close() override {}
-    bool failed() const override { return true; }
-};
-
-QStringList ModuleCandidates()
+QStringList MediaServices::defaultModulePlaces()
 {
     QStringList places;
     if (QCoreApplication::instance())
@@ -31,16 +20,61 @@ QStringList ModuleCandidates()
     return places;
 }
 
-} // namespace
-
-MediaServices::MediaServices() = default;
+MediaServices::MediaServices(QStringList modulePlaces)
+    : m_modulePlaces(std::move(modulePlaces))
+{
+}
 
 MediaServices::~MediaServices()
 {
+    if (!shutdown())
+        return; // a stuck thread may still use the module's objects: they stay
     // The module's objects go before the module; the module itself stays mapped, as
     // the media framework it pulled in may still have threads winding down.
+    m_threadedPlayers.reset();
     m_realPlayers.reset();
     m_realVolume.reset();
+}
+
+bool MediaServices::shutdown()
+{
+    if (m_threadedPlayers && !m_stuck && !m_threadedPlayers->shutdown(ThreadedPlayerFactory::kDefaultShutdownMs)) {
+        m_stuck = true;
+        qWarning("korvalen: a sound player did not end in time and was left behind");
+        // Whatever the stuck thread still holds must outlive this object.
+        (void)m_threadedPlayers.release();
+        (void)m_realPlayers.release();
+    }
+    return !m_stuck;
+}
+
+void MediaServices::setUnavailableCallback(std::function<void(const QString&)> callback)
+{
+    m_unavailable = std::move(callback);
+    if (!m_error.isEmpty() && m_unavailable)
+        m_unavailable(m_error);
+}
+
+void MediaServices::fail(const QString& reason)
+{
+    if (!m_error.isEmpty())
+        return;
+    m_error = reason;
+    qWarning("korvalen: the sound player cannot be loaded, the alarm rings the built-in bell instead: %s",
+             qPrintable(reason));
+    if (m_unavailable)
+        m_unavailable(reason);
+}
+
+bool MediaServices::findModule()
+{
+    for (const QString& place : std::as_const(m_modulePlaces)) {
+        if (QFileInfo(place).isFile())
+            return true;
+    }
+    fail(QStringLiteral("%1 not found in %2")
+             .arg(QString::fromLatin1(kMediaModuleFile), m_modulePlaces.join(QStringLiteral(", "))));
+    return false;
 }
 
 bool MediaServices::load()
@@ -49,25 +83,31 @@ bool MediaServices::load()
     if (m_tried)
         return m_realVolume && m_realPlayers;
     m_tried = true;
-    for (const QString& path : ModuleCandidates()) {
-        m_handle = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
+    if (!findModule())
+        return false;
+    QString reason;
+    for (const QString& place : std::as_const(m_modulePlaces)) {
+        if (!QFileInfo(place).isFile())
+            continue;
+        m_handle = dlopen(QFile::encodeName(place).constData(), RTLD_NOW | RTLD_LOCAL);
         if (m_handle)
             break;
-        m_error = QString::fromLocal8Bit(dlerror());
+        // Names the library that is missing or broken, the module's own or one it needs.
+        reason = QString::fromLocal8Bit(dlerror());
     }
     if (!m_handle) {
-        std::fprintf(stderr, "korvalen: cannot load the media module: %s\n", qPrintable(m_error));
+        fail(reason);
         return false;
     }
     auto createVolume = reinterpret_cast<CreateVolumeBackendFn>(dlsym(m_handle, kCreateVolumeBackend));
     auto createPlayers = reinterpret_cast<CreatePlayerFactoryFn>(dlsym(m_handle, kCreatePlayerFactory));
     if (!createVolume || !createPlayers) {
-        m_error = QStringLiteral("the media module lacks its entry points");
-        std::fprintf(stderr, "korvalen: %s\n", qPrintable(m_error));
+        fail(QStringLiteral("%1 lacks its entry points").arg(QString::fromLatin1(kMediaModuleFile)));
         return false;
     }
     m_realVolume.reset(createVolume());
     m_realPlayers.reset(createPlayers());
+    m_threadedPlayers = std::make_unique<ThreadedPlayerFactory>(*m_realPlayers);
     return true;
 }
 
@@ -115,8 +155,14 @@ void MediaServices::LazyVolume::closeDevice()
 
 std::unique_ptr<SoundPlayer> MediaServices::LazyPlayers::createPlayer()
 {
-    m_owner.load();
-    if (!m_owner.m_realPlayers)
-        return std::make_unique<UnplayableSound>();
-    return m_owner.m_realPlayers->createPlayer();
+    if (m_owner.load() && m_owner.m_threadedPlayers)
+        return m_owner.m_threadedPlayers->createPlayer();
+    return m_owner.m_clientPlayers.createPlayer();
+}
+
+std::unique_ptr<SoundPlayer> MediaServices::BellPlayers::createPlayer()
+{
+    if (m_owner.m_clientPlayers.foundPrograms().isEmpty())
+        return m_owner.m_players.createPlayer();
+    return m_owner.m_clientPlayers.createPlayer();
 }

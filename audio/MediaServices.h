@@ -1,30 +1,61 @@
-// The real mixer and players, from the media module, which is loaded on first use (or
-// when asked ahead of an alarm), not at start-up.
+// The real mixer and players. The media module (the media framework and the sound-server
+// client library) is loaded on first use, or when asked ahead of an alarm, not at start-up.
+// The bells (the bell file and the one compiled into the program) never depend on it: their
+// players start a sound-server client program, and so do all players when the module
+// cannot be loaded.
 #pragma once
 
-#include "audio/PlayerHost.h"
+#include "audio/ClientSoundPlayer.h"
+#include "audio/SoundPlayer.h"
 #include "audio/VolumeBackend.h"
 
 #include <QString>
+#include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 
+class ThreadedPlayerFactory;
+
 class MediaServices {
 public:
-    MediaServices();
+    // Beside the executable, then the installed module directory.
+    static QStringList defaultModulePlaces();
+
+    explicit MediaServices(QStringList modulePlaces = defaultModulePlaces());
+    // Ends the players' threads, waiting for them within a bound (see shutdown()).
     ~MediaServices();
     MediaServices(const MediaServices&) = delete;
     MediaServices& operator=(const MediaServices&) = delete;
 
     VolumeBackend& volume() { return m_volume; }
+    // Players for songs and the bell file: the module's, each on a thread of its own, or
+    // the client program's when the module cannot be loaded.
     SoundPlayerFactory& players() { return m_players; }
+    // Players for the bells (the bell file and the compiled-in bell): the client program's,
+    // whether the module loads or not. They start within a few tens of milliseconds, so a
+    // short bell that repeats leaves hardly a gap. Only where no client program is found,
+    // the same as players().
+    SoundPlayerFactory& bellPlayers() { return m_bellPlayers; }
 
-    // Loads the module now; true when it is loaded. Failing that, the mixer reports
-    // failure for every operation and players report that they cannot play. Safe to call
-    // from any thread: the mixer is used on the volume's own worker thread.
+    // Who hears, once, that the module cannot be used, with the reason. Called at once
+    // when that is already known.
+    void setUnavailableCallback(std::function<void(const QString& reason)> callback);
+    // Looks for the module file without loading anything: cheap enough for start-up.
+    // False (and reported) when it is nowhere to be found.
+    bool findModule();
+    // Loads the module now; true when it is loaded. Failing that (reported), the mixer
+    // reports failure for every operation and the players are the client program's. Safe
+    // to call from any thread: the mixer is used on the volume's own worker thread.
     bool load();
+    // False once the module is known to be unusable.
+    bool available() const { return m_error.isEmpty(); }
     QString error() const { return m_error; }
+
+    // Ends the players' threads, waiting for them at most a bound in all; false when a
+    // thread was stuck and has been left behind.
+    bool shutdown();
 
 private:
     class LazyVolume final : public VolumeBackend {
@@ -52,11 +83,28 @@ private:
     };
 
     std::mutex m_loadMutex;
+    class BellPlayers final : public SoundPlayerFactory {
+    public:
+        explicit BellPlayers(MediaServices& owner) : m_owner(owner) {}
+        std::unique_ptr<SoundPlayer> createPlayer() override;
+
+    private:
+        MediaServices& m_owner;
+    };
+
+    void fail(const QString& reason);
+
+    QStringList m_modulePlaces;
     void* m_handle = nullptr;
     bool m_tried = false;
+    bool m_stuck = false; // a player thread was left behind: the module's objects stay
     QString m_error;
+    std::function<void(const QString&)> m_unavailable;
     std::unique_ptr<VolumeBackend> m_realVolume;
     std::unique_ptr<SoundPlayerFactory> m_realPlayers;
+    std::unique_ptr<ThreadedPlayerFactory> m_threadedPlayers;
+    ClientSoundPlayerFactory m_clientPlayers;
     LazyVolume m_volume{*this};
     LazyPlayers m_players{*this};
+    BellPlayers m_bellPlayers{*this};
 };

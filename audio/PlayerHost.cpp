@@ -16,10 +16,17 @@
 // Sounds that fail one after another are reported at once up to a point; beyond that each
 // further failure is reported only after a pause, so that a holder which answers every
 // Stopped with a new sound (the alarm rotation) cannot spin when nothing can play at all.
+//
+// A player asked to play that reports neither Playing nor Stopped within a few seconds (a
+// pipeline or a sound server that hangs) is given up: it is stopped and reported as a
+// failed Stopped, so the alarm moves on to the next sound instead of staying silent.
 
 namespace {
 constexpr int kFailuresReportedAtOnce = 5;
 constexpr int kFailurePauseMs = 1000;
+// A cold media back end takes most of a second to start its first sound; a loaded
+// machine may double that.
+constexpr int kWatchdogMs = 4000;
 } // namespace
 
 PlayerHost::PlayerHost(SoundPlayerFactory& factory, QObject* parent)
@@ -32,13 +39,23 @@ PlayerHost::~PlayerHost()
 {
     // The players go first, and none of them may report into a host being torn down.
     for (auto& [handle, entry] : m_players)
-        entry.player->disconnect(this);
+        entry.player->setModeCallback({});
     m_players.clear();
+}
+
+void PlayerHost::setBellPlayers(SoundPlayerFactory* factory, std::function<bool(const QString&)> isBell)
+{
+    m_bellFactory = isBell ? factory : nullptr;
+    m_isBell = std::move(isBell);
 }
 
 PlayerHandle PlayerHost::create(const QString& path)
 {
-    std::unique_ptr<SoundPlayer> player = m_prepared ? std::move(m_prepared) : m_factory.createPlayer();
+    std::unique_ptr<SoundPlayer> player;
+    if (m_bellFactory && m_isBell(path))
+        player = m_bellFactory->createPlayer();
+    else
+        player = m_prepared ? std::move(m_prepared) : m_factory.createPlayer();
     player->open(path);
     return adopt(std::move(player));
 }
@@ -46,9 +63,10 @@ PlayerHandle PlayerHost::create(const QString& path)
 PlayerHandle PlayerHost::adopt(std::unique_ptr<SoundPlayer> player)
 {
     const PlayerHandle handle = m_nextHandle++;
-    connect(player.get(), &SoundPlayer::modeChanged, this,
-            [this, handle](PlayerMode mode) { onPlayerMode(handle, mode); });
-    m_players.emplace(handle, Entry{std::move(player), false});
+    // Players report on this thread. The callback is cleared before a player is let go
+    // and when the host goes, so no report reaches a host that has forgotten the player.
+    player->setModeCallback([this, handle](PlayerMode mode) { onPlayerMode(handle, mode); });
+    m_players.emplace(handle, Entry{std::move(player)});
     return handle;
 }
 
@@ -59,8 +77,13 @@ void PlayerHost::play(PlayerHandle handle)
         return;
     // A second play() restarts the sound; the run it cuts short ends like a stop.
     endPlaying(handle);
-    it->second.playing = true;
-    it->second.player->play();
+    Entry& entry = it->second;
+    entry.playing = true;
+    entry.answered = false;
+    entry.stalled = false;
+    const int playCount = ++entry.playCount;
+    QTimer::singleShot(kWatchdogMs, this, [this, handle, playCount] { onWatchdog(handle, playCount); });
+    entry.player->play();
 }
 
 void PlayerHost::stop(PlayerHandle handle)
@@ -91,7 +114,7 @@ void PlayerHost::destroy(PlayerHandle handle)
     // out while a player is on the stack (see the delivery rule above).
     std::unique_ptr<SoundPlayer> player = std::move(it->second.player);
     m_players.erase(it);
-    player->disconnect(this);
+    player->setModeCallback({});
     player->stop();
 }
 
@@ -103,7 +126,7 @@ bool PlayerHost::exists(PlayerHandle handle) const
 bool PlayerHost::failed(PlayerHandle handle) const
 {
     const auto it = m_players.find(handle);
-    return it != m_players.end() && it->second.player->failed();
+    return it != m_players.end() && (it->second.stalled || it->second.player->failed());
 }
 
 void PlayerHost::prepare(const QString& path)
@@ -113,9 +136,11 @@ void PlayerHost::prepare(const QString& path)
     // sound later (0.2 s to 2 s) than one opened right before play() (about 0.15 s). What
     // is slow and worth doing ahead is loading the back end and making the player, the
     // first of which takes most of a second on a cold start.
-    Q_UNUSED(path);
-    if (!m_prepared)
-        m_prepared = m_factory.createPlayer();
+    if (m_prepared)
+        return;
+    if (m_bellFactory && m_isBell(path))
+        return; // a bell's own player needs no preparing
+    m_prepared = m_factory.createPlayer();
 }
 
 void PlayerHost::onPlayerMode(PlayerHandle handle, PlayerMode mode)
@@ -123,6 +148,7 @@ void PlayerHost::onPlayerMode(PlayerHandle handle, PlayerMode mode)
     const auto it = m_players.find(handle);
     if (it == m_players.end() || !it->second.playing)
         return; // not asked to play, or its stop has already been reported
+    it->second.answered = true;
     if (mode == PlayerMode::Playing) {
         post(handle, mode);
         return;
@@ -133,8 +159,27 @@ void PlayerHost::onPlayerMode(PlayerHandle handle, PlayerMode mode)
         post(handle, mode);
         return;
     }
+    reportFailure(handle);
+}
+
+void PlayerHost::onWatchdog(PlayerHandle handle, int playCount)
+{
+    const auto it = m_players.find(handle);
+    if (it == m_players.end())
+        return;
+    Entry& entry = it->second;
+    if (entry.playCount != playCount || !entry.playing || entry.answered)
+        return;
+    entry.playing = false;
+    entry.stalled = true;
+    entry.player->stop();
+    reportFailure(handle);
+}
+
+void PlayerHost::reportFailure(PlayerHandle handle)
+{
     ++m_failuresInRow;
-    post(handle, mode, m_failuresInRow > kFailuresReportedAtOnce ? kFailurePauseMs : 0);
+    post(handle, PlayerMode::Stopped, m_failuresInRow > kFailuresReportedAtOnce ? kFailurePauseMs : 0);
 }
 
 void PlayerHost::endPlaying(PlayerHandle handle)

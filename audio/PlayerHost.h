@@ -4,48 +4,28 @@
 // handle that is gone are harmless and do nothing.
 #pragma once
 
+#include "audio/SoundPlayer.h"
+
 #include <QObject>
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 
 using PlayerHandle = std::uint64_t; // 0 is never a player
-
-enum class PlayerMode {
-    Playing,
-    Stopped, // played to its end, or could not be played (see SoundPlayer::failed)
-};
-
-// One sound. Implementations: the QtMultimedia player and the tests' fake.
-class SoundPlayer : public QObject {
-    Q_OBJECT
-public:
-    using QObject::QObject;
-    ~SoundPlayer() override = default;
-    virtual void open(const QString& path) = 0;
-    virtual void play() = 0;  // from the beginning
-    virtual void stop() = 0;
-    virtual void close() = 0; // releases the file and the audio device
-    // True when the sound could not be played (missing, undecodable, no device):
-    // the player then reports Stopped as if the sound had ended.
-    virtual bool failed() const = 0;
-Q_SIGNALS:
-    void modeChanged(PlayerMode mode);
-};
-
-class SoundPlayerFactory {
-public:
-    virtual ~SoundPlayerFactory() = default;
-    virtual std::unique_ptr<SoundPlayer> createPlayer() = 0;
-};
 
 class PlayerHost : public QObject {
     Q_OBJECT
 public:
     explicit PlayerHost(SoundPlayerFactory& factory, QObject* parent = nullptr);
     ~PlayerHost() override;
+
+    // The bells (the bell file and the one compiled into the program, the sounds of last
+    // resort): when set, the paths that isBell picks get their players from this factory,
+    // which needs no media framework, instead.
+    void setBellPlayers(SoundPlayerFactory* factory, std::function<bool(const QString&)> isBell);
 
     // Creates a player for path and opens the file in it.
     PlayerHandle create(const QString& path);
@@ -54,6 +34,7 @@ public:
     void close(PlayerHandle handle);
     void destroy(PlayerHandle handle);
     bool exists(PlayerHandle handle) const;
+    // The sound could not be played, or it answered neither Playing nor Stopped in time.
     bool failed(PlayerHandle handle) const;
 
     // Gets a player ready ahead of time (media back end loaded, audio output attached),
@@ -68,15 +49,22 @@ Q_SIGNALS:
 private:
     struct Entry {
         std::unique_ptr<SoundPlayer> player;
-        bool playing = false; // play() sent and no Stopped reported since
+        bool playing = false;  // play() sent and no Stopped reported since
+        bool answered = false; // the player has reported since the last play()
+        bool stalled = false;  // the watchdog gave up on it
+        int playCount = 0;     // which play() a watchdog belongs to
     };
 
     PlayerHandle adopt(std::unique_ptr<SoundPlayer> player);
     void onPlayerMode(PlayerHandle handle, PlayerMode mode);
+    void onWatchdog(PlayerHandle handle, int playCount);
+    void reportFailure(PlayerHandle handle);
     void endPlaying(PlayerHandle handle);
     void post(PlayerHandle handle, PlayerMode mode, int delayMs = 0);
 
     SoundPlayerFactory& m_factory;
+    SoundPlayerFactory* m_bellFactory = nullptr;
+    std::function<bool(const QString&)> m_isBell;
     PlayerHandle m_nextHandle = 1;
     std::unordered_map<PlayerHandle, Entry> m_players;
     std::unique_ptr<SoundPlayer> m_prepared; // made ahead, no file opened yet

@@ -7,8 +7,6 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <bit>
-
 namespace {
 
 constexpr char kBellFileName[] = "bell2.wav";
@@ -49,11 +47,18 @@ QString SongRotation::BuiltInBellPath()
     return QStringLiteral(":/bell.wav");
 }
 
+bool SongRotation::IsBell(const QString& path) const
+{
+    return path == BuiltInBellPath() || m_bellCandidates.contains(path);
+}
+
 void SongRotation::BuildSongMask(const SongSlots& songs)
 {
     m_nNextSong = 0;
     m_nSongMask = 0;
-    m_nFailures = 0;
+    m_nFailedMask = 0;
+    m_bBellFileFailed = false;
+    m_nLastSound = -1;
     for (int i = 0; i < kSongCount; ++i) {
         m_songPaths[i] = songs.paths[i];
         if (songs.enabled[i] == 1 && SongFileExists(songs.paths[i]))
@@ -63,46 +68,48 @@ void SongRotation::BuildSongMask(const SongSlots& songs)
 
 QString SongRotation::PlayNextSong()
 {
-    const int songs = std::popcount(static_cast<unsigned>(m_nSongMask));
-    if (m_nFailures >= songs) {
-        // No song, or every song failed in a row: the bell file, and if that failed as
-        // well (or there is none), the compiled-in bell. The slot to try next is kept.
-        if (m_nFailures == songs) {
+    const int playable = m_nSongMask & ~m_nFailedMask;
+    if (playable == 0) {
+        // No song, or every song failed: the bell file, and once that failed as well (or
+        // when there is none), the compiled-in bell. The slot to try next is kept.
+        if (!m_bBellFileFailed) {
             const QString bell = FindBellFile();
-            if (!bell.isEmpty())
+            if (!bell.isEmpty()) {
+                m_nLastSound = kBellFile;
                 return bell;
+            }
         }
+        m_nLastSound = kBuiltInBell;
         return BuiltInBellPath();
     }
 
     int slot = -1;
     for (int i = m_nNextSong; i < kSongCount && slot < 0; ++i) {
-        if (m_nSongMask & (1 << i))
+        if (playable & (1 << i))
             slot = i;
     }
     for (int i = 0; i < kSongCount && slot < 0; ++i) {
-        if (m_nSongMask & (1 << i))
+        if (playable & (1 << i))
             slot = i;
     }
-    if (slot < 0)
-        return QString();
     m_nNextSong = slot + 1;
+    m_nLastSound = slot;
     return m_songPaths[slot];
 }
 
 void SongRotation::SoundEnded(bool failed)
 {
-    // Past songs + bell file + compiled-in bell the count has told all it can.
     if (!failed)
-        m_nFailures = 0;
-    else if (m_nFailures <= kSongCount + 1)
-        ++m_nFailures;
+        return;
+    if (m_nLastSound >= 0 && m_nLastSound < kSongCount)
+        m_nFailedMask |= 1 << m_nLastSound;
+    else if (m_nLastSound == kBellFile)
+        m_bBellFileFailed = true;
 }
 
 void SongRotation::RestartRotation()
 {
     m_nNextSong = 0;
-    m_nFailures = 0;
 }
 
 QString SongRotation::FindBellFile() const

@@ -17,11 +17,11 @@ struct SongSlots {
 // The rotation state of one alarm. The main window builds the mask when an alarm starts,
 // asks for the next sound whenever one has to start, and tells it how each sound ended.
 //
-// Sounds that cannot be played (a song deleted since the alarm started, a file the player
-// cannot decode, no audio device) count as ended, so the rotation goes on; once every song
-// of the mask has failed in a row the bell file is played instead, and when that fails
-// too, the bell compiled into the program. A sound that plays to its end starts the
-// count afresh.
+// A sound that cannot be played (a song deleted since the alarm started, a file the player
+// cannot decode, no audio device, a player that hangs) is left out for the rest of the
+// alarm, so that a broken file costs one attempt, not one in every round; the next alarm
+// tries it again. With no song left the bell file plays, and once that has failed too, the
+// bell compiled into the program, which is never left out.
 //
 // Use: BuildSongMask when the alarm starts, then PlayNextSong; on the current player's
 // Stopped while sounding, SoundEnded(host.failed(handle)) before the next PlayNextSong;
@@ -38,31 +38,38 @@ public:
 
     // The bell compiled into the program: the sound of last resort.
     static QString BuiltInBellPath();
+    // True for the compiled-in bell and for the bell file in any of its places.
+    bool IsBell(const QString& path) const;
 
-    // A new alarm: the rotation starts at slot 0 and the mask holds each enabled slot
-    // whose file exists now. The mask is not rebuilt while the alarm lasts.
+    // A new alarm: the rotation starts at slot 0, the mask holds each enabled slot whose
+    // file exists now, and nothing is left out. The mask is not rebuilt while the alarm lasts.
     void BuildSongMask(const SongSlots& songs);
 
-    // The sound to start now, and the rotation moved past it. Empty only when there is
-    // nothing to play (which a mask built by BuildSongMask never gives).
+    // The sound to start now, and the rotation moved past it; never empty.
     QString PlayNextSong();
 
     // How the sound last handed out ended: played to its end, or could not be played.
     void SoundEnded(bool failed);
 
-    // After a snooze pause the rotation begins again at slot 0.
+    // After a snooze pause the rotation begins again at slot 0; what failed stays out.
     void RestartRotation();
 
     int NextSong() const { return m_nNextSong; }
     int SongMask() const { return m_nSongMask; }
-    int FailuresInRow() const { return m_nFailures; }
+    // Songs of the mask left out for the rest of this alarm, as bits like the mask's.
+    int FailedMask() const { return m_nFailedMask; }
 
 private:
+    static constexpr int kBellFile = kSongCount; // m_nLastSound for the bell file
+    static constexpr int kBuiltInBell = kSongCount + 1;
+
     QString FindBellFile() const;
 
     QStringList m_bellCandidates;
     QString m_songPaths[kSongCount];
-    int m_nNextSong = 0; // slot to try first; 3 means past the last slot
-    int m_nSongMask = 0; // bit 1 << slot set for each playable slot
-    int m_nFailures = 0; // sounds in a row that could not be played
+    int m_nNextSong = 0;     // slot to try first; 3 means past the last slot
+    int m_nSongMask = 0;     // bit 1 << slot set for each playable slot
+    int m_nFailedMask = 0;   // songs that could not be played during this alarm
+    bool m_bBellFileFailed = false;
+    int m_nLastSound = -1;   // slot, kBellFile or kBuiltInBell: what PlayNextSong gave last
 };

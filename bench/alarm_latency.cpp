@@ -1,10 +1,11 @@
 // From an alarm's second boundary to the first audible sample on the sink, and from STOP
 // or SNOOZE to silence, on a private sound server whose monitor is recorded. The same is
-// measured for paplay started and killed at the same moments, as the baseline.
+// measured for paplay started and killed at the same moments, as the baseline. Then an
+// alarm whose one song cannot be decoded: how much of it sounds, and the longest time the
+// window's event loop was held up meanwhile.
 #include "app/AlarmDlg.h"
+#include "audio/MediaServices.h"
 #include "config/AlarmConfig.h"
-#include "audio/backends/MediaSoundPlayer.h"
-#include "audio/backends/PulseVolumeBackend.h"
 #include "support/PulseFixture.h"
 #include "support/SoundFiles.h"
 #include "ui/Fonts.h"
@@ -12,10 +13,12 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -76,6 +79,76 @@ void print(const char* what, std::vector<qint64> korvalen, std::vector<qint64> b
                 static_cast<long long>(baseline.back()), ratio.constData(), target);
 }
 
+bool writeIni(const QString& dir, const QByteArray& text)
+{
+    QFile ini(QDir(dir).filePath(QStringLiteral("Korvalen.ini")));
+    return ini.open(QIODevice::WriteOnly) && ini.write(text) == text.size();
+}
+
+// An alarm whose one song is undecodable, rung `runs` times for ten seconds each.
+void brokenSong(ShiftedClock& clock, PulseFixture& pulse, int runs)
+{
+    QTemporaryDir dir;
+    QDir::setCurrent(dir.path());
+    const QString song = dir.filePath(QStringLiteral("broken.mp3"));
+    QFile file(song);
+    if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray(20000, '\x5a')) != 20000
+        || !writeIni(dir.path(), "[MUSIC]\nMUSIC1_CHK=1\nMUSIC1=" + song.toUtf8() + "\nMAX_VOLUME=100\n"))
+        return;
+    file.close();
+    MediaServices media;
+    CAlarmConfig config;
+    CAlarmDlg dlg(AlarmServices{config, clock, media.volume(), media.players(), {}, InlineVolumeRunner::shared(), &media});
+    dlg.show();
+
+    qint64 longestGap = 0;
+    QElapsedTimer sinceTick;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, &dlg, [&] { longestGap = std::max(longestGap, sinceTick.restart()); });
+    std::vector<qint64> firstSound, gaps, silences;
+    std::vector<double> shares;
+    for (int i = 0; i < runs; ++i) {
+        pulse.startRecording();
+        const qint64 boundary = boundaryAfter(2500);
+        clock.offset = kAlarmMoment - static_cast<std::time_t>(boundary / 1000);
+        dlg.ComputeNextAlarm();
+        waitUntil(boundary - 200);
+        longestGap = 0;
+        sinceTick.start();
+        ticker.start(10);
+        waitUntil(boundary + 10000);
+        ticker.stop();
+        dlg.OnStop();
+        QTest::qWait(300);
+        int rate = 0;
+        qint64 started = 0;
+        const QVector<qint16> samples = pulse.stopRecording(&rate, &started);
+        const qint64 first = FirstSoundMs(samples, rate);
+        if (first < 0) {
+            std::fprintf(stderr, "broken song, run %d: no sound\n", i);
+            continue;
+        }
+        firstSound.push_back(started + first - boundary);
+        // Sounding: heard within each half second (the bell has a quiet tail of its own).
+        shares.push_back(SoundingShare(samples, rate, boundary + 1000 - started, 500));
+        silences.push_back(LongestSilenceMs(samples, rate, boundary + 1000 - started));
+        gaps.push_back(longestGap);
+    }
+    dlg.SaveForShutdown();
+    if (shares.empty())
+        return;
+    std::sort(firstSound.begin(), firstSound.end());
+    std::sort(shares.begin(), shares.end());
+    std::sort(gaps.begin(), gaps.end());
+    std::sort(silences.begin(), silences.end());
+    std::printf("broken song: boundary->first sound median=%lldms worst=%lldms | sounding from its first second "
+                "median=%.0f%% worst=%.0f%% (target 95%%) | longest silence worst=%lldms | longest event-loop gap "
+                "worst=%lldms (target 100ms)\n",
+                static_cast<long long>(firstSound[firstSound.size() / 2]), static_cast<long long>(firstSound.back()),
+                100 * shares[shares.size() / 2], 100 * shares.front(), static_cast<long long>(silences.back()),
+                static_cast<long long>(gaps.back()));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -98,11 +171,11 @@ int main(int argc, char** argv)
     ini.write("[MUSIC]\nMUSIC1_CHK=1\nMUSIC1=" + song.toUtf8() + "\nMAX_VOLUME=100\n[SNOOZE]\nSNZ_CHK=1\n");
     ini.close();
 
-    PulseVolumeBackend mixer;
-    MediaSoundPlayerFactory players;
+    // The program's own services: the media module's players on their threads.
+    MediaServices media;
     ShiftedClock clock;
     CAlarmConfig config;
-    CAlarmDlg dlg(AlarmServices{config, clock, mixer, players});
+    CAlarmDlg dlg(AlarmServices{config, clock, media.volume(), media.players(), {}, InlineVolumeRunner::shared(), &media});
     dlg.show();
 
     Figures korvalen, stopBaseline;
@@ -165,5 +238,7 @@ int main(int argc, char** argv)
     print("boundary->first sound", korvalen.firstSound, stopBaseline.firstSound, 300);
     print("STOP->silence", korvalen.silence, stopBaseline.silence, 100);
     print("SNOOZE->silence", snoozeSilence, stopBaseline.silence, 100);
+    dlg.timers().KillTimer(IDT_CLOCK); // this window rings no more
+    brokenSong(clock, pulse, std::max(1, runs / 2));
     return 0;
 }

@@ -12,8 +12,10 @@ PACKAGES=(
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
   gstreamer1.0-plugins-ugly gstreamer1.0-pulseaudio timgm6mb-soundfont
+  # run: the bell of last resort is played by the sound server's client program (paplay)
+  pulseaudio-utils
   # test and benchmark: private sound server, virtual display, recordings, screenshots
-  pulseaudio pulseaudio-utils sox faketime libfaketime xvfb xauth x11-apps x11-utils imagemagick dbus python3-dbusmock
+  pulseaudio sox libsox-fmt-mp3 faketime libfaketime xvfb xauth x11-apps x11-utils imagemagick dbus python3-dbusmock
   # test only: pointer drags on the virtual display, with and without a window manager
   xdotool openbox
 )

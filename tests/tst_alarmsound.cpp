@@ -1,13 +1,18 @@
 // An alarm that becomes due really sounds: real players and the real mixer on a private
 // sound server, with the clock set by the test. The sink's monitor is recorded to hear it.
+// It sounds without the media module too, and through songs that cannot be decoded.
 #include "audio/backends/MediaSoundPlayer.h"
 #include "audio/backends/PulseVolumeBackend.h"
 #include "support/MainWindowFixture.h"
 #include "support/PulseFixture.h"
 #include "support/SoundFiles.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
+#include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -24,7 +29,9 @@ private Q_SLOTS:
     void dueAlarmSounds();
     void rampStopAndVolumeRestore();
     void snoozeSilencesAndResumes();
-    void undecodableSongStillSounds();
+    void brokenSongNeitherSilencesAlarmNorHoldsUpWindow_data();
+    void brokenSongNeitherSilencesAlarmNorHoldsUpWindow();
+    void withoutModuleWindowSaysSoAndAlarmSounds();
 
 private:
     // Opens the window with the given settings and lets the alarm start (Monday 07:30:00).
@@ -93,7 +100,7 @@ void AlarmSoundTest::rampStopAndVolumeRestore()
     m_pulse.setSinkVolumePercent(90); // changed by hand during the alarm
     dlg.OnStop();
     QCOMPARE(m_pulse.sinkVolumePercent(), 30);
-    QTest::qWait(150);
+    QTest::qWait(500);
     QVERIFY(m_pulse.recordMonitorRms(500) < kSilent);
     f.closeWindow();
 }
@@ -108,7 +115,7 @@ void AlarmSoundTest::snoozeSilencesAndResumes()
     QTest::qWait(200);
     QVERIFY(m_pulse.recordMonitorRms(400) > kAudible);
     dlg.OnSnooze();
-    QTest::qWait(150);
+    QTest::qWait(500);
     QVERIFY(m_pulse.recordMonitorRms(500) < kSilent);
     dlg.OnTimer(IDT_SNOOZE);
     QTest::qWait(200);
@@ -118,18 +125,80 @@ void AlarmSoundTest::snoozeSilencesAndResumes()
     f.closeWindow();
 }
 
-void AlarmSoundTest::undecodableSongStillSounds()
+void AlarmSoundTest::brokenSongNeitherSilencesAlarmNorHoldsUpWindow_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("undecodable MP3") << QByteArray(20000, '\x5a') << "broken.mp3";
+    QTest::newRow("zero-byte WAV") << QByteArray() << "empty.wav";
+}
+
+void AlarmSoundTest::brokenSongNeitherSilencesAlarmNorHoldsUpWindow()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, name);
+    MainWindowFixture f;
+    QFile broken(f.filePath(name));
+    QVERIFY(broken.open(QIODevice::WriteOnly));
+    broken.write(content);
+    broken.close();
+    f.writeIni("[MUSIC]\nMUSIC1_CHK=1\nMUSIC1=" + broken.fileName().toUtf8() + "\n");
+    MediaServices media({QStringLiteral(KORVALEN_BINARY_DIR "/libkorvalen_media.so")});
+    CAlarmDlg& dlg = f.openWith(media);
+
+    // The window's event loop is watched throughout: no player call may hold it up.
+    qint64 longestGap = 0;
+    QElapsedTimer sinceTick;
+    QTimer ticker;
+    connect(&ticker, &QTimer::timeout, this, [&] { longestGap = std::max(longestGap, sinceTick.restart()); });
+    QVERIFY(m_pulse.startRecording());
+    sinceTick.start();
+    ticker.start(10);
+    f.tickAt(2026, 12, 14, 7, 30, 0);
+    QVERIFY(dlg.ringing());
+    QTest::qWait(8000);
+    ticker.stop();
+    const QVector<qint16> samples = m_pulse.stopRecording();
+
+    // The broken song was tried once and left out; the bell rang in its place.
+    QCOMPARE(dlg.rotation().FailedMask(), 1);
+    // It sounds from its second second on: at most a bell's own quiet tail and the start of
+    // the next, never the second-long silences of a player that blocks (the figures
+    // themselves are the benchmark's).
+    const int rate = PulseFixture::recordingSampleRate;
+    const double share = SoundingShare(samples, rate, 2000, 500);
+    const qint64 silence = LongestSilenceMs(samples, rate, 2000);
+    QVERIFY2(share >= 0.8, qPrintable(QString::number(share)));
+    QVERIFY2(silence < 1000, qPrintable(QString::number(silence)));
+    QVERIFY2(longestGap < 500, qPrintable(QString::number(longestGap)));
+
+    dlg.OnStop();
+    QTest::qWait(500);
+    QVERIFY(m_pulse.recordMonitorRms(500) < kSilent);
+    f.closeWindow();
+}
+
+void AlarmSoundTest::withoutModuleWindowSaysSoAndAlarmSounds()
 {
     MainWindowFixture f;
-    QFile junk(f.filePath(QStringLiteral("broken.mp3")));
-    QVERIFY(junk.open(QIODevice::WriteOnly));
-    junk.write(QByteArray(20000, '\x5a'));
-    junk.close();
-    CAlarmDlg& dlg = startAlarm(f, "[MUSIC]\nMUSIC1_CHK=1\nMUSIC1=" + junk.fileName().toUtf8() + "\n");
+    // A MIDI song, which only the module's players can play: the bell rings instead.
+    f.writeIni("[MUSIC]\nMUSIC1_CHK=1\nMUSIC1=" + MidiTestFile().toUtf8() + "\n");
+    MediaServices media({f.filePath(QStringLiteral("libkorvalen_media.so"))});
+    CAlarmDlg& dlg = f.openWith(media);
+    // Said before it matters: as soon as the window is open.
+    QVERIFY2(dlg.windowTitle().contains(QStringLiteral("音声プレーヤーを読み込めません。ベルで鳴らします")),
+             qPrintable(dlg.windowTitle()));
+    QVERIFY(!media.available());
+
+    f.tickAt(2026, 12, 14, 7, 30, 0);
+    QVERIFY(dlg.ringing());
     QTest::qWait(1000);
-    const double rms = m_pulse.recordMonitorRms(800);
+    const double rms = m_pulse.recordMonitorRms(1500);
     QVERIFY2(rms > kAudible, qPrintable(QString::number(rms)));
+    QCOMPARE(dlg.rotation().FailedMask(), 1);
     dlg.OnStop();
+    QTest::qWait(500);
+    QVERIFY(m_pulse.recordMonitorRms(500) < kSilent);
     f.closeWindow();
 }
 

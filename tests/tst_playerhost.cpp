@@ -1,5 +1,6 @@
 // PlayerHost over a scripted player: handles, dead handles, notifications, preparation.
 #include "audio/PlayerHost.h"
+#include "audio/SongRotation.h"
 #include "support/FakeSoundPlayer.h"
 
 #include <QElapsedTimer>
@@ -24,6 +25,8 @@ private Q_SLOTS:
     void shouldHandOverPreparedPlayer();
     void shouldPauseBetweenFailuresWhenNothingCanPlay();
     void shouldDropPendingNotificationsWithTheHost();
+    void shouldMakeBellsWithTheirOwnFactory();
+    void shouldGiveUpOnPlayerThatNeverAnswers();
 
 private:
     std::unique_ptr<FakeSoundPlayerFactory> m_factory;
@@ -221,7 +224,7 @@ void TestPlayerHost::shouldPauseBetweenFailuresWhenNothingCanPlay()
     timer.start();
     m_factory->playingPlayer()->finish();
     QTRY_VERIFY(started >= before + 5);
-    QVERIFY(timer.elapsed() < 500);
+    QVERIFY2(timer.elapsed() < 900, "reported without the pause"); // the pause is 1000 ms
 }
 
 void TestPlayerHost::shouldDropPendingNotificationsWithTheHost()
@@ -234,6 +237,68 @@ void TestPlayerHost::shouldDropPendingNotificationsWithTheHost()
     m_host.reset();
     QTest::qWait(20);
     QCOMPARE(heard, 0);
+}
+
+void TestPlayerHost::shouldMakeBellsWithTheirOwnFactory()
+{
+    FakeSoundPlayerFactory bells;
+    const QString bellFile = QStringLiteral("/data/bell2.wav");
+    m_host->setBellPlayers(&bells, [&bellFile](const QString& path) {
+        return path == SongRotation::BuiltInBellPath() || path == bellFile;
+    });
+    // Preparing for a bell makes nothing ahead: its own players need no loading.
+    m_host->prepare(SongRotation::BuiltInBellPath());
+    QVERIFY(m_factory->created.isEmpty());
+    QVERIFY(bells.created.isEmpty());
+
+    m_host->prepare(QStringLiteral("/songs/1.mp3"));
+    const PlayerHandle bell = m_host->create(SongRotation::BuiltInBellPath());
+    const PlayerHandle file = m_host->create(bellFile);
+    m_host->play(bell);
+    QCOMPARE(bells.playingPaths(), QStringList{SongRotation::BuiltInBellPath()});
+    QCOMPARE(bells.created.size(), 2);
+    QCOMPARE(bells.created.at(1)->path, bellFile);
+    QCOMPARE(m_factory->created.size(), 1);
+    QCOMPARE(m_factory->created.front()->opens, 0); // the prepared player waits for a song
+
+    // Songs still come from the main factory, the prepared player first.
+    const PlayerHandle song = m_host->create(QStringLiteral("/songs/1.mp3"));
+    const PlayerHandle other = m_host->create(QStringLiteral("/songs/2.wav"));
+    QCOMPARE(m_factory->created.size(), 2);
+    QCOMPARE(m_factory->created.at(0)->path, QStringLiteral("/songs/1.mp3"));
+    QCOMPARE(m_factory->created.at(1)->path, QStringLiteral("/songs/2.wav"));
+    QCOMPARE(bells.created.size(), 2);
+    QCOMPARE(std::set<PlayerHandle>({bell, file, song, other}).size(), size_t(4));
+    m_host.reset(); // its players go before their factories
+}
+
+void TestPlayerHost::shouldGiveUpOnPlayerThatNeverAnswers()
+{
+    m_factory->silentPaths.insert(QStringLiteral("/songs/hangs.mp3"));
+    QSignalSpy spy(m_host.get(), &PlayerHost::notifyMode);
+    const PlayerHandle hung = m_host->create(QStringLiteral("/songs/hangs.mp3"));
+    const PlayerHandle fine = m_host->create(QStringLiteral("/songs/long.mp3"));
+    m_host->play(hung);
+    m_host->play(fine);
+    QPointer<FakeSoundPlayer> hungPlayer = m_factory->created.at(0);
+    QVERIFY(hungPlayer->playing);
+
+    // Given up within a few seconds: stopped, and reported as a sound that failed.
+    QTRY_VERIFY_WITH_TIMEOUT(notifications(spy).contains(Notification(hung, PlayerMode::Stopped)), 10000);
+    QVERIFY(m_host->failed(hung));
+    QVERIFY(!hungPlayer->playing);
+    QCOMPARE(hungPlayer->stops, 1);
+    // A player that answered keeps playing, however long its sound.
+    QVERIFY(m_factory->created.at(1)->playing);
+    QVERIFY(!m_host->failed(fine));
+    QVERIFY(!notifications(spy).contains(Notification(fine, PlayerMode::Stopped)));
+
+    // Played again, it gets a fresh chance.
+    m_factory->silentPaths.clear();
+    spy.clear();
+    m_host->play(hung);
+    QVERIFY(!m_host->failed(hung));
+    QTRY_VERIFY(notifications(spy).contains(Notification(hung, PlayerMode::Playing)));
 }
 
 QTEST_GUILESS_MAIN(TestPlayerHost)

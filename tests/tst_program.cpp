@@ -1,9 +1,9 @@
 // The real program on a private sound server, started at a faked wall-clock time just
 // before an alarm: it rings through the default sink at the set volume, and when it is
 // ended by SIGTERM while ringing it puts the volume back and saves its settings.
+#include "support/ProgramRun.h"
 #include "support/PulseFixture.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -36,13 +36,8 @@ void ProgramTest::ringsAtTheAlarmAndRestoresVolumeWhenEnded()
         QVERIFY(ini.open(QIODevice::WriteOnly));
         ini.write("[MUSIC]\nMAX_VOLUME=90\nVOLUME_INC=0\n");
     }
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    // Monday 07:29:58, two seconds before the default alarm; the monotonic clock stays real.
-    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral("/usr/lib/x86_64-linux-gnu/faketime/libfaketimeMT.so.1"));
-    env.insert(QStringLiteral("FAKETIME"), QStringLiteral("@2026-12-14 07:29:58"));
-    env.insert(QStringLiteral("FAKETIME_DONT_FAKE_MONOTONIC"), QStringLiteral("1"));
-    env.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
-    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0:verify_asan_link_order=0"));
+    // Monday 07:29:58, two seconds before the default alarm.
+    const QProcessEnvironment env = FakedTimeEnvironment(QStringLiteral("2026-12-14 07:29:58"));
     QProcess korvalen;
     korvalen.setProcessEnvironment(env);
     korvalen.setWorkingDirectory(dir.path());
@@ -50,12 +45,7 @@ void ProgramTest::ringsAtTheAlarmAndRestoresVolumeWhenEnded()
     korvalen.start(QStringLiteral(KORVALEN_BINARY_DIR "/korvalen"), {});
     QVERIFY(korvalen.waitForStarted());
 
-    // Each recording takes its own time, so wait by the clock rather than by QTRY's steps.
-    QElapsedTimer waited;
-    waited.start();
-    double rms = 0;
-    while ((rms = pulse.recordMonitorRms(250)) <= kAudible && waited.elapsed() < 20000) {
-    }
+    double rms = pulse.waitForSound(20000, kAudible);
     QVERIFY2(rms > kAudible, qPrintable(QString::number(rms)));
     // The first ringing tick reads the volume and sets the alarm's own.
     QTRY_COMPARE_WITH_TIMEOUT(pulse.sinkVolumePercent(), 90, 5000);

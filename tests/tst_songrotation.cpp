@@ -20,6 +20,7 @@ private Q_SLOTS:
     void shouldRestartAtFirstSongAfterSnooze();
     void shouldFallBackWhenSoundsCannotPlay_data();
     void shouldFallBackWhenSoundsCannotPlay();
+    void shouldTryFailedSongsAgainAtNextAlarmOnly();
     void shouldFindBellFileInLaterPlace();
     void shouldKeepAlarmSoundingThroughPlayerFailures();
     void shouldTellFilesFromFolders_data();
@@ -138,15 +139,18 @@ void TestSongRotation::shouldFallBackWhenSoundsCannotPlay_data()
     QTest::addColumn<bool>("bellFileThere");
     QTest::addColumn<QStringList>("played");
 
-    QTest::newRow("one failing song skipped")
+    QTest::newRow("failed song left out for the rest of the alarm")
         << QStringList{"file", "file", "file"} << QStringList{"2"} << true
-        << QStringList{"1", "2", "3", "1", "2", "3"};
-    QTest::newRow("all songs failing: bell file, then songs again after it ended")
+        << QStringList{"1", "2", "3", "1", "3", "1", "3"};
+    QTest::newRow("only song failed: the bell file from then on")
+        << QStringList{"off", "file", "off"} << QStringList{"2"} << true
+        << QStringList{"2", "bell", "bell", "bell"};
+    QTest::newRow("all songs failing: bell file repeats")
         << QStringList{"file", "missing", "file"} << QStringList{"1", "3"} << true
-        << QStringList{"1", "3", "bell", "1", "3", "bell"};
-    QTest::newRow("bell file failing too: built-in bell")
+        << QStringList{"1", "3", "bell", "bell", "bell"};
+    QTest::newRow("bell file failing too: built-in bell from then on")
         << QStringList{"file", "off", "off"} << QStringList{"1", "bell"} << true
-        << QStringList{"1", "bell", "built-in", "1", "bell", "built-in"};
+        << QStringList{"1", "bell", "built-in", "built-in", "built-in"};
     QTest::newRow("no bell file anywhere: built-in bell at once")
         << QStringList{"off", "off", "off"} << QStringList{} << false
         << QStringList{"built-in", "built-in"};
@@ -174,6 +178,27 @@ void TestSongRotation::shouldFallBackWhenSoundsCannotPlay()
     QCOMPARE(actual, played);
 }
 
+void TestSongRotation::shouldTryFailedSongsAgainAtNextAlarmOnly()
+{
+    SongRotation rotation({m_bell});
+    const SongSlots songs = slots({"file", "file", "off"});
+    rotation.BuildSongMask(songs);
+    QCOMPARE(token(rotation.PlayNextSong()), QStringLiteral("1"));
+    rotation.SoundEnded(true);
+    QCOMPARE(rotation.FailedMask(), 1);
+    // A snooze pause starts the rotation over, but the same alarm does not try it again.
+    rotation.RestartRotation();
+    QCOMPARE(token(rotation.PlayNextSong()), QStringLiteral("2"));
+    rotation.SoundEnded(false);
+    QCOMPARE(token(rotation.PlayNextSong()), QStringLiteral("2"));
+    QCOMPARE(rotation.SongMask(), 3);
+
+    // The next alarm gives it its chance again (the file may have been put right).
+    rotation.BuildSongMask(songs);
+    QCOMPARE(rotation.FailedMask(), 0);
+    QCOMPARE(token(rotation.PlayNextSong()), QStringLiteral("1"));
+}
+
 void TestSongRotation::shouldFindBellFileInLaterPlace()
 {
     // Not in the working directory, but in the program's data directory.
@@ -181,6 +206,9 @@ void TestSongRotation::shouldFindBellFileInLaterPlace()
     SongRotation rotation({absent, m_bell});
     rotation.BuildSongMask(slots({"off", "off", "off"}));
     QCOMPARE(token(rotation.PlayNextSong()), QStringLiteral("bell"));
+    // Whichever place it comes from, the bell is told from the songs.
+    QVERIFY(rotation.IsBell(absent) && rotation.IsBell(m_bell) && rotation.IsBell(SongRotation::BuiltInBellPath()));
+    QVERIFY(!rotation.IsBell(m_dir->filePath(QStringLiteral("song1.mp3"))));
 }
 
 void TestSongRotation::shouldKeepAlarmSoundingThroughPlayerFailures()
@@ -215,11 +243,12 @@ void TestSongRotation::shouldKeepAlarmSoundingThroughPlayerFailures()
     QCOMPARE(played, (QStringList{"1", "3", "bell", "built-in"}));
     QCOMPARE(factory.playingPlayer()->path, SongRotation::BuiltInBellPath());
 
-    // The built-in bell ends naturally; the songs get their chance again, then the bells.
+    // The built-in bell ends and rings again: what failed is not tried again in this alarm,
+    // not even a file that has been put right meanwhile.
     factory.failingPaths.remove(m_dir->filePath(QStringLiteral("song3.mp3")));
     factory.playingPlayer()->finish();
-    QTRY_VERIFY(played.size() == 6 && factory.playingPlayer() != nullptr);
-    QCOMPARE(played.mid(4), (QStringList{"1", "3"}));
+    QTRY_VERIFY(played.size() == 5 && factory.playingPlayer() != nullptr);
+    QCOMPARE(played.back(), QStringLiteral("built-in"));
 }
 
 void TestSongRotation::shouldTellFilesFromFolders_data()

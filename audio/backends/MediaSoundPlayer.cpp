@@ -19,11 +19,11 @@ static void initMediaOnce()
 
 namespace {
 
-QMediaPlayer* newMediaPlayer(QObject* parent)
+std::unique_ptr<QMediaPlayer> newMediaPlayer()
 {
     static const bool mediaReady = (initMediaOnce(), true);
     Q_UNUSED(mediaReady);
-    return new QMediaPlayer(parent);
+    return std::make_unique<QMediaPlayer>();
 }
 
 QUrl urlForPath(const QString& path)
@@ -37,41 +37,43 @@ QUrl urlForPath(const QString& path)
 
 } // namespace
 
-MediaSoundPlayer::MediaSoundPlayer(QObject* parent)
-    : SoundPlayer(parent)
-    , m_player(newMediaPlayer(this))
-    , m_output(new QAudioOutput(this))
+MediaSoundPlayer::MediaSoundPlayer()
+    : m_output(std::make_unique<QAudioOutput>())
+    , m_player(newMediaPlayer())
 {
     // Loudness is the master volume's business; this stream always plays at full scale.
     m_output->setVolume(1.0f);
-    m_player->setAudioOutput(m_output);
+    m_player->setAudioOutput(m_output.get());
 
-    connect(m_player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
-        switch (status) {
-        case QMediaPlayer::EndOfMedia:
-            reportStopped();
-            break;
-        case QMediaPlayer::InvalidMedia:
-            fail();
-            break;
-        default:
-            break;
-        }
-    });
-    connect(m_player, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error error) {
+    // The media player is the context of every connection: they end with it.
+    QObject::connect(
+        m_player.get(), &QMediaPlayer::mediaStatusChanged, m_player.get(), [this](QMediaPlayer::MediaStatus status) {
+            switch (status) {
+            case QMediaPlayer::EndOfMedia:
+                reportStopped();
+                break;
+            case QMediaPlayer::InvalidMedia:
+                fail();
+                break;
+            default:
+                break;
+            }
+        });
+    QObject::connect(m_player.get(), &QMediaPlayer::errorOccurred, m_player.get(), [this](QMediaPlayer::Error error) {
         if (error != QMediaPlayer::NoError)
             fail();
     });
-    connect(m_player, &QMediaPlayer::playbackStateChanged, this, [this](QMediaPlayer::PlaybackState state) {
-        if (state == QMediaPlayer::PlayingState && m_playRequested && !m_failed)
-            Q_EMIT modeChanged(PlayerMode::Playing);
-    });
+    QObject::connect(
+        m_player.get(), &QMediaPlayer::playbackStateChanged, m_player.get(), [this](QMediaPlayer::PlaybackState state) {
+            if (state == QMediaPlayer::PlayingState && m_playRequested && !m_failed)
+                reportMode(PlayerMode::Playing);
+        });
 }
 
 MediaSoundPlayer::~MediaSoundPlayer()
 {
     // Nothing may be reported from a player that is going away.
-    disconnect(m_player, nullptr, this, nullptr);
+    QObject::disconnect(m_player.get(), nullptr, m_player.get(), nullptr);
     m_player->stop();
 }
 
@@ -120,7 +122,7 @@ void MediaSoundPlayer::reportStopped()
     if (!m_playRequested)
         return;
     m_playRequested = false;
-    Q_EMIT modeChanged(PlayerMode::Stopped);
+    reportMode(PlayerMode::Stopped);
 }
 
 std::unique_ptr<SoundPlayer> MediaSoundPlayerFactory::createPlayer()

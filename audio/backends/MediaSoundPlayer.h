@@ -1,7 +1,9 @@
 // The real alarm sound: one QMediaPlayer with its own QAudioOutput, for one file.
 #pragma once
 
-#include "audio/PlayerHost.h"
+#include "audio/SoundPlayer.h"
+
+#include <memory>
 
 class QAudioOutput;
 class QMediaPlayer;
@@ -10,10 +12,10 @@ class QMediaPlayer;
 // General MIDI sound font). A path beginning with ":/" names a sound compiled into the
 // program. Reports Playing once the sound runs and Stopped when it has played to its end
 // or could not be played; an explicit stop() or close() reports nothing by itself.
+// Lives on the thread that made it, which must run an event loop.
 class MediaSoundPlayer final : public SoundPlayer {
-    Q_OBJECT
 public:
-    explicit MediaSoundPlayer(QObject* parent = nullptr);
+    MediaSoundPlayer();
     ~MediaSoundPlayer() override;
 
     void open(const QString& path) override;
@@ -26,8 +28,8 @@ private:
     void fail();
     void reportStopped();
 
-    QMediaPlayer* m_player;
-    QAudioOutput* m_output;
+    std::unique_ptr<QAudioOutput> m_output;
+    std::unique_ptr<QMediaPlayer> m_player; // goes before the output it plays into
     bool m_failed = false;
     // play() was asked for and neither the end nor a failure has been reported since.
     bool m_playRequested = false;

@@ -14,11 +14,12 @@ void FakeSoundPlayer::play()
     if (m_factory.failingPaths.contains(path)) {
         m_failed = true;
         playing = false;
-        Q_EMIT modeChanged(PlayerMode::Stopped);
+        reportMode(PlayerMode::Stopped);
         return;
     }
     playing = true;
-    Q_EMIT modeChanged(PlayerMode::Playing);
+    if (!m_factory.silentPaths.contains(path))
+        reportMode(PlayerMode::Playing);
 }
 
 void FakeSoundPlayer::stop()
@@ -27,7 +28,7 @@ void FakeSoundPlayer::stop()
     const bool was = playing;
     playing = false;
     if (was && m_factory.stopNotifiesAtOnce)
-        Q_EMIT modeChanged(PlayerMode::Stopped);
+        reportMode(PlayerMode::Stopped);
 }
 
 void FakeSoundPlayer::close()
@@ -39,7 +40,7 @@ void FakeSoundPlayer::close()
 void FakeSoundPlayer::finish()
 {
     playing = false;
-    Q_EMIT modeChanged(PlayerMode::Stopped);
+    reportMode(PlayerMode::Stopped);
 }
 
 std::unique_ptr<SoundPlayer> FakeSoundPlayerFactory::createPlayer()

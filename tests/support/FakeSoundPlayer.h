@@ -1,16 +1,17 @@
 // A scripted SoundPlayer and its factory, for tests of whatever drives players.
 #pragma once
 
-#include "audio/PlayerHost.h"
+#include "audio/SoundPlayer.h"
 
 #include <QList>
+#include <QObject>
 #include <QPointer>
 #include <QSet>
 #include <QStringList>
 
 class FakeSoundPlayerFactory;
 
-class FakeSoundPlayer final : public SoundPlayer {
+class FakeSoundPlayer final : public QObject, public SoundPlayer {
     Q_OBJECT
 public:
     explicit FakeSoundPlayer(const FakeSoundPlayerFactory& factory)
@@ -20,6 +21,7 @@ public:
 
     void open(const QString& path) override;
     // A path in the factory's failing set fails here: failed() and Stopped, from inside play().
+    // A path in its silent set plays without ever reporting.
     void play() override;
     // With the factory's stopNotifiesAtOnce, a playing sound reports Stopped inside stop().
     void stop() override;
@@ -48,6 +50,7 @@ public:
     // Players made so far; an entry turns null once its owner has destroyed it.
     QList<QPointer<FakeSoundPlayer>> created;
     QSet<QString> failingPaths;
+    QSet<QString> silentPaths; // play() starts them, but they never report (a hung pipeline)
     bool stopNotifiesAtOnce = false;
 
     // The player now playing, if exactly one is.
@@ -56,4 +59,14 @@ public:
     QStringList playingPaths() const;
     // Players not yet destroyed.
     int liveCount() const;
+};
+
+// The modes a real player reports, in order.
+struct PlayerModeLog {
+    explicit PlayerModeLog(SoundPlayer& player)
+    {
+        player.setModeCallback([this](PlayerMode mode) { modes << mode; });
+    }
+    qsizetype stopped() const { return modes.count(PlayerMode::Stopped); }
+    QList<PlayerMode> modes;
 };

@@ -65,6 +65,12 @@ CAlarmDlg& MainWindowFixture::openWith(VolumeBackend& mixer, SoundPlayerFactory&
     return shown();
 }
 
+CAlarmDlg& MainWindowFixture::openWith(MediaServices& media)
+{
+    m_dlg = std::make_unique<CAlarmDlg>(AlarmServices{config, clock, media.volume(), media.players(), {}, InlineVolumeRunner::shared(), &media});
+    return shown();
+}
+
 CAlarmDlg& MainWindowFixture::shown()
 {
     // The tests give every clock tick by hand, at the fake clock's time.

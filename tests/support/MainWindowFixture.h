@@ -4,6 +4,7 @@
 
 #include "app/AlarmDlg.h"
 #include "config/AlarmConfig.h"
+#include "audio/MediaServices.h"
 #include "support/FakeSoundPlayer.h"
 #include "support/FakeVolumeBackend.h"
 #include "support/FakeClock.h"
@@ -36,6 +37,8 @@ public:
     // volume's calls run by the given runner (by default at once, on the test's thread).
     CAlarmDlg& openWith(VolumeBackend& mixer, SoundPlayerFactory& playerFactory,
                         VolumeRunner& volumeRunner = InlineVolumeRunner::shared());
+    // Opens the window on the media module's loader, as the program does.
+    CAlarmDlg& openWith(MediaServices& media);
     CAlarmDlg& dlg() { return *m_dlg; }
     void closeWindow() { m_dlg.reset(); }
 

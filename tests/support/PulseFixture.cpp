@@ -283,6 +283,15 @@ double PulseFixture::recordMonitorRms(int milliseconds) const
     return samples.isEmpty() ? -1 : rms(samples);
 }
 
+double PulseFixture::waitForSound(int timeoutMs, double audible) const
+{
+    QDeadlineTimer deadline(timeoutMs);
+    double rms = -1;
+    while ((rms = recordMonitorRms(250)) <= audible && !deadline.hasExpired()) {
+    }
+    return rms;
+}
+
 bool PulseFixture::startRecording()
 {
     if (!m_dir || m_server.isEmpty() || m_recorder)

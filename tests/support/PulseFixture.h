@@ -43,6 +43,9 @@ public:
     // Records the sink's monitor for the given time and returns the RMS amplitude (0..1) of what
     // was recorded, or -1 on failure.
     double recordMonitorRms(int milliseconds) const;
+    // Records short stretches until one is louder than `audible` or timeoutMs has passed
+    // (by the clock: each recording takes its own time); returns the last one's RMS.
+    double waitForSound(int timeoutMs, double audible) const;
 
     // Starts a background recording of the monitor (mono s16 at recordingSampleRate). stopRecording
     // returns the samples; startMsecsSinceEpoch receives the wall-clock time of the first sample,

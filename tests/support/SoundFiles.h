@@ -15,3 +15,9 @@ QString MidiTestFile();
 // (RMS), or to the end of the last such window; -1 when everything is silent.
 qint64 FirstSoundMs(const QVector<qint16>& samples, int sampleRate, double silence = 0.001);
 qint64 LastSoundMs(const QVector<qint16>& samples, int sampleRate, double silence = 0.001);
+
+// From fromMs on: the share of windowMs-long windows in which something was heard (a bell
+// with its own quiet tail still counts as sounding), and the longest silent stretch.
+double SoundingShare(const QVector<qint16>& samples, int sampleRate, qint64 fromMs, int windowMs,
+                     double silence = 0.001);
+qint64 LongestSilenceMs(const QVector<qint16>& samples, int sampleRate, qint64 fromMs, double silence = 0.001);

@@ -1,0 +1,105 @@
+// The real program at an alarm, where the sound cannot come from the media module's song
+// player: without the module beside it, or with a song that cannot be decoded. It rings
+// all the same, and a signal still ends it at once.
+#include "support/ProgramRun.h"
+#include "support/PulseFixture.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+
+namespace {
+
+constexpr double kAudible = 0.005;
+constexpr double kSilent = 0.001;
+
+} // namespace
+
+class ProgramSoundTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void ringsAndEndsOnSignal_data();
+    void ringsAndEndsOnSignal();
+
+private:
+    PulseFixture m_pulse;
+};
+
+void ProgramSoundTest::initTestCase()
+{
+    QVERIFY2(m_pulse.start(), qPrintable(m_pulse.error()));
+}
+
+void ProgramSoundTest::ringsAndEndsOnSignal_data()
+{
+    QTest::addColumn<bool>("withoutModule"); // the executable and its bell alone in a folder
+    QTest::addColumn<QByteArray>("song"); // the content of the one enabled song
+    QTest::newRow("without the media module") << true << QByteArray();
+    QTest::newRow("undecodable song") << false << QByteArray(20000, '\x5a');
+    QTest::newRow("zero-byte WAV song") << false << QByteArray("");
+}
+
+void ProgramSoundTest::ringsAndEndsOnSignal()
+{
+    QFETCH(bool, withoutModule);
+    QFETCH(QByteArray, song);
+
+    QTemporaryDir dir;
+    QString program = QStringLiteral(KORVALEN_BINARY_DIR "/korvalen");
+    if (withoutModule) {
+        QVERIFY(QFile::copy(program, dir.filePath(QStringLiteral("korvalen"))));
+        QVERIFY(
+            QFile::copy(QStringLiteral(KORVALEN_BINARY_DIR "/bell2.wav"), dir.filePath(QStringLiteral("bell2.wav"))));
+        program = dir.filePath(QStringLiteral("korvalen"));
+        QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    }
+    {
+        QFile ini(dir.filePath(QStringLiteral("Korvalen.ini")));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[MUSIC]\nMAX_VOLUME=100\n");
+        if (!withoutModule) {
+            const QString songPath
+                = dir.filePath(song.isEmpty() ? QStringLiteral("empty.wav") : QStringLiteral("broken.mp3"));
+            QFile file(songPath);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(song);
+            ini.write("MUSIC1_CHK=1\nMUSIC1=" + songPath.toUtf8() + "\n");
+        }
+    }
+    // Monday 07:29:56, four seconds before the default alarm.
+    const QProcessEnvironment env = FakedTimeEnvironment(QStringLiteral("2026-12-14 07:29:56"));
+    QProcess korvalen;
+    korvalen.setProcessEnvironment(env);
+    korvalen.setWorkingDirectory(dir.path());
+    korvalen.setProcessChannelMode(QProcess::MergedChannels);
+    korvalen.start(program, {});
+    QVERIFY(korvalen.waitForStarted());
+
+    double rms = m_pulse.waitForSound(25000, kAudible);
+    QVERIFY2(rms > kAudible, qPrintable(QString::number(rms)));
+    // It goes on sounding, not a single blip before a silence.
+    QTest::qWait(1000);
+    rms = m_pulse.recordMonitorRms(1500);
+    QVERIFY2(rms > kAudible, qPrintable(QString::number(rms)));
+
+    QElapsedTimer ending;
+    ending.start();
+    ::kill(static_cast<pid_t>(korvalen.processId()), SIGTERM);
+    // Generous for a loaded machine: the point is that no player holds the program up.
+    QVERIFY(korvalen.waitForFinished(5000));
+    QVERIFY2(ending.elapsed() < 5000, qPrintable(QString::number(ending.elapsed())));
+    QCOMPARE(korvalen.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(korvalen.exitCode(), 0);
+    QVERIFY(m_pulse.recordMonitorRms(300) < kSilent);
+    const QByteArray log = korvalen.readAll();
+    if (withoutModule)
+        QVERIFY2(log.contains("libkorvalen_media.so"), log.constData());
+}
+
+QTEST_GUILESS_MAIN(ProgramSoundTest)
+#include "tst_programsound.moc"

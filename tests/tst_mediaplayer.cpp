@@ -1,6 +1,7 @@
 // The QtMultimedia player against a private sound server: what reaches the sink and when.
 #include "audio/backends/MediaSoundPlayer.h"
 #include "audio/PlayerHost.h"
+#include "audio/SongRotation.h"
 #include "support/PulseFixture.h"
 #include "support/SoundFiles.h"
 
@@ -66,7 +67,7 @@ void TestMediaPlayer::shouldPlayEachKindToItsEnd_data()
     // A MIDI tune is quieter than a half-scale sine, but must not be the synthesiser's
     // default level (about 0.015 for this tune), far below any song.
     QTest::newRow("midi") << MidiTestFile() << 1250 << 0.04;
-    QTest::newRow("compiled-in bell") << QStringLiteral(":/bell.wav") << 960 << 0.01;
+    QTest::newRow("compiled-in bell") << SongRotation::BuiltInBellPath() << 960 << 0.01;
 }
 
 void TestMediaPlayer::shouldPlayEachKindToItsEnd()

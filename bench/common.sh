@@ -3,7 +3,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${KORVALEN_BENCH_BUILD:-$root/build}
 
 bench_build() {
-  "$root/scripts/setup-deps.sh"
+  "$root/scripts/setup-deps.sh" test
   "$root/scripts/build.sh" "$build" >/dev/null
 }
 

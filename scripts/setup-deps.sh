@@ -1,24 +1,49 @@
 #!/usr/bin/env bash
-# Installs every Debian package that building, running and testing Korvalen needs.
+# Installs the Debian packages Korvalen needs: scripts/setup-deps.sh [run|test]
+#   run   what building and running need (scripts/run.sh)
+#   test  that and the tools only the tests and benchmarks use (scripts/test.sh; the default)
 # Idempotent: when everything is present it only checks and returns.
 set -euo pipefail
 
+mode=${1:-test}
+case "$mode" in
+  run | test) ;;
+  *)
+    echo "usage: $0 [run|test]" >&2
+    exit 2
+    ;;
+esac
+
 PACKAGES=(
   # build
-  cmake ninja-build g++ pkg-config clang libfuzzer-14-dev
+  cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-multimedia-dev libpulse-dev libgstreamer1.0-dev
   # run
   libqt6multimedia6 qt6-qpa-plugins qt6-translations-l10n
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
   gstreamer1.0-plugins-ugly gstreamer1.0-pulseaudio timgm6mb-soundfont
-  # run: the bell of last resort is played by the sound server's client program (paplay)
+  # the sound-server client (paplay) the bell of last resort may play through
   pulseaudio-utils
-  # test and benchmark: private sound server, virtual display, recordings, screenshots
-  pulseaudio sox libsox-fmt-mp3 faketime libfaketime xvfb xauth x11-apps x11-utils imagemagick dbus python3-dbusmock
-  # test only: pointer drags on the virtual display, with and without a window manager
-  xdotool openbox
 )
+
+# Tests and benchmarks only. Not installed by scripts/run.sh: a second sound server can get
+# in the way of the desktop's own one, and none of these is needed to build or run.
+TEST_PACKAGES=(
+  # a private sound server, sound files and recordings
+  pulseaudio sox libsox-fmt-mp3
+  # a shifted clock for the real program
+  faketime libfaketime
+  # a virtual display, a window manager, input and screenshots
+  xvfb xauth x11-apps x11-utils xdotool openbox imagemagick
+  # a private D-Bus system bus with a mock login manager
+  dbus python3-dbusmock
+  # the profile fuzzer's compiler and runtime
+  clang libfuzzer-14-dev
+  # the format check (scripts/format-check.sh)
+  clang-format-14
+)
+[ "$mode" = test ] && PACKAGES+=("${TEST_PACKAGES[@]}")
 
 missing=()
 for p in "${PACKAGES[@]}"; do

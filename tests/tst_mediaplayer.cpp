@@ -1,6 +1,7 @@
 // The QtMultimedia player against a private sound server: what reaches the sink, and that
 // it ends and stops. How soon is measured by bench/alarm_latency.
 #include "audio/PlayerHost.h"
+#include "audio/SongRotation.h"
 #include "audio/backends/MediaSoundPlayer.h"
 #include "support/FakeSoundPlayer.h"
 #include "support/PulseFixture.h"
@@ -54,7 +55,7 @@ void TestMediaPlayer::shouldPlayEachKindToItsEnd_data()
     // A MIDI tune is quieter than a half-scale sine, but must not be the synthesiser's
     // default level (about 0.015 for this tune), far below any song.
     QTest::newRow("midi") << MidiTestFile() << 1250 << 0.04;
-    QTest::newRow("compiled-in bell") << QStringLiteral(":/bell.wav") << 960 << 0.01;
+    QTest::newRow("compiled-in bell") << SongRotation::BuiltInBellPath() << 960 << 0.01;
 }
 
 void TestMediaPlayer::shouldPlayEachKindToItsEnd()

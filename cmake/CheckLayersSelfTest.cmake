@@ -1,0 +1,90 @@
+# Runs CheckLayers.cmake on small trees of two layers (low below high) and a module, and checks
+# that it passes the clean ones and names the fault in each broken one:
+# cmake -DCHECKER=<CheckLayers.cmake> -DWORK=<scratch dir> -P CheckLayersSelfTest.cmake
+cmake_minimum_required(VERSION 3.25)
+
+set(failures "")
+
+# korvalen_case(name EXPECT pass|fail [MATCH regex] [LOW_INCLUDE file] [LOW_LINKS targets...]
+#               [MODULE_LINKS targets...] [EXCEPTIONS entries...] [STRAY file])
+function(korvalen_case name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "EXPECT;MATCH;LOW_INCLUDE;STRAY" "LOW_LINKS;MODULE_LINKS;EXCEPTIONS")
+  set(root "${WORK}/${name}")
+  file(REMOVE_RECURSE "${root}")
+  file(WRITE "${root}/low/Low.h" "#pragma once\n")
+  set(low_cpp "#include \"low/Low.h\"\n")
+  if(arg_LOW_INCLUDE)
+    string(APPEND low_cpp "#include \"${arg_LOW_INCLUDE}\"\n")
+  endif()
+  string(APPEND low_cpp "#include \"Low.moc\"\n#include <vector>\n")
+  file(WRITE "${root}/low/Low.cpp" "${low_cpp}")
+  file(WRITE "${root}/high/High.h" "#pragma once\n#include \"low/Low.h\"\n")
+  file(WRITE "${root}/mod/Api.h" "#pragma once\n")
+  file(WRITE "${root}/mod/Module.cpp" "#include \"mod/Api.h\"\n")
+  if(arg_STRAY)
+    file(WRITE "${root}/${arg_STRAY}" "\n")
+  endif()
+  # A build tree inside the source tree is not looked at.
+  file(WRITE "${root}/out/CMakeCache.txt" "")
+  file(WRITE "${root}/out/moc_Low.cpp" "#include \"high/High.h\"\n")
+
+  set(exceptions "")
+  foreach(exception IN LISTS arg_EXCEPTIONS)
+    string(APPEND exceptions " \"${exception}\"")
+  endforeach()
+  file(WRITE "${root}/layers.manifest"
+    "set(ROOT \"${root}\")\n"
+    "set(INCLUDE_ROOTS \"${root}\")\n"
+    "set(LAYERS low high)\n"
+    "set(MODULES module)\n"
+    "set(OTHER_CONFIGURATIONS)\n"
+    "set(EXCEPTIONS${exceptions})\n"
+    "set(TARGETS low high api module)\n"
+    "set(SOURCES_low \"${root}/low/Low.cpp\" \"${root}/low/Low.h\")\n"
+    "set(LINKS_low ${arg_LOW_LINKS})\n"
+    "set(SOURCES_high \"${root}/high/High.h\")\n"
+    "set(LINKS_high low)\n"
+    "set(SOURCES_api \"${root}/mod/Api.h\")\n"
+    "set(LINKS_api)\n"
+    "set(SOURCES_module \"${root}/mod/Module.cpp\")\n"
+    "set(LINKS_module api ${arg_MODULE_LINKS})\n")
+
+  execute_process(COMMAND ${CMAKE_COMMAND} -DMANIFEST=${root}/layers.manifest -P ${CHECKER}
+    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  if(arg_EXPECT STREQUAL "pass")
+    set(ok FALSE)
+    if(rc EQUAL 0)
+      set(ok TRUE)
+    endif()
+  else()
+    set(ok TRUE)
+    if(rc EQUAL 0)
+      set(ok FALSE)
+    endif()
+  endif()
+  if(ok AND arg_MATCH AND NOT out MATCHES "${arg_MATCH}")
+    set(ok FALSE)
+  endif()
+  if(NOT ok)
+    set(failures "${failures}  ${name}: expected ${arg_EXPECT} matching \"${arg_MATCH}\", exit ${rc}:\n${out}\n"
+      PARENT_SCOPE)
+  endif()
+endfunction()
+
+korvalen_case(clean EXPECT pass MATCH "4 targets checked")
+korvalen_case(upward_include EXPECT fail LOW_INCLUDE "high/High.h"
+  MATCH "low/Low.cpp includes high/High.h: up from low to the higher layer high")
+korvalen_case(sideways_include EXPECT fail LOW_INCLUDE "mod/Api.h"
+  MATCH "low/Low.cpp includes mod/Api.h from api, which low does not link")
+korvalen_case(known_exception EXPECT pass LOW_INCLUDE "high/High.h" EXCEPTIONS "low/Low.cpp>high/High.h"
+  MATCH "known exception: low/Low.cpp \\(low\\) includes high/High.h \\(high\\)")
+korvalen_case(stale_exception EXPECT fail EXCEPTIONS "low/Low.cpp>high/High.h"
+  MATCH "\"low/Low.cpp>high/High.h\" no longer occurs")
+korvalen_case(upward_link EXPECT fail LOW_LINKS high MATCH "low links high, which is not below it")
+korvalen_case(module_links_layer EXPECT fail MODULE_LINKS low MATCH "module module links the layer low")
+korvalen_case(unlisted_file EXPECT fail STRAY "low/Stray.h" MATCH "low/Stray.h is in no target")
+
+if(failures)
+  message(FATAL_ERROR "The layer check misjudged:\n${failures}")
+endif()
+message("The layer check passed the clean trees and named the fault in each broken one")

@@ -36,8 +36,8 @@ int CAlarmApp::InitInstance()
     {
         // The sound server's calls leave the window's thread; the worker ends before the mixer goes.
         ThreadVolumeRunner volumeWorker;
-        CAlarmDlg dialog(
-            AlarmServices{theConfig, SystemClock::instance(), media.volume(), media.players(), {}, volumeWorker, &media});
+        CAlarmDlg dialog(AlarmServices{
+            theConfig, SystemClock::instance(), media.volume(), media.players(), {}, volumeWorker, &media});
         ShutdownWatcher watcher;
         QObject::connect(&watcher, &ShutdownWatcher::shutdownRequested, &dialog, [&dialog] {
             dialog.SaveForShutdown();

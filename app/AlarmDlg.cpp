@@ -44,8 +44,9 @@ bool IsColorStatic(int id)
 } // namespace
 
 CAlarmDlg::CAlarmDlg(AlarmServices services, QWidget* parent)
-    : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                          | Qt::WindowCloseButtonHint)
+    : QDialog(parent,
+              Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                  | Qt::WindowCloseButtonHint)
     , m_services(services)
     , m_timers(this)
     , m_volume(services.volume)
@@ -236,7 +237,8 @@ void CAlarmDlg::closeEvent(QCloseEvent* event)
             const QString text = QStringLiteral("設定ファイル %1 に書き込めませんでした。\n%2\n\n"
                                                 "設定を保存せずに終了しますか？")
                                      .arg(QString::fromStdString(IniFilePath()), error);
-            if (MessageBox::show(this, text, QString(), MessageBoxRequest::YesNo, MessageBoxRequest::Warning) != IDYES) {
+            if (MessageBox::show(this, text, QString(), MessageBoxRequest::YesNo, MessageBoxRequest::Warning)
+                != IDYES) {
                 event->ignore();
                 return;
             }

@@ -62,11 +62,7 @@ public:
     bool SaveForShutdown();
 
     // Controls by their template id, as the class the caller needs (see DialogControls::as).
-    template <class T = QWidget>
-    T* control(MainWindowId id) const
-    {
-        return m_controls.as<T>(id);
-    }
+    template <class T = QWidget> T* control(MainWindowId id) const { return m_controls.as<T>(id); }
     WindowTimers& timers() { return m_timers; }
     SongRotation& rotation() { return m_rotation; }
     bool settingsLoaded() const { return m_bLoaded; }
@@ -143,11 +139,11 @@ private:
     // The alarm that rang (or launched) last, until the next alarm after it is computed.
     NextAlarm m_rungAlarm;
     bool m_bAlarmRung = false;
-    bool m_bLoaded = false;       // settings were read at start-up
-    bool m_bClosing = false;      // an accepted close is under way
-    bool m_bStaysOnTop = false;   // set by the first drag
-    QPoint m_dragStartGlobal;     // the cursor on the screen when the drag began
-    QPoint m_dragStartPos;        // the window's position then
+    bool m_bLoaded = false;     // settings were read at start-up
+    bool m_bClosing = false;    // an accepted close is under way
+    bool m_bStaysOnTop = false; // set by the first drag
+    QPoint m_dragStartGlobal;   // the cursor on the screen when the drag began
+    QPoint m_dragStartPos;      // the window's position then
     bool m_bSoundPrepared = false;
     bool m_bPlayerUnavailable = false; // the title says so
 

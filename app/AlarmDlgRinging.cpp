@@ -14,7 +14,8 @@ namespace {
 // Snoozes allowed by SNZ_CNT index; index 6 has no limit.
 constexpr int kSnoozeLimits[6] = {1, 3, 5, 10, 15, 20};
 // Length of a snooze pause in milliseconds by SNZ_INTVL index.
-constexpr int kSnoozeIntervalsMs[10] = {60000, 180000, 300000, 420000, 600000, 900000, 1200000, 1800000, 2700000, 3600000};
+constexpr int kSnoozeIntervalsMs[10] = {60000,  180000,  300000,  420000,  600000,
+                                        900000, 1200000, 1800000, 2700000, 3600000};
 
 int SnoozeIntervalMs(int index)
 {

@@ -102,7 +102,8 @@ void CAlarmDlg::InitSoundServices()
     // The module may first be loaded on the volume's worker thread: the window hears of it
     // on its own thread.
     media->setUnavailableCallback([this](const QString& reason) {
-        QMetaObject::invokeMethod(this, [this, reason] { OnPlayerUnavailable(reason); }, Qt::AutoConnection);
+        QMetaObject::invokeMethod(
+            this, [this, reason] { OnPlayerUnavailable(reason); }, Qt::AutoConnection);
     });
     // Only whether the module is there: it is loaded when an alarm comes near.
     media->findModule();

@@ -37,7 +37,8 @@ ShutdownWatcher::ShutdownWatcher(QObject* parent)
     }
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         // The desktop session is ending: save now, the session may not wait for a close.
-        connect(app, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { Q_EMIT shutdownRequested(); });
+        connect(app, &QGuiApplication::commitDataRequest, this,
+                [this](QSessionManager&) { Q_EMIT shutdownRequested(); });
     }
 }
 
@@ -58,7 +59,6 @@ ShutdownWatcher::~ShutdownWatcher()
 void ShutdownWatcher::readSignal()
 {
     char buffer[16];
-    while (::read(g_signalPipe[1], buffer, sizeof buffer) > 0) {
-    }
+    while (::read(g_signalPipe[1], buffer, sizeof buffer) > 0) {}
     Q_EMIT shutdownRequested();
 }

@@ -53,7 +53,7 @@ private:
         const ClientSoundPlayerFactory::Program program = m_candidates.takeFirst();
         m_process = new QProcess(&m_reaper);
         m_process->setProgram(program.name);
-        m_process->setArguments(program.options + QStringList { m_file });
+        m_process->setArguments(program.options + QStringList{m_file});
         m_process->setStandardInputFile(QProcess::nullDevice());
         m_process->setStandardOutputFile(QProcess::nullDevice());
         m_process->setStandardErrorFile(QProcess::nullDevice());
@@ -68,10 +68,10 @@ private:
             if (error == QProcess::FailedToStart)
                 finished(process, false);
         });
-        QObject::connect(
-            process, &QProcess::finished, process, [this, process](int exitCode, QProcess::ExitStatus status) {
-                finished(process, status == QProcess::NormalExit && exitCode == 0);
-            });
+        QObject::connect(process, &QProcess::finished, process,
+                         [this, process](int exitCode, QProcess::ExitStatus status) {
+                             finished(process, status == QProcess::NormalExit && exitCode == 0);
+                         });
         process->start();
     }
 
@@ -114,7 +114,7 @@ private:
     QString m_path;
     QString m_file;
     QList<ClientSoundPlayerFactory::Program> m_candidates; // still to try for this play()
-    QProcess* m_process = nullptr; // owned by m_reaper
+    QProcess* m_process = nullptr;                         // owned by m_reaper
     bool m_failed = false;
     bool m_reportedPlaying = false;
 };
@@ -162,7 +162,7 @@ QList<ClientSoundPlayerFactory::Program> ClientSoundPlayerFactory::foundPrograms
         for (const Program& program : std::as_const(m_programs)) {
             const QString path = QStandardPaths::findExecutable(program.name);
             if (!path.isEmpty())
-                m_found.append(Program { path, program.options });
+                m_found.append(Program{path, program.options});
         }
     }
     return m_found;

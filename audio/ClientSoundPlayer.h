@@ -22,7 +22,7 @@ class QTemporaryFile;
 class ClientSoundPlayerFactory final : public SoundPlayerFactory {
 public:
     struct Program {
-        QString name; // looked up on PATH
+        QString name;        // looked up on PATH
         QStringList options; // before the file
     };
 

@@ -129,7 +129,8 @@ bool MediaServices::LazyVolume::queryCaps()
     return backend && backend->queryCaps();
 }
 
-bool MediaServices::LazyVolume::findVolumeControl(std::uint32_t& controlId, std::uint32_t& minimum, std::uint32_t& maximum)
+bool MediaServices::LazyVolume::findVolumeControl(std::uint32_t& controlId, std::uint32_t& minimum,
+                                                  std::uint32_t& maximum)
 {
     VolumeBackend* backend = real();
     return backend && backend->findVolumeControl(controlId, minimum, maximum);

@@ -60,7 +60,10 @@ public:
 private:
     class LazyVolume final : public VolumeBackend {
     public:
-        explicit LazyVolume(MediaServices& owner) : m_owner(owner) {}
+        explicit LazyVolume(MediaServices& owner)
+            : m_owner(owner)
+        {
+        }
         bool openDevice() override;
         bool queryCaps() override;
         bool findVolumeControl(std::uint32_t& controlId, std::uint32_t& minimum, std::uint32_t& maximum) override;
@@ -75,7 +78,10 @@ private:
 
     class LazyPlayers final : public SoundPlayerFactory {
     public:
-        explicit LazyPlayers(MediaServices& owner) : m_owner(owner) {}
+        explicit LazyPlayers(MediaServices& owner)
+            : m_owner(owner)
+        {
+        }
         std::unique_ptr<SoundPlayer> createPlayer() override;
 
     private:
@@ -85,7 +91,10 @@ private:
     std::mutex m_loadMutex;
     class BellPlayers final : public SoundPlayerFactory {
     public:
-        explicit BellPlayers(MediaServices& owner) : m_owner(owner) {}
+        explicit BellPlayers(MediaServices& owner)
+            : m_owner(owner)
+        {
+        }
         std::unique_ptr<SoundPlayer> createPlayer() override;
 
     private:

@@ -68,5 +68,5 @@ private:
     PlayerHandle m_nextHandle = 1;
     std::unordered_map<PlayerHandle, Entry> m_players;
     std::unique_ptr<SoundPlayer> m_prepared; // made ahead, no file opened yet
-    int m_failuresInRow = 0; // failed sounds since the last one that played to its end
+    int m_failuresInRow = 0;                 // failed sounds since the last one that played to its end
 };

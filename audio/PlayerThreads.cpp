@@ -62,7 +62,7 @@ public:
         QObject::connect(thread, &QThread::finished, &shared.ui, [sh, thread] {
             const auto it = sh->threads.find(thread);
             if (it == sh->threads.end())
-                return; // already ended by a shutdown
+                return;     // already ended by a shutdown
             thread->wait(); // it has left its event loop; this returns at once
             delete it->second;
             sh->threads.erase(it);

@@ -67,9 +67,9 @@ private:
 
     QStringList m_bellCandidates;
     QString m_songPaths[kSongCount];
-    int m_nNextSong = 0;     // slot to try first; 3 means past the last slot
-    int m_nSongMask = 0;     // bit 1 << slot set for each playable slot
-    int m_nFailedMask = 0;   // songs that could not be played during this alarm
+    int m_nNextSong = 0;   // slot to try first; 3 means past the last slot
+    int m_nSongMask = 0;   // bit 1 << slot set for each playable slot
+    int m_nFailedMask = 0; // songs that could not be played during this alarm
     bool m_bBellFileFailed = false;
-    int m_nLastSound = -1;   // slot, kBellFile or kBuiltInBell: what PlayNextSong gave last
+    int m_nLastSound = -1; // slot, kBellFile or kBuiltInBell: what PlayNextSong gave last
 };

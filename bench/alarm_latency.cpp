@@ -74,9 +74,10 @@ void print(const char* what, std::vector<qint64> korvalen, std::vector<qint64> b
     const qint64 bm = baseline[baseline.size() / 2];
     // A baseline median of 0 ms has no meaningful ratio.
     const QByteArray ratio = bm > 0 ? QByteArray::number(double(km) / double(bm), 'f', 2) : QByteArray("-");
-    std::printf("%-26s korvalen median=%lldms worst=%lldms | paplay median=%lldms worst=%lldms | ratio=%s | target %dms\n",
-                what, static_cast<long long>(km), static_cast<long long>(korvalen.back()), static_cast<long long>(bm),
-                static_cast<long long>(baseline.back()), ratio.constData(), target);
+    std::printf(
+        "%-26s korvalen median=%lldms worst=%lldms | paplay median=%lldms worst=%lldms | ratio=%s | target %dms\n",
+        what, static_cast<long long>(km), static_cast<long long>(korvalen.back()), static_cast<long long>(bm),
+        static_cast<long long>(baseline.back()), ratio.constData(), target);
 }
 
 bool writeIni(const QString& dir, const QByteArray& text)
@@ -98,7 +99,8 @@ void brokenSong(ShiftedClock& clock, PulseFixture& pulse, int runs)
     file.close();
     MediaServices media;
     CAlarmConfig config;
-    CAlarmDlg dlg(AlarmServices{config, clock, media.volume(), media.players(), {}, InlineVolumeRunner::shared(), &media});
+    CAlarmDlg dlg(
+        AlarmServices{config, clock, media.volume(), media.players(), {}, InlineVolumeRunner::shared(), &media});
     dlg.show();
 
     qint64 longestGap = 0;
@@ -175,7 +177,8 @@ int main(int argc, char** argv)
     MediaServices media;
     ShiftedClock clock;
     CAlarmConfig config;
-    CAlarmDlg dlg(AlarmServices{config, clock, media.volume(), media.players(), {}, InlineVolumeRunner::shared(), &media});
+    CAlarmDlg dlg(
+        AlarmServices{config, clock, media.volume(), media.players(), {}, InlineVolumeRunner::shared(), &media});
     dlg.show();
 
     Figures korvalen, stopBaseline;
@@ -231,7 +234,8 @@ int main(int argc, char** argv)
         stopBaseline.silence.push_back(std::max<qint64>(0, started + LastSoundMs(samples, rate) - pressed));
     }
     dlg.SaveForShutdown();
-    if (korvalen.firstSound.empty() || korvalen.silence.empty() || snoozeSilence.empty() || stopBaseline.firstSound.empty()) {
+    if (korvalen.firstSound.empty() || korvalen.silence.empty() || snoozeSilence.empty()
+        || stopBaseline.firstSound.empty()) {
         std::fprintf(stderr, "not enough measurements\n");
         return 1;
     }

@@ -18,6 +18,9 @@ int main(int argc, char** argv)
     timer.start();
     label.show();
     // The benchmark reads this line to time start-up to a shown window.
-    QTimer::singleShot(0, &label, [] { std::printf("shown\n"); std::fflush(stdout); });
+    QTimer::singleShot(0, &label, [] {
+        std::printf("shown\n");
+        std::fflush(stdout);
+    });
     return app.exec();
 }

@@ -1,8 +1,8 @@
 // Measures how long after each wall-clock second boundary the main window's clock text
 // changes, over a run of ticks; prints the median and the worst lag in milliseconds.
 #include "app/AlarmDlg.h"
-#include "config/AlarmConfig.h"
 #include "base/Clock.h"
+#include "config/AlarmConfig.h"
 #include "support/FakeSoundPlayer.h"
 #include "support/FakeVolumeBackend.h"
 #include "ui/Fonts.h"

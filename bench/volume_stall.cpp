@@ -5,8 +5,8 @@
 // the baseline, on the window's own thread.
 #include "app/AlarmDlg.h"
 #include "audio/VolumeRunner.h"
-#include "config/AlarmConfig.h"
 #include "audio/backends/PulseVolumeBackend.h"
+#include "config/AlarmConfig.h"
 #include "support/FakeSoundPlayer.h"
 #include "support/PulseFixture.h"
 #include "ui/Fonts.h"
@@ -32,7 +32,7 @@ public:
     LocalTime localTime() const override
     {
         const std::time_t t = now();
-        std::tm tm {};
+        std::tm tm{};
         gmtime_r(&t, &tm);
         return LocalTimeFromTm(tm);
     }
@@ -51,7 +51,7 @@ qint64 longestStall(PulseFixture& pulse, VolumeRunner& runner)
     CAlarmConfig config;
     qint64 longest = 0;
     {
-        CAlarmDlg dlg(AlarmServices { config, clock, mixer, players, {}, runner });
+        CAlarmDlg dlg(AlarmServices{config, clock, mixer, players, {}, runner});
         dlg.show();
         pulse.pause();
         QElapsedTimer sinceBeat;

@@ -7,7 +7,7 @@
 #include <string>
 
 struct AlarmTime {
-    int nHour = 0; // 0..23
+    int nHour = 0;        // 0..23
     int nMinuteIndex = 0; // 0..11; the minute is five times the index
 };
 
@@ -19,7 +19,7 @@ public:
     int m_bManualTarget = 0;
     std::string m_strManualTarget;
     int m_bStopQuiz = 0;
-    std::string* m_pMusicPath[3] = { nullptr, nullptr, nullptr };
+    std::string* m_pMusicPath[3] = {nullptr, nullptr, nullptr};
     int m_nMaxVolume = 0;
     int m_bVolumeRamp = 0;
     int m_bMusic3On = 0;

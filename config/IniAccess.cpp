@@ -31,11 +31,8 @@ IniBatch::IniBatch()
     std::string bytes;
     std::string error;
     switch (profile::readFileBytes(m_path, bytes, error)) {
-    case profile::ReadResult::Ok:
-        m_exists = true;
-        break;
-    case profile::ReadResult::Missing:
-        break;
+    case profile::ReadResult::Ok: m_exists = true; break;
+    case profile::ReadResult::Missing: break;
     case profile::ReadResult::Failed:
         m_readError = error;
         bytes.clear();

@@ -80,6 +80,6 @@ private:
     bool m_exists = false;
     std::string m_readError; // set when the file exists but could not be read
     profile::ProfileDocument m_document;
-    std::string m_firstKey; // "[SECTION] KEY: " of the first write
+    std::string m_firstKey;     // "[SECTION] KEY: " of the first write
     std::string m_firstRefusal; // the first refused write and why
 };

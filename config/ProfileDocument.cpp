@@ -69,8 +69,8 @@ KeyLine splitKeyLine(std::string_view line)
 {
     const std::size_t equals = line.find('=');
     if (equals == std::string_view::npos)
-        return { trimBlanks(line), std::nullopt };
-    return { trimBlanks(line.substr(0, equals)), trimBlanks(line.substr(equals + 1)) };
+        return {trimBlanks(line), std::nullopt};
+    return {trimBlanks(line.substr(0, equals)), trimBlanks(line.substr(equals + 1))};
 }
 
 std::string_view stripOuterQuotes(std::string_view value)
@@ -131,7 +131,7 @@ ProfileDocument ProfileDocument::fromBytes(std::string bytes)
                 --length;
                 eol = Eol::Cr;
             }
-            doc.m_lines.push_back({ start, length, eol, false });
+            doc.m_lines.push_back({start, length, eol, false});
             break;
         }
         std::size_t end = newline;
@@ -140,7 +140,7 @@ ProfileDocument ProfileDocument::fromBytes(std::string bytes)
             --end;
             eol = Eol::CrLf;
         }
-        doc.m_lines.push_back({ start, end - start, eol, false });
+        doc.m_lines.push_back({start, end - start, eol, false});
         start = newline + 1;
     }
     return doc;
@@ -156,20 +156,16 @@ std::string_view ProfileDocument::textOf(const Line& line) const
 ProfileDocument::Line ProfileDocument::editedLine(std::string text, Eol eol)
 {
     m_edits.push_back(std::move(text));
-    return { m_edits.size() - 1, 0, eol, true };
+    return {m_edits.size() - 1, 0, eol, true};
 }
 
 std::string_view ProfileDocument::eolText(Eol eol)
 {
     switch (eol) {
-    case Eol::Lf:
-        return "\n";
-    case Eol::CrLf:
-        return "\r\n";
-    case Eol::Cr:
-        return "\r";
-    case Eol::None:
-        break;
+    case Eol::Lf: return "\n";
+    case Eol::CrLf: return "\r\n";
+    case Eol::Cr: return "\r";
+    case Eol::None: break;
     }
     return {};
 }
@@ -195,7 +191,7 @@ const ProfileDocument::SectionSpan* ProfileDocument::findSection(std::string_vie
             if (open)
                 open->end = i;
             // Only the first section of a name is ever searched.
-            const auto [it, inserted] = m_sections.try_emplace(indexName(*name), SectionSpan { i, i + 1 });
+            const auto [it, inserted] = m_sections.try_emplace(indexName(*name), SectionSpan{i, i + 1});
             open = inserted ? &it->second : nullptr;
         }
         if (open)
@@ -273,7 +269,7 @@ void ProfileDocument::set(std::string_view section, std::string_view key, std::s
     const std::size_t header = m_lines.size();
     m_lines.push_back(editedLine("[" + std::string(wantedSection) + "]", eol));
     m_lines.push_back(editedLine(newLine, eol));
-    m_sections.try_emplace(indexName(wantedSection), SectionSpan { header, header + 2 });
+    m_sections.try_emplace(indexName(wantedSection), SectionSpan{header, header + 2});
 }
 
 std::string ProfileDocument::toBytes() const
@@ -305,7 +301,7 @@ std::vector<ProfileKey> ProfileDocument::keys() const
         if (const auto name = sectionName(text))
             section = name;
         else if (section && !isBlank(text))
-            keys.push_back({ readName(*section), readName(splitKeyLine(text).key) });
+            keys.push_back({readName(*section), readName(splitKeyLine(text).key)});
     }
     return keys;
 }

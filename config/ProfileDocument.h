@@ -12,9 +12,9 @@ namespace profile {
 
 // What a read finds for one key.
 struct ProfileValue {
-    bool found = false; // a line for the key exists in the first matching section
+    bool found = false;     // a line for the key exists in the first matching section
     bool hasEquals = false; // false: a line without '=', which reads as missing
-    std::string text; // trimmed, outer quotes removed, valid UTF-8, never cut
+    std::string text;       // trimmed, outer quotes removed, valid UTF-8, never cut
 };
 
 // A key line of the file and the section it stands in, as spelt there (stray invalid bytes

@@ -68,7 +68,7 @@ bool resolveLinks(const std::string& path, std::string& resolved, std::string& e
 {
     resolved = path;
     for (int depth = 0; depth < 40; ++depth) {
-        struct stat st { };
+        struct stat st {};
         if (::lstat(resolved.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
             return true;
         std::string target(PATH_MAX, '\0');
@@ -125,21 +125,21 @@ constexpr time_t kUnlockableStaleSeconds = 3600;
 void removeIfStale(int directory, const char* name)
 {
     FileDescriptor fd(::openat(directory, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    struct stat opened { };
+    struct stat opened {};
     if (fd.valid() && ::fstat(fd.get(), &opened) == 0 && !S_ISREG(opened.st_mode))
         return;
     bool stale = false;
     if (fd.valid() && ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0) {
         stale = true;
     } else if (!fd.valid() || errno != EWOULDBLOCK) {
-        struct stat st { };
+        struct stat st {};
         stale = ::fstatat(directory, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)
             && std::time(nullptr) - st.st_mtime > kUnlockableStaleSeconds;
     }
     if (!stale)
         return;
     // Only the file that was examined: the name may have been renamed over the target since.
-    struct stat named { };
+    struct stat named {};
     if (fd.valid() && (::fstatat(directory, name, &named, AT_SYMLINK_NOFOLLOW) != 0 || !sameFile(named, opened)))
         return;
     ::unlinkat(directory, name, 0);
@@ -162,12 +162,12 @@ void removeStaleTemporariesOf(const std::string& target)
 // for as long as it is open, which marks it as a write in progress.
 int createTemporary(const std::string& target, std::string& tempPath)
 {
-    static std::atomic<unsigned> counter { 0 };
+    static std::atomic<unsigned> counter{0};
     std::random_device random;
     const std::string prefix = directoryOf(target) + "/" + temporaryPrefix(target);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        tempPath
-            = prefix + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" + std::to_string(random());
+        tempPath =
+            prefix + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" + std::to_string(random());
         FileDescriptor fd(::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
         if (!fd.valid()) {
             if (errno != EEXIST)
@@ -178,8 +178,8 @@ int createTemporary(const std::string& target, std::string& tempPath)
         if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
             continue; // another writer's clean-up took it for stale and removes it
         // Between the open and the lock, that clean-up may already have removed the name.
-        struct stat opened { };
-        struct stat named { };
+        struct stat opened {};
+        struct stat named {};
         if (::fstat(fd.get(), &opened) != 0 || ::lstat(tempPath.c_str(), &named) != 0 || !sameFile(opened, named))
             continue;
         return fd.release();
@@ -201,7 +201,7 @@ ReadResult readFileBytes(const std::string& path, std::string& bytes, std::strin
         error = describe(errno, "cannot open", path);
         return ReadResult::Failed;
     }
-    struct stat st { };
+    struct stat st {};
     if (::fstat(fd.get(), &st) != 0) {
         error = describe(errno, "cannot examine", path);
         return ReadResult::Failed;
@@ -246,7 +246,7 @@ bool replaceFileAtomically(const std::string& path, const std::string& bytes, st
     if (!resolveLinks(path, target, error))
         return false;
 
-    struct stat old { };
+    struct stat old {};
     const bool exists = ::stat(target.c_str(), &old) == 0;
     if (exists && !S_ISREG(old.st_mode)) {
         error = describe(S_ISDIR(old.st_mode) ? EISDIR : EINVAL, "cannot replace", target);

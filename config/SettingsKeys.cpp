@@ -31,24 +31,24 @@ template <int AlarmTime::*Field> int& everyDayField(CAlarmConfig& config)
 
 constexpr IntegerRule checked(int whenMissing, int low, int high, int whenOutside)
 {
-    return { whenMissing, true, low, high, whenOutside };
+    return {whenMissing, true, low, high, whenOutside};
 }
 
 constexpr IntegerRule unchecked(int whenMissing)
 {
-    return { whenMissing, false, 0, 0, 0 };
+    return {whenMissing, false, 0, 0, 0};
 }
 
-constexpr SettingKey integer(
-    const char* section, const char* key, const char* member, IntegerRule rule, int& (*access)(CAlarmConfig&))
+constexpr SettingKey integer(const char* section, const char* key, const char* member, IntegerRule rule,
+                             int& (*access)(CAlarmConfig&))
 {
-    return { section, key, member, SettingType::Integer, rule, access, nullptr };
+    return {section, key, member, SettingType::Integer, rule, access, nullptr};
 }
 
-constexpr SettingKey text(
-    const char* section, const char* key, const char* member, std::string& (*access)(CAlarmConfig&))
+constexpr SettingKey text(const char* section, const char* key, const char* member,
+                          std::string& (*access)(CAlarmConfig&))
 {
-    return { section, key, member, SettingType::Text, {}, nullptr, access };
+    return {section, key, member, SettingType::Text, {}, nullptr, access};
 }
 
 constexpr IntegerRule kHour = checked(7, 0, 23, 7);
@@ -133,7 +133,8 @@ std::span<const SettingKey> settingKeys()
 
 const SettingKey* findSettingKey(std::string_view section, std::string_view key)
 {
-    const auto found = std::ranges::find_if(kSettingKeys,
-        [&](const SettingKey& entry) { return sameName(entry.section, section) && sameName(entry.key, key); });
+    const auto found = std::ranges::find_if(kSettingKeys, [&](const SettingKey& entry) {
+        return sameName(entry.section, section) && sameName(entry.key, key);
+    });
     return found == kSettingKeys.end() ? nullptr : &*found;
 }

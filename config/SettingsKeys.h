@@ -12,9 +12,9 @@ enum class SettingType { Integer, Text };
 
 // How an integer read from the file becomes a member value.
 struct IntegerRule {
-    int whenMissing = 0; // taken when the key is missing or empty (INI_MISSING: kept as read)
+    int whenMissing = 0;  // taken when the key is missing or empty (INI_MISSING: kept as read)
     bool checked = false; // false: any value read is kept
-    int low = 0; // checked values low..high are kept...
+    int low = 0;          // checked values low..high are kept...
     int high = 0;
     int whenOutside = 0; // ...and the others become this
 };
@@ -24,8 +24,8 @@ struct SettingKey {
     const char* key;
     const char* member; // as the code spells it, e.g. "m_day[1].nHour"
     SettingType type;
-    IntegerRule rule; // integers only
-    int& (*integerMember)(CAlarmConfig&); // integers only
+    IntegerRule rule;                          // integers only
+    int& (*integerMember)(CAlarmConfig&);      // integers only
     std::string& (*textMember)(CAlarmConfig&); // texts only
 
     // The value a member takes for an integer read from the file (INI_MISSING when missing).

@@ -232,8 +232,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const profile::ProfileValue after = reread.find(section, key);
     Check(after.found && after.hasEquals, "written key is found");
     Check(profile::profileText(after, INI_TEXT_MAX) == ExpectedText(value), "read after write returns the value");
-    const std::optional<int> expectedInt
-        = after.text.empty() ? std::nullopt : std::optional(profile::parseProfileInt(after.text));
+    const std::optional<int> expectedInt =
+        after.text.empty() ? std::nullopt : std::optional(profile::parseProfileInt(after.text));
     Check(profile::profileInt(after) == expectedInt, "integer read after write");
 
     for (const profile::ProfileKey& k : keys) {

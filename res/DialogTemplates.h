@@ -43,6 +43,7 @@ enum class StopQuizId : int {
     AnswerBox = 1039,
 };
 
+// clang-format off
 // Which template an enumeration of control ids belongs to.
 template <class Id>
 struct TemplateOf;
@@ -87,13 +88,14 @@ enum ControlStyle : unsigned {
     StyleHidden = 1u << 8,      // not visible at start
     StyleNumber = 1u << 9,      // edit box that takes digits only
 };
+// clang-format on
 
 struct ControlTemplate {
     // Takes the id as a template's own enumerator, or kNoControlId.
     template <class Id>
-        requires(ControlIdEnum<Id> || std::is_same_v<Id, int>)
-    ControlTemplate(Id id, ControlKind kind, const char* text, int x, int y, int cx, int cy, unsigned style,
-                    const char* role = nullptr, std::vector<const char*> items = {})
+    requires(ControlIdEnum<Id> || std::is_same_v<Id, int>)
+        ControlTemplate(Id id, ControlKind kind, const char* text, int x, int y, int cx, int cy, unsigned style,
+                        const char* role = nullptr, std::vector<const char*> items = {})
         : id(static_cast<int>(id))
         , kind(kind)
         , text(text)

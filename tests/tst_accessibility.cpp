@@ -53,11 +53,13 @@ private Q_SLOTS:
 
 void AccessibilityTest::labelsReadWhatTheyShow_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("description");
     QTest::addColumn<QString>("shown");
     QTest::newRow("clock") << QStringLiteral("時計") << QStringLiteral("AM 07:29:58(月)");
     QTest::newRow("next alarm") << QStringLiteral("次のアラーム") << QStringLiteral("AM 07:30(月)");
     QTest::newRow("suspend countdown") << QStringLiteral("サスペンドまでの時間") << QStringLiteral("OFF");
+    // clang-format on
 }
 
 void AccessibilityTest::labelsReadWhatTheyShow()

@@ -58,10 +58,12 @@ CAlarmDlg& AlarmSoundTest::startAlarm(MainWindowFixture& f, const QByteArray& in
 
 void AlarmSoundTest::dueAlarmSounds_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("kind");
     QTest::newRow("WAV") << "wav";
     QTest::newRow("MP3") << "mp3";
     QTest::newRow("MIDI") << "mid";
+    // clang-format on
 }
 
 void AlarmSoundTest::dueAlarmSounds()
@@ -110,8 +112,9 @@ void AlarmSoundTest::snoozeSilencesAndResumes()
     MainWindowFixture f;
     const QString one = MakeTone(f.dirPath(), QStringLiteral("one.wav"), 4.0);
     const QString two = MakeTone(f.dirPath(), QStringLiteral("two.mp3"), 4.0);
-    CAlarmDlg& dlg = startAlarm(f, "[MUSIC]\nMUSIC1_CHK=1\nMUSIC1=" + one.toUtf8() + "\nMUSIC2_CHK=1\nMUSIC2=" + two.toUtf8()
-                                       + "\n[SNOOZE]\nSNZ_CHK=1\nSNZ_INTVL=0\n");
+    CAlarmDlg& dlg = startAlarm(f,
+                                "[MUSIC]\nMUSIC1_CHK=1\nMUSIC1=" + one.toUtf8() + "\nMUSIC2_CHK=1\nMUSIC2="
+                                    + two.toUtf8() + "\n[SNOOZE]\nSNZ_CHK=1\nSNZ_INTVL=0\n");
     QTest::qWait(200);
     QVERIFY(m_pulse.recordMonitorRms(400) > kAudible);
     dlg.OnSnooze();
@@ -127,10 +130,12 @@ void AlarmSoundTest::snoozeSilencesAndResumes()
 
 void AlarmSoundTest::brokenSongNeitherSilencesAlarmNorHoldsUpWindow_data()
 {
+    // clang-format off
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("name");
     QTest::newRow("undecodable MP3") << QByteArray(20000, '\x5a') << "broken.mp3";
     QTest::newRow("zero-byte WAV") << QByteArray() << "empty.wav";
+    // clang-format on
 }
 
 void AlarmSoundTest::brokenSongNeitherSilencesAlarmNorHoldsUpWindow()

@@ -20,7 +20,7 @@ QList<ClientSoundPlayerFactory::Program> programsNamed(const QStringList& names)
 {
     QList<ClientSoundPlayerFactory::Program> programs;
     for (const QString& name : names)
-        programs.append({ name, {} });
+        programs.append({name, {}});
     return programs;
 }
 
@@ -67,6 +67,7 @@ QString TestClientPlayer::path(const QString& kind)
 
 void TestClientPlayer::shouldPlayThroughFirstProgramThatWorks_data()
 {
+    // clang-format off
     QTest::addColumn<QStringList>("programs");
     QTest::addColumn<QString>("kind");
     QTest::addColumn<bool>("plays");
@@ -81,6 +82,7 @@ void TestClientPlayer::shouldPlayThroughFirstProgramThatWorks_data()
     QTest::newRow("a file the client cannot play") << paplay << "midi" << false;
     QTest::newRow("zero-byte WAV") << paplay << "empty wav" << false;
     QTest::newRow("missing file") << paplay << "missing" << false;
+    // clang-format on
 }
 
 void TestClientPlayer::shouldPlayThroughFirstProgramThatWorks()
@@ -103,7 +105,7 @@ void TestClientPlayer::shouldPlayThroughFirstProgramThatWorks()
     QCOMPARE(player->failed(), !plays);
     const qint64 first = FirstSoundMs(samples, PulseFixture::recordingSampleRate);
     if (plays) {
-        QCOMPARE(log.modes, (QList<PlayerMode> { PlayerMode::Playing, PlayerMode::Stopped }));
+        QCOMPARE(log.modes, (QList<PlayerMode>{PlayerMode::Playing, PlayerMode::Stopped}));
         QVERIFY2(first >= 0, "nothing reached the sink");
         // Most of the sound was heard, not a blip (the bell and the tone last about a second).
         QVERIFY(LastSoundMs(samples, PulseFixture::recordingSampleRate) - first >= 500);
@@ -124,7 +126,7 @@ void TestClientPlayer::shouldFallSilentAtStopWithoutReport()
     QTest::qWait(500);
     QVERIFY(m_pulse.recordMonitorRms(500) < kSilent);
     // A requested stop is no end of the sound; and it can be played again.
-    QCOMPARE(log.modes, QList<PlayerMode> { PlayerMode::Playing });
+    QCOMPARE(log.modes, QList<PlayerMode>{PlayerMode::Playing});
     QVERIFY(!player->failed());
     player->play();
     QVERIFY(m_pulse.waitForSound(10000, kAudible) > kAudible);

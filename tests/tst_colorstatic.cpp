@@ -75,11 +75,13 @@ void TestColorStatic::coloursSetBeforeShowAreUsedAtFirstPaint()
 
 void TestColorStatic::groundStaysBlack_data()
 {
+    // clang-format off
     QTest::addColumn<QColor>("text");
     QTest::addColumn<QColor>("background");
     QTest::newRow("white on red") << QColor(255, 255, 255) << QColor(255, 0, 0);
     QTest::newRow("blue on white") << QColor(0, 0, 255) << QColor(255, 255, 255);
     QTest::newRow("green on blue") << QColor(0, 255, 0) << QColor(0, 0, 255);
+    // clang-format on
 }
 
 void TestColorStatic::groundStaysBlack()
@@ -98,6 +100,7 @@ void TestColorStatic::groundStaysBlack()
 
 void TestColorStatic::pathLabelShowsFileName_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("path"); // "@" stands for the test's folder
     QTest::addColumn<QString>("shown");
     QTest::newRow("existing file") << QStringLiteral("@/song.mp3") << QStringLiteral("song.mp3");
@@ -107,6 +110,7 @@ void TestColorStatic::pathLabelShowsFileName_data()
     QTest::newRow("bare name of an existing file") << QStringLiteral("song.mp3") << QStringLiteral("NO_INFO");
     QTest::newRow("unset") << QStringLiteral("NO_INFO") << QStringLiteral("NO_INFO");
     QTest::newRow("empty") << QString() << QStringLiteral("NO_INFO");
+    // clang-format on
 }
 
 void TestColorStatic::pathLabelShowsFileName()

@@ -72,18 +72,19 @@ void fillNonDefault(CAlarmConfig& c)
 }
 
 // What Save writes for a record with every member at its default and these day times.
-const QByteArray kDefaultGolden = "[TIME]\n"
-                                  "MON_HOUR=1\nTUE_HOUR=2\nWED_HOUR=3\nTHU_HOUR=4\nFRI_HOUR=5\nSAT_HOUR=6\nSUN_HOUR=0\n"
-                                  "EVDAY_HOUR=7\n"
-                                  "MON_MINUTE=5\nTUE_MINUTE=6\nWED_MINUTE=7\nTHU_MINUTE=8\nFRI_MINUTE=9\nSAT_MINUTE=10\n"
-                                  "SUN_MINUTE=4\nEVDAY_MINUTE=6\n"
-                                  "[SNOOZE]\nSNZ_CHK=1\nSNZ_CNT=6\nSNZ_INTVL=2\n"
-                                  "[MUSIC]\nMUSIC1_CHK=0\nMUSIC2_CHK=0\nMUSIC3_CHK=0\n"
-                                  "MUSIC1=NO_INFO\nMUSIC2=NO_INFO\nMUSIC3=NO_INFO\nVOLUME_INC=0\nMAX_VOLUME=100\n"
-                                  "[STOP]\nMALTI_ANS=0\n"
-                                  "[NEWS]\nNEWS FLG=0\nNEWS LISTNUM=-61681\nMANUAL CFG=0\nMANUAL ADR=C:\\Program Files\\a.exe\n"
-                                  "[STANDBY]\nWUP_TIME=5\n"
-                                  "[POS]\nTOP=120\nLEFT=-8\n";
+const QByteArray kDefaultGolden =
+    "[TIME]\n"
+    "MON_HOUR=1\nTUE_HOUR=2\nWED_HOUR=3\nTHU_HOUR=4\nFRI_HOUR=5\nSAT_HOUR=6\nSUN_HOUR=0\n"
+    "EVDAY_HOUR=7\n"
+    "MON_MINUTE=5\nTUE_MINUTE=6\nWED_MINUTE=7\nTHU_MINUTE=8\nFRI_MINUTE=9\nSAT_MINUTE=10\n"
+    "SUN_MINUTE=4\nEVDAY_MINUTE=6\n"
+    "[SNOOZE]\nSNZ_CHK=1\nSNZ_CNT=6\nSNZ_INTVL=2\n"
+    "[MUSIC]\nMUSIC1_CHK=0\nMUSIC2_CHK=0\nMUSIC3_CHK=0\n"
+    "MUSIC1=NO_INFO\nMUSIC2=NO_INFO\nMUSIC3=NO_INFO\nVOLUME_INC=0\nMAX_VOLUME=100\n"
+    "[STOP]\nMALTI_ANS=0\n"
+    "[NEWS]\nNEWS FLG=0\nNEWS LISTNUM=-61681\nMANUAL CFG=0\nMANUAL ADR=C:\\Program Files\\a.exe\n"
+    "[STANDBY]\nWUP_TIME=5\n"
+    "[POS]\nTOP=120\nLEFT=-8\n";
 
 ino_t inodeOf(const QString& path)
 {
@@ -136,6 +137,7 @@ void ConfigTest::everyKeyBindsItsOwnMember()
 
 void ConfigTest::load_data()
 {
+    // clang-format off
     QTest::addColumn<QByteArray>("ini");
     QTest::addColumn<QString>("member");
     QTest::addColumn<QVariant>("expected");
@@ -222,6 +224,7 @@ void ConfigTest::load_data()
     const QByteArray longPath = "//" + QByteArray("音").repeated(100);
     QTest::newRow("MUSIC1 Japanese path of 102 characters") << ("[MUSIC]\nMUSIC1=" + longPath + "\n") << QStringLiteral("m_strMusic1") << QVariant(longPath);
     QTest::newRow("MUSIC1 of 300 ASCII characters cut to 259") << ("[MUSIC]\nMUSIC1=/" + QByteArray(299, 'a') + "\n") << QStringLiteral("m_strMusic1") << QVariant("/" + QByteArray(258, 'a'));
+    // clang-format on
 }
 
 void ConfigTest::load()
@@ -241,9 +244,11 @@ void ConfigTest::load()
 
 void ConfigTest::saveWritesEveryKeyInOrder_data()
 {
+    // clang-format off
     QTest::addColumn<bool>("positionInSave");
     QTest::newRow("position in the same replacement") << true;
     QTest::newRow("position written after Save") << false;
+    // clang-format on
 }
 
 void ConfigTest::saveWritesEveryKeyInOrder()
@@ -276,18 +281,19 @@ void ConfigTest::saveThenLoadGivesTheSameRecord()
     fillNonDefault(saved);
     QCOMPARE(saved.Save(), 1);
     // Each member reached its own key.
-    const QByteArray golden = "[TIME]\n"
-                              "MON_HOUR=11\nTUE_HOUR=12\nWED_HOUR=13\nTHU_HOUR=14\nFRI_HOUR=15\nSAT_HOUR=16\nSUN_HOUR=10\n"
-                              "EVDAY_HOUR=99\n"
-                              "MON_MINUTE=3\nTUE_MINUTE=4\nWED_MINUTE=5\nTHU_MINUTE=6\nFRI_MINUTE=7\nSAT_MINUTE=8\nSUN_MINUTE=2\n"
-                              "EVDAY_MINUTE=-3\n"
-                              "[SNOOZE]\nSNZ_CHK=0\nSNZ_CNT=3\nSNZ_INTVL=9\n"
-                              "[MUSIC]\nMUSIC1_CHK=1\nMUSIC2_CHK=1\nMUSIC3_CHK=1\n"
-                              "MUSIC1=/home/user/音楽/朝の歌.mp3\nMUSIC2=/m/\"quoted name\".wav\nMUSIC3=/m/a = b ; c.mid\n"
-                              "VOLUME_INC=1\nMAX_VOLUME=0\n"
-                              "[STOP]\nMALTI_ANS=1\n"
-                              "[NEWS]\nNEWS FLG=1\nNEWS LISTNUM=-1\nMANUAL CFG=1\nMANUAL ADR=https://example.org/?a=1&b=2\n"
-                              "[STANDBY]\nWUP_TIME=20\n";
+    const QByteArray golden =
+        "[TIME]\n"
+        "MON_HOUR=11\nTUE_HOUR=12\nWED_HOUR=13\nTHU_HOUR=14\nFRI_HOUR=15\nSAT_HOUR=16\nSUN_HOUR=10\n"
+        "EVDAY_HOUR=99\n"
+        "MON_MINUTE=3\nTUE_MINUTE=4\nWED_MINUTE=5\nTHU_MINUTE=6\nFRI_MINUTE=7\nSAT_MINUTE=8\nSUN_MINUTE=2\n"
+        "EVDAY_MINUTE=-3\n"
+        "[SNOOZE]\nSNZ_CHK=0\nSNZ_CNT=3\nSNZ_INTVL=9\n"
+        "[MUSIC]\nMUSIC1_CHK=1\nMUSIC2_CHK=1\nMUSIC3_CHK=1\n"
+        "MUSIC1=/home/user/音楽/朝の歌.mp3\nMUSIC2=/m/\"quoted name\".wav\nMUSIC3=/m/a = b ; c.mid\n"
+        "VOLUME_INC=1\nMAX_VOLUME=0\n"
+        "[STOP]\nMALTI_ANS=1\n"
+        "[NEWS]\nNEWS FLG=1\nNEWS LISTNUM=-1\nMANUAL CFG=1\nMANUAL ADR=https://example.org/?a=1&b=2\n"
+        "[STANDBY]\nWUP_TIME=20\n";
     QCOMPARE(dir.ReadIni(), golden);
 
     CAlarmConfig loaded;
@@ -329,6 +335,7 @@ void ConfigTest::saveReplacesSmallLetterKeysInPlace()
 
 void ConfigTest::failedSaveWritesNothingAndKeepsItsReason_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("setup");
     QTest::addColumn<QByteArray>("reason");
     // A text that cannot be one line of the file refuses the whole save, and says which key.
@@ -336,6 +343,7 @@ void ConfigTest::failedSaveWritesNothingAndKeepsItsReason_data()
     // Its owner made it read-only: not replaced behind their back, even by root.
     QTest::newRow("read-only file") << QStringLiteral("read-only") << QByteArray("[TIME] MON_HOUR: cannot replace the read-only file");
     QTest::newRow("directory is a file") << QStringLiteral("dir-is-file") << QByteArray("[TIME] MON_HOUR: cannot open");
+    // clang-format on
 }
 
 void ConfigTest::failedSaveWritesNothingAndKeepsItsReason()
@@ -428,7 +436,8 @@ void ConfigTest::killedSaveLeavesOldOrNewAndNoTemporaryFile()
         loaded.Load();
         const QByteArrayList fromOld = differences(loaded, oldRecord);
         const QByteArrayList fromNew = differences(loaded, newRecord);
-        QVERIFY2(fromOld.isEmpty() || fromNew.isEmpty(), "a mix: new " + fromOld.join(", ") + "; old " + fromNew.join(", "));
+        QVERIFY2(fromOld.isEmpty() || fromNew.isEmpty(),
+                 "a mix: new " + fromOld.join(", ") + "; old " + fromNew.join(", "));
         (fromOld.isEmpty() ? sawOld : sawNew) += 1;
         if (dir.Entries().size() > 1)
             ++sawTemporary;
@@ -493,8 +502,7 @@ void ConfigTest::strayByteKeepsJapanesePaths()
     // Lines that Save replaces with what they read as keep their bytes, and so does every
     // line it does not touch; the damaged path is written as it read.
     const QByteArray file = dir.ReadIni();
-    QVERIFY2(file.startsWith("[MUSIC]\n" + music1 + music2 + "MUSIC3=/home/u/\uFFFD\uFFFD/鐘.mid\n"),
-             file.constData());
+    QVERIFY2(file.startsWith("[MUSIC]\n" + music1 + music2 + "MUSIC3=/home/u/\uFFFD\uFFFD/鐘.mid\n"), file.constData());
     QVERIFY(file.contains("\n" + note));
 
     CAlarmConfig reloaded;

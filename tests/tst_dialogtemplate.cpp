@@ -39,8 +39,7 @@ enum class SampleId : int { Edit = 5, Other, Go, Centred, Later, Counts, NotTher
 
 } // namespace
 
-template <>
-struct TemplateOf<SampleId> {
+template <> struct TemplateOf<SampleId> {
     static constexpr TemplateId value = static_cast<TemplateId>(kSampleTemplate);
 };
 
@@ -63,7 +62,10 @@ const DialogTemplate kSample{
 
 class FixedClock final : public Clock {
 public:
-    explicit FixedClock(std::time_t seconds) : m_seconds(seconds) {}
+    explicit FixedClock(std::time_t seconds)
+        : m_seconds(seconds)
+    {
+    }
     std::time_t now() const override { return m_seconds; }
     LocalTime localTime() const override { return {}; }
 
@@ -151,8 +153,7 @@ QString clipped(const QWidget& widget)
         .arg(area.height());
 }
 
-template <class Id>
-QList<int> ids(std::initializer_list<Id> list)
+template <class Id> QList<int> ids(std::initializer_list<Id> list)
 {
     QList<int> result;
     for (Id id : list)
@@ -203,10 +204,12 @@ void TestDialogTemplate::initTestCase()
 
 void TestDialogTemplate::facesAreSubstituted_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("requested");
     QTest::addColumn<QString>("family");
     QTest::newRow("dialog face") << QString::fromUtf8(kDialogFace) << QStringLiteral("IPAPGothic");
     QTest::newRow("display face") << QString::fromUtf8(kDisplayFace) << QStringLiteral("DejaVu Sans Mono");
+    // clang-format on
 }
 
 void TestDialogTemplate::facesAreSubstituted()
@@ -249,12 +252,14 @@ void TestDialogTemplate::fittingFontKeepsTheTextInside()
 
 void TestDialogTemplate::controlsSitAtDialogUnits_data()
 {
+    // clang-format off
     QTest::addColumn<TemplateId>("templateId");
     QTest::addColumn<int>("controlId");
     QTest::newRow("main window clock") << TemplateId::MainWindow << int(MainWindowId::Clock);
     QTest::newRow("main window exit") << TemplateId::MainWindow << int(MainWindowId::Exit);
     QTest::newRow("quiz answer box") << TemplateId::StopQuiz << int(StopQuizId::AnswerBox);
     QTest::newRow("quiz question") << TemplateId::StopQuiz << int(StopQuizId::Question);
+    // clang-format on
 }
 
 void TestDialogTemplate::controlsSitAtDialogUnits()
@@ -271,7 +276,8 @@ void TestDialogTemplate::controlsSitAtDialogUnits()
 
     // Base units as the window system derives them from the dialog font.
     const QFontMetrics fm(dialog.font());
-    const double averageWidth = fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) / 52.0;
+    const double averageWidth =
+        fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) / 52.0;
     const DialogUnits units = DialogBuilder::unitsFor(dialog);
     QVERIFY(std::abs(units.baseX - averageWidth) <= 0.5);
     QCOMPARE(units.baseY, fm.height());
@@ -280,8 +286,9 @@ void TestDialogTemplate::controlsSitAtDialogUnits()
     QWidget* widget = controls.widgets().value(controlId);
     QVERIFY(widget);
     QCOMPARE(widget->parentWidget(), &dialog);
-    QCOMPARE(widget->geometry(), QRect(ctl->x * units.baseX / 4, ctl->y * units.baseY / 8,
-                                       ctl->cx * units.baseX / 4, ctl->cy * units.baseY / 8));
+    QCOMPARE(widget->geometry(),
+             QRect(ctl->x * units.baseX / 4, ctl->y * units.baseY / 8, ctl->cx * units.baseX / 4,
+                   ctl->cy * units.baseY / 8));
 }
 
 void TestDialogTemplate::controlsAreDressedFromTheirStyle()
@@ -330,7 +337,8 @@ void TestDialogTemplate::comboBoxKeepsItsItemsInTemplateOrder()
     for (int i = 0; i < counts->count(); ++i)
         items << counts->itemText(i);
     // Not sorted, blanks kept: the position is the stored value.
-    QCOMPARE(items, (QStringList{QStringLiteral("1 "), QStringLiteral("3 "), QStringLiteral("10"), QStringLiteral("∞")}));
+    QCOMPARE(items,
+             (QStringList{QStringLiteral("1 "), QStringLiteral("3 "), QStringLiteral("10"), QStringLiteral("∞")}));
     QVERIFY(!counts->isEditable());
 }
 
@@ -355,8 +363,8 @@ void TestDialogTemplate::enterGoesToTheDefaultButton()
 void TestDialogTemplate::factoryChoosesTheClass()
 {
     QDialog dialog;
-    const DialogControls controls = DialogBuilder::build(dialog, kSample,
-        [](const ControlTemplate& ctl, QWidget* parent) -> QWidget* {
+    const DialogControls controls =
+        DialogBuilder::build(dialog, kSample, [](const ControlTemplate& ctl, QWidget* parent) -> QWidget* {
             return ctl.id == int(SampleId::Centred) ? new CColorStatic(parent) : nullptr;
         });
     auto* coloured = controls.as<CColorStatic>(SampleId::Centred);
@@ -368,6 +376,7 @@ void TestDialogTemplate::factoryChoosesTheClass()
 
 void TestDialogTemplate::typedLookupFailsAtOnce_data()
 {
+    // clang-format off
     QTest::addColumn<Misuse>("misuse");
     QTest::addColumn<QStringList>("named"); // what the message names
     const QString sample = named("template", kSampleTemplate);
@@ -382,6 +391,7 @@ void TestDialogTemplate::typedLookupFailsAtOnce_data()
         << Misuse::OtherTemplate
         << QStringList{named("template", int(TemplateId::MainWindow)), named("control", int(MainWindowId::Clock)),
                        sample};
+    // clang-format on
 }
 
 void TestDialogTemplate::typedLookupFailsAtOnce()
@@ -412,6 +422,7 @@ void TestDialogTemplate::unknownTemplateFails()
 
 void TestDialogTemplate::templatesListTheirControls_data()
 {
+    // clang-format off
     QTest::addColumn<TemplateId>("templateId");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QSize>("size");
@@ -424,6 +435,7 @@ void TestDialogTemplate::templatesListTheirControls_data()
     QTest::newRow("stop quiz") << TemplateId::StopQuiz << QStringLiteral("アラーム停止画面") << QSize(225, 123)
                                << ids({StopQuizId::AnswerBox, StopQuizId::AnswerButton, StopQuizId::CancelButton,
                                        StopQuizId::Question});
+    // clang-format on
 }
 
 void TestDialogTemplate::templatesListTheirControls()

@@ -45,6 +45,7 @@ void MainWindowTest::showsClockAndNextAlarmAtStart()
 
 void MainWindowTest::enterAndEscapeDoNothing_data()
 {
+    // clang-format off
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("focusId"); // 0: the window itself
     QTest::newRow("Escape on the window") << int(Qt::Key_Escape) << 0;
@@ -52,6 +53,7 @@ void MainWindowTest::enterAndEscapeDoNothing_data()
     QTest::newRow("Enter on the exit button") << int(Qt::Key_Return) << int(MainWindowId::Exit);
     QTest::newRow("keypad Enter on the exit button") << int(Qt::Key_Enter) << int(MainWindowId::Exit);
     QTest::newRow("Escape on the settings button") << int(Qt::Key_Escape) << int(MainWindowId::Settings);
+    // clang-format on
 }
 
 void MainWindowTest::enterAndEscapeDoNothing()
@@ -76,10 +78,10 @@ void MainWindowTest::acceptedCloseWritesEveryKeyAndPosition()
     dlg.move(140, 90);
     QVERIFY(dlg.close());
     const QString ini = QString::fromUtf8(f.readIni());
-    const QStringList keys = {"MON_HOUR=7", "SUN_HOUR=7", "EVDAY_HOUR=7", "MON_MINUTE=6", "EVDAY_MINUTE=6",
-                              "SNZ_CHK=1", "SNZ_CNT=6", "SNZ_INTVL=2", "MUSIC1_CHK=0", "MUSIC3=NO_INFO",
-                              "VOLUME_INC=0", "MAX_VOLUME=100", "MALTI_ANS=0", "NEWS FLG=0",
-                              "NEWS LISTNUM=-61681", "MANUAL CFG=0", "MANUAL ADR=NO_INFO", "WUP_TIME=5"};
+    const QStringList keys = {
+        "MON_HOUR=7",  "SUN_HOUR=7",  "EVDAY_HOUR=7",        "MON_MINUTE=6",   "EVDAY_MINUTE=6",     "SNZ_CHK=1",
+        "SNZ_CNT=6",   "SNZ_INTVL=2", "MUSIC1_CHK=0",        "MUSIC3=NO_INFO", "VOLUME_INC=0",       "MAX_VOLUME=100",
+        "MALTI_ANS=0", "NEWS FLG=0",  "NEWS LISTNUM=-61681", "MANUAL CFG=0",   "MANUAL ADR=NO_INFO", "WUP_TIME=5"};
     for (const QString& key : keys)
         QVERIFY2(ini.contains(key + u'\n'), qPrintable(key));
     // The position is written last, TOP before LEFT.
@@ -137,10 +139,12 @@ void MainWindowTest::failedStartLeavesSettingsFileUntouched()
 
 void MainWindowTest::unwritableSettingsAskBeforeClosing_data()
 {
+    // clang-format off
     QTest::addColumn<int>("answer");
     QTest::addColumn<bool>("closes");
     QTest::newRow("close anyway") << int(IDYES) << true;
     QTest::newRow("keep the window") << int(IDNO) << false;
+    // clang-format on
 }
 
 void MainWindowTest::unwritableSettingsAskBeforeClosing()

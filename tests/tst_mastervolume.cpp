@@ -16,14 +16,8 @@ class TestMasterVolume : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void init()
-    {
-        m_mixer = FakeVolumeBackend();
-    }
-    void cleanup()
-    {
-        QCOMPARE(m_mixer.misuses, 0);
-    }
+    void init() { m_mixer = FakeVolumeBackend(); }
+    void cleanup() { QCOMPARE(m_mixer.misuses, 0); }
 
     void setWritesShareOfRange_data();
     void setWritesShareOfRange();
@@ -53,6 +47,7 @@ private:
 
 void TestMasterVolume::setWritesShareOfRange_data()
 {
+    // clang-format off
     QTest::addColumn<quint32>("minimum");
     QTest::addColumn<quint32>("maximum");
     QTest::addColumn<unsigned>("percent");
@@ -71,6 +66,7 @@ void TestMasterVolume::setWritesShareOfRange_data()
     // Sound-server range: multiplying before dividing keeps 1% from rounding to 0.
     QTest::newRow("norm 1%") << 0u << 65536u << 1u << 655u;
     QTest::newRow("norm 100%") << 0u << 65536u << 100u << 65536u;
+    // clang-format on
 }
 
 void TestMasterVolume::setWritesShareOfRange()
@@ -93,6 +89,7 @@ void TestMasterVolume::setWritesShareOfRange()
 
 void TestMasterVolume::getRoundsToNearestPercent_data()
 {
+    // clang-format off
     QTest::addColumn<quint32>("minimum");
     QTest::addColumn<quint32>("maximum");
     QTest::addColumn<quint32>("value");
@@ -109,6 +106,7 @@ void TestMasterVolume::getRoundsToNearestPercent_data()
     QTest::newRow("offset half goes up") << 100u << 1100u << 605u << 51u;
     // A sink boosted above its nominal maximum reads above 100, so putting it back restores it.
     QTest::newRow("norm boosted 150%") << 0u << 65536u << 98304u << 150u;
+    // clang-format on
 }
 
 void TestMasterVolume::getRoundsToNearestPercent()
@@ -225,6 +223,7 @@ void TestMasterVolume::resetClosesHeldDevice()
 
 void TestMasterVolume::missingPiecesFailWithoutTouchingVolume_data()
 {
+    // clang-format off
     QTest::addColumn<bool>("hasDevice");
     QTest::addColumn<bool>("hasControl");
     QTest::addColumn<bool>("readSucceeds");
@@ -233,6 +232,7 @@ void TestMasterVolume::missingPiecesFailWithoutTouchingVolume_data()
     QTest::newRow("no mixer device") << false << true << true << false;
     QTest::newRow("no volume control") << true << false << true << true;
     QTest::newRow("unreadable control") << true << true << false << true;
+    // clang-format on
 }
 
 void TestMasterVolume::missingPiecesFailWithoutTouchingVolume()

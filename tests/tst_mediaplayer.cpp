@@ -46,6 +46,7 @@ QString TestMediaPlayer::makeTone(const QString& name, double seconds)
 
 void TestMediaPlayer::shouldPlayEachKindToItsEnd_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("path");
     QTest::addColumn<int>("lengthMs");
     QTest::addColumn<double>("minRms");
@@ -56,6 +57,7 @@ void TestMediaPlayer::shouldPlayEachKindToItsEnd_data()
     // default level (about 0.015 for this tune), far below any song.
     QTest::newRow("midi") << MidiTestFile() << 1250 << 0.04;
     QTest::newRow("compiled-in bell") << SongRotation::BuiltInBellPath() << 960 << 0.01;
+    // clang-format on
 }
 
 void TestMediaPlayer::shouldPlayEachKindToItsEnd()
@@ -93,6 +95,7 @@ void TestMediaPlayer::shouldPlayEachKindToItsEnd()
 
 void TestMediaPlayer::shouldReportUnplayableFileAsFailedStop_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("path");
     const QString junk = m_dir.filePath(QStringLiteral("junk.mp3"));
     QFile file(junk);
@@ -104,6 +107,7 @@ void TestMediaPlayer::shouldReportUnplayableFileAsFailedStop_data()
     }
     QTest::newRow("random bytes named .mp3") << junk;
     QTest::newRow("missing file") << m_dir.filePath(QStringLiteral("gone.wav"));
+    // clang-format on
 }
 
 void TestMediaPlayer::shouldReportUnplayableFileAsFailedStop()

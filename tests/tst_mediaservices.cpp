@@ -21,7 +21,7 @@ constexpr double kAudible = 0.005;
 QString mathLibrary()
 {
     double (*volatile function)(double) = &::cos;
-    Dl_info info {};
+    Dl_info info{};
     if (!dladdr(reinterpret_cast<void*>(function), &info) || !info.dli_fname)
         return QString();
     return QString::fromLocal8Bit(info.dli_fname);
@@ -55,10 +55,10 @@ bool TestMediaServices::playToEnd(PlayerHost& host, const QString& path, double*
 {
     bool ended = false;
     const PlayerHandle handle = host.create(path);
-    const QMetaObject::Connection connection
-        = connect(&host, &PlayerHost::notifyMode, this, [&ended, handle](PlayerHandle which, PlayerMode mode) {
-              ended = ended || (which == handle && mode == PlayerMode::Stopped);
-          });
+    const QMetaObject::Connection connection =
+        connect(&host, &PlayerHost::notifyMode, this, [&ended, handle](PlayerHandle which, PlayerMode mode) {
+            ended = ended || (which == handle && mode == PlayerMode::Stopped);
+        });
     m_pulse.startRecording();
     host.play(handle);
     const bool inTime = QTest::qWaitFor([&ended] { return ended; }, 20000);
@@ -72,7 +72,7 @@ bool TestMediaServices::playToEnd(PlayerHost& host, const QString& path, double*
 
 void TestMediaServices::shouldLoadRealModule()
 {
-    MediaServices media({ QStringLiteral(KORVALEN_BINARY_DIR "/libkorvalen_media.so") });
+    MediaServices media({QStringLiteral(KORVALEN_BINARY_DIR "/libkorvalen_media.so")});
     QStringList reasons;
     media.setUnavailableCallback([&reasons](const QString& reason) { reasons << reason; });
     QVERIFY(media.findModule());
@@ -90,8 +90,8 @@ void TestMediaServices::shouldLoadRealModule()
     // Its players decode what no client program can: a MIDI tune sounds.
     {
         PlayerHost host(media.players());
-        host.setBellPlayers(
-            &media.bellPlayers(), [](const QString& path) { return path == SongRotation::BuiltInBellPath(); });
+        host.setBellPlayers(&media.bellPlayers(),
+                            [](const QString& path) { return path == SongRotation::BuiltInBellPath(); });
         double rms = 0;
         QVERIFY(!playToEnd(host, MidiTestFile(), &rms));
         QVERIFY2(rms > kAudible, qPrintable(QString::number(rms)));
@@ -101,6 +101,7 @@ void TestMediaServices::shouldLoadRealModule()
 
 void TestMediaServices::shouldFallBackToClientWhenModuleUnusable_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("content"); // of the module file; empty: there is none
     QTest::addColumn<bool>("found");
     QTest::addColumn<QString>("reason"); // a part of what the log and the callback are told
@@ -108,6 +109,7 @@ void TestMediaServices::shouldFallBackToClientWhenModuleUnusable_data()
     QTest::newRow("missing") << QString() << false << "not found";
     QTest::newRow("not a library") << "not a library" << true << "libkorvalen_media.so";
     QTest::newRow("a library without the entry points") << mathLibrary() << true << "entry points";
+    // clang-format on
 }
 
 void TestMediaServices::shouldFallBackToClientWhenModuleUnusable()
@@ -126,21 +128,21 @@ void TestMediaServices::shouldFallBackToClientWhenModuleUnusable()
         file.write(content.toUtf8());
     }
 
-    MediaServices media({ module });
+    MediaServices media({module});
     QStringList reasons;
     QCOMPARE(media.findModule(), found);
     media.setUnavailableCallback([&reasons](const QString& why) { reasons << why; });
     QVERIFY(!media.load());
     QVERIFY(!media.available());
     QVERIFY2(media.error().contains(reason), qPrintable(media.error()));
-    QCOMPARE(reasons, QStringList { media.error() }); // told once, whenever it was learnt
+    QCOMPARE(reasons, QStringList{media.error()}); // told once, whenever it was learnt
     QVERIFY(!media.volume().openDevice());
 
     // Every sound now comes from the client program: a WAV song and the compiled-in bell
     // sound, a MIDI tune fails (and the alarm's rotation moves on to the bell).
     PlayerHost host(media.players());
-    host.setBellPlayers(
-        &media.bellPlayers(), [](const QString& path) { return path == SongRotation::BuiltInBellPath(); });
+    host.setBellPlayers(&media.bellPlayers(),
+                        [](const QString& path) { return path == SongRotation::BuiltInBellPath(); });
     double rms = 0;
     QVERIFY(!playToEnd(host, MakeTone(m_dir.path(), QStringLiteral("song.wav"), 1.0), &rms));
     QVERIFY2(rms > kAudible, qPrintable(QString::number(rms)));

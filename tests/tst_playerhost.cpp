@@ -75,10 +75,12 @@ void TestPlayerHost::shouldHandOutUniqueNonZeroHandles()
 
 void TestPlayerHost::shouldIgnoreCommandsToDeadHandles_data()
 {
+    // clang-format off
     QTest::addColumn<int>("which");
     QTest::newRow("null handle") << 0;
     QTest::newRow("destroyed handle") << 1;
     QTest::newRow("never issued") << 2;
+    // clang-format on
 }
 
 void TestPlayerHost::shouldIgnoreCommandsToDeadHandles()

@@ -19,10 +19,10 @@ namespace {
 class ScriptedPlayer final : public SoundPlayer {
 public:
     struct Script {
-        std::atomic<int> closeMs { 0 };
-        std::atomic<bool> closing { false }; // some player is inside close() now
-        QSemaphore playGate { 1000 }; // play() takes one; none left: play() hangs
-        std::atomic<Qt::HANDLE> lastThread { nullptr };
+        std::atomic<int> closeMs{0};
+        std::atomic<bool> closing{false}; // some player is inside close() now
+        QSemaphore playGate{1000};        // play() takes one; none left: play() hangs
+        std::atomic<Qt::HANDLE> lastThread{nullptr};
     };
 
     explicit ScriptedPlayer(Script& script)
@@ -44,7 +44,7 @@ public:
         if (m_path == u"ends at once")
             reportMode(PlayerMode::Stopped);
     }
-    void stop() override { }
+    void stop() override {}
     void close() override
     {
         m_script.closing = true;
@@ -103,8 +103,8 @@ void TestPlayerThreads::shouldRunPlayersOffCallingThreadAndReportBack()
         broken->open(QStringLiteral("broken"));
         broken->play();
         QVERIFY(songReports.modes.isEmpty()); // reports are posted, never made inside a call
-        QTRY_COMPARE(songReports.modes, QList<PlayerMode> { PlayerMode::Playing });
-        QTRY_COMPARE(brokenReports.modes, QList<PlayerMode> { PlayerMode::Stopped });
+        QTRY_COMPARE(songReports.modes, QList<PlayerMode>{PlayerMode::Playing});
+        QTRY_COMPARE(brokenReports.modes, QList<PlayerMode>{PlayerMode::Stopped});
         QVERIFY(broken->failed());
         QVERIFY(!song->failed());
         QVERIFY(songReports.onCallerThread && brokenReports.onCallerThread);
@@ -142,7 +142,7 @@ void TestPlayerThreads::shouldKeepCallerResponsiveWhilePlayerBlocks()
     Reports nextReports(*next);
     next->open(QStringLiteral("bell"));
     next->play();
-    QTRY_COMPARE(nextReports.modes, QList<PlayerMode> { PlayerMode::Playing });
+    QTRY_COMPARE(nextReports.modes, QList<PlayerMode>{PlayerMode::Playing});
     QVERIFY2(inner.script.closing.load(), "the next sound waited for the broken one to close");
     QTRY_VERIFY_WITH_TIMEOUT(!inner.script.closing.load(), 5000);
     ticker.stop();
@@ -162,7 +162,7 @@ void TestPlayerThreads::shouldDropReportsOfEarlierCalls()
     player->play();
     player->stop();
     player->play();
-    QTRY_COMPARE(reports.modes, (QList<PlayerMode> { PlayerMode::Playing, PlayerMode::Stopped }));
+    QTRY_COMPARE(reports.modes, (QList<PlayerMode>{PlayerMode::Playing, PlayerMode::Stopped}));
     QTest::qWait(100);
     QCOMPARE(reports.modes.size(), 2);
 }
@@ -177,7 +177,7 @@ void TestPlayerThreads::shouldLeaveStuckThreadBehindAtShutdown()
     Reports fineReports(*fine);
     fine->open(QStringLiteral("song"));
     fine->play();
-    QTRY_COMPARE(fineReports.modes, QList<PlayerMode> { PlayerMode::Playing });
+    QTRY_COMPARE(fineReports.modes, QList<PlayerMode>{PlayerMode::Playing});
     inner.script.playGate.acquire(inner.script.playGate.available()); // the next play() hangs
     stuck->open(QStringLiteral("song"));
     stuck->play();

@@ -67,6 +67,7 @@ private Q_SLOTS:
 
 void ProfileTest::readRules_data()
 {
+    // clang-format off
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QByteArray>("section");
     QTest::addColumn<QByteArray>("key");
@@ -137,6 +138,7 @@ void ProfileTest::readRules_data()
 
     QTest::newRow("Shift-JIS path") << kShiftJisFile << QByteArray("MUSIC") << QByteArray("MUSIC1") << QByteArray("C:\\表示\\ソ.mp3") << 0;
     QTest::newRow("Shift-JIS text ending in ]") << kShiftJisFile << QByteArray("NEWS") << QByteArray("MANUAL ADR") << QByteArray("予定]") << 0;
+    // clang-format on
 }
 
 void ProfileTest::readRules()
@@ -163,6 +165,7 @@ void ProfileTest::readRules()
 
 void ProfileTest::writeRules_data()
 {
+    // clang-format off
     QTest::addColumn<QByteArray>("before");
     QTest::addColumn<QByteArray>("section");
     QTest::addColumn<QByteArray>("key");
@@ -201,6 +204,7 @@ void ProfileTest::writeRules_data()
     QTest::newRow("stray byte that would tip the file over") << QByteArray("[A]\nk=音\nj=Ren\xE9\n") << QByteArray("A") << QByteArray("k") << QByteArray("x") << QByteArray("[A]\nk=x\nj=Ren\uFFFD\n");
     QTest::newRow("text read with U+FFFD written back") << QByteArray("[A]\nk=音\n") << QByteArray("A") << QByteArray("j") << QByteArray("Ren\uFFFD") << QByteArray("[A]\nk=音\nj=Ren\uFFFD\n");
     QTest::newRow("Shift-JIS file rewritten whole as UTF-8") << kShiftJisFile << QByteArray("NEWS") << QByteArray("MANUAL CFG") << QByteArray("1") << QByteArray("[MUSIC]\r\nMUSIC1=C:\\表示\\ソ.mp3\r\n[NEWS]\r\nMANUAL ADR=予定]\r\nMANUAL CFG=1\r\n");
+    // clang-format on
 }
 
 void ProfileTest::writeRules()
@@ -224,6 +228,7 @@ void ProfileTest::writeRules()
 
 void ProfileTest::writeIntIsDecimal_data()
 {
+    // clang-format off
     QTest::addColumn<int>("value");
     QTest::addColumn<QByteArray>("line");
     QTest::newRow("zero") << 0 << QByteArray("k=0");
@@ -231,6 +236,7 @@ void ProfileTest::writeIntIsDecimal_data()
     QTest::newRow("missing marker") << INI_MISSING << QByteArray("k=-61681");
     QTest::newRow("smallest") << INT_MIN << QByteArray("k=-2147483648");
     QTest::newRow("largest") << INT_MAX << QByteArray("k=2147483647");
+    // clang-format on
 }
 
 void ProfileTest::writeIntIsDecimal()
@@ -246,6 +252,7 @@ void ProfileTest::writeIntIsDecimal()
 
 void ProfileTest::rejectedWrites_data()
 {
+    // clang-format off
     QTest::addColumn<QByteArray>("section");
     QTest::addColumn<QByteArray>("key");
     QTest::addColumn<QByteArray>("value");
@@ -259,6 +266,7 @@ void ProfileTest::rejectedWrites_data()
     QTest::newRow("line that is a section line") << QByteArray("A") << QByteArray("[k") << QByteArray("x]");
     QTest::newRow("value not UTF-8") << QByteArray("MUSIC") << QByteArray("MUSIC1") << QByteArray("/m/caf\xE9.mp3");
     QTest::newRow("= in key, value as a missing key reads") << QByteArray("A") << QByteArray("k=x") << QByteArray(INI_NO_INFO);
+    // clang-format on
 }
 
 void ProfileTest::rejectedWrites()
@@ -354,6 +362,7 @@ void ProfileTest::replacementKeepsLinkAndPermissions()
 
 void ProfileTest::failedWriteIsReported_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("setup");
     QTest::newRow("directory is a regular file") << QStringLiteral("dir-is-file");
     QTest::newRow("file replaced by a directory") << QStringLiteral("file-is-dir");
@@ -361,6 +370,7 @@ void ProfileTest::failedWriteIsReported_data()
     QTest::newRow("link into /proc") << QStringLiteral("link-to-proc");
     QTest::newRow("read-only file") << QStringLiteral("read-only");
     QTest::newRow("link to a read-only file") << QStringLiteral("link-to-read-only");
+    // clang-format on
 }
 
 void ProfileTest::failedWriteIsReported()
@@ -441,9 +451,11 @@ void ProfileTest::failedWriteKeepsTheOldFile()
 
 void ProfileTest::staleTemporaryFilesAreRemoved_data()
 {
+    // clang-format off
     QTest::addColumn<QByteArray>("value");
     QTest::newRow("by a write that changes the file") << QByteArray("2");
     QTest::newRow("by a write that changes nothing") << QByteArray("1");
+    // clang-format on
 }
 
 void ProfileTest::staleTemporaryFilesAreRemoved()
@@ -458,7 +470,8 @@ void ProfileTest::staleTemporaryFilesAreRemoved()
     const QString live = ".Korvalen.ini.tmp-4000001-0-1";
     // Not of the program's pattern beside its file, or not a file.
     QStringList kept = {".Korvalen.ini.bak", "Korvalen.ini.tmp-1", ".other.ini.tmp-1", live, INI_FILE_NAME};
-    for (const QString& name : QStringList{stale, live, ".Korvalen.ini.bak", "Korvalen.ini.tmp-1", ".other.ini.tmp-1"}) {
+    for (const QString& name :
+         QStringList{stale, live, ".Korvalen.ini.bak", "Korvalen.ini.tmp-1", ".other.ini.tmp-1"}) {
         QFile file(dir.Path() + "/" + name);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("[A]\n");

@@ -37,11 +37,13 @@ void ProgramSoundTest::initTestCase()
 
 void ProgramSoundTest::ringsAndEndsOnSignal_data()
 {
+    // clang-format off
     QTest::addColumn<bool>("withoutModule"); // the executable and its bell alone in a folder
     QTest::addColumn<QByteArray>("song"); // the content of the one enabled song
     QTest::newRow("without the media module") << true << QByteArray();
     QTest::newRow("undecodable song") << false << QByteArray(20000, '\x5a');
     QTest::newRow("zero-byte WAV song") << false << QByteArray("");
+    // clang-format on
 }
 
 void ProgramSoundTest::ringsAndEndsOnSignal()
@@ -63,8 +65,8 @@ void ProgramSoundTest::ringsAndEndsOnSignal()
         QVERIFY(ini.open(QIODevice::WriteOnly));
         ini.write("[MUSIC]\nMAX_VOLUME=100\n");
         if (!withoutModule) {
-            const QString songPath
-                = dir.filePath(song.isEmpty() ? QStringLiteral("empty.wav") : QStringLiteral("broken.mp3"));
+            const QString songPath =
+                dir.filePath(song.isEmpty() ? QStringLiteral("empty.wav") : QStringLiteral("broken.mp3"));
             QFile file(songPath);
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(song);

@@ -21,10 +21,7 @@ class TestPulseVolume : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QVERIFY2(m_pulse.start(), qPrintable(m_pulse.error()));
-    }
+    void initTestCase() { QVERIFY2(m_pulse.start(), qPrintable(m_pulse.error())); }
 
     void setThenGetRoundTripsEveryPercent();
     void getReadsVolumeSetByOthers();
@@ -68,10 +65,12 @@ void TestPulseVolume::getReadsVolumeSetByOthers()
 
 void TestPulseVolume::unreachableServerFailsQuickly_data()
 {
+    // clang-format off
     QTest::addColumn<bool>("listening");
     QTest::newRow("no socket") << false;
     // Accepts the connection into its backlog and never answers.
     QTest::newRow("silent socket") << true;
+    // clang-format on
 }
 
 void TestPulseVolume::unreachableServerFailsQuickly()
@@ -118,11 +117,11 @@ void TestPulseVolume::monitorHearsToneAndSilence()
     const QString tone = dir.filePath(QStringLiteral("tone.wav"));
     // A 440 Hz sine at half scale: RMS about 0.35.
     QCOMPARE(QProcess::execute(QStringLiteral("sox"),
-                 {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("48000"), QStringLiteral("-c"),
-                     QStringLiteral("2"), QStringLiteral("-b"), QStringLiteral("16"), tone, QStringLiteral("synth"),
-                     QStringLiteral("5"), QStringLiteral("sine"), QStringLiteral("440"), QStringLiteral("vol"),
-                     QStringLiteral("0.5")}),
-        0);
+                               {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("48000"),
+                                QStringLiteral("-c"), QStringLiteral("2"), QStringLiteral("-b"), QStringLiteral("16"),
+                                tone, QStringLiteral("synth"), QStringLiteral("5"), QStringLiteral("sine"),
+                                QStringLiteral("440"), QStringLiteral("vol"), QStringLiteral("0.5")}),
+             0);
     QProcess player;
     player.start(QStringLiteral("paplay"), {tone});
     QVERIFY(player.waitForStarted());
@@ -143,8 +142,10 @@ void TestPulseVolume::monitorHearsToneAndSilence()
     QVERIFY(PulseFixture::rms(samples) < 0.001);
     // The start time fits the samples: from it to the stop is as long as what was recorded.
     const qint64 recordedMs = samples.size() * 1000 / rate;
-    QVERIFY2(qAbs(stopped - started - recordedMs) < 50,
-        qPrintable(QStringLiteral("%1 ms between start and stop, %2 ms recorded").arg(stopped - started).arg(recordedMs)));
+    QVERIFY2(
+        qAbs(stopped - started - recordedMs) < 50,
+        qPrintable(
+            QStringLiteral("%1 ms between start and stop, %2 ms recorded").arg(stopped - started).arg(recordedMs)));
 }
 
 void TestPulseVolume::stoppedServerHoldsUpNeitherClockNorAlarm()

@@ -150,6 +150,7 @@ void RingingTest::launchModeDoesNotRing()
 
 void RingingTest::alarmRingsOnceWhenTheClockGoesBack_data()
 {
+    // clang-format off
     // The alarm rings at the first time; the wall clock then reads the second time when the
     // alarm is stopped (or launched its target), and the clock runs on through the alarm minute.
     QTest::addColumn<QByteArray>("ini");
@@ -162,6 +163,7 @@ void RingingTest::alarmRingsOnceWhenTheClockGoesBack_data()
         << QByteArray("[TIME]\nMON_HOUR=2\n") << QTime(2, 30, 0) << QTime(2, 10, 0) << "AM 07:30(火)";
     QTest::newRow("launch mode, clock set back")
         << QByteArray("[NEWS]\nNEWS FLG=1\n") << QTime(7, 30, 0) << QTime(7, 29, 58) << "AM 07:30(火)";
+    // clang-format on
 }
 
 void RingingTest::alarmRingsOnceWhenTheClockGoesBack()
@@ -193,6 +195,7 @@ void RingingTest::alarmRingsOnceWhenTheClockGoesBack()
 
 void RingingTest::volumeSteps_data()
 {
+    // clang-format off
     QTest::addColumn<int>("ramp");
     QTest::addColumn<int>("maxVolume");
     QTest::addColumn<int>("at1");
@@ -203,6 +206,7 @@ void RingingTest::volumeSteps_data()
     QTest::newRow("ramp to 80") << 1 << 80 << 40 << 40 << 60 << 80;
     QTest::newRow("ramp to 33 truncates") << 1 << 33 << 16 << 16 << 24 << 33;
     QTest::newRow("no ramp") << 0 << 70 << 70 << 70 << 70 << 70;
+    // clang-format on
 }
 
 void RingingTest::volumeSteps()
@@ -215,7 +219,8 @@ void RingingTest::volumeSteps()
     QFETCH(int, at30);
     MainWindowFixture f;
     f.volume.setPercent(20);
-    CAlarmDlg& dlg = ringing(f, QStringLiteral("[MUSIC]\nVOLUME_INC=%1\nMAX_VOLUME=%2\n").arg(ramp).arg(maxVolume).toUtf8());
+    CAlarmDlg& dlg =
+        ringing(f, QStringLiteral("[MUSIC]\nVOLUME_INC=%1\nMAX_VOLUME=%2\n").arg(ramp).arg(maxVolume).toUtf8());
     QCOMPARE(f.volume.percent(), 20); // the alarm's own second plays at the system's volume
     QMap<int, int> seen;
     for (int k = 1; k <= 31; ++k) {
@@ -295,6 +300,7 @@ void RingingTest::stuckMixerHoldsUpNeitherClockNorStop()
 
 void RingingTest::shutdownRestoresVolumeWithinBound_data()
 {
+    // clang-format off
     QTest::addColumn<int>("slowMs");  // every call answers after this long
     QTest::addColumn<int>("stuckMs"); // every call gives up after this long
     QTest::addColumn<int>("after");   // the volume once the program may end
@@ -303,6 +309,7 @@ void RingingTest::shutdownRestoresVolumeWithinBound_data()
     QTest::newRow("slow mixer") << 150 << 0 << 20;
     // Calls give up after half a second, as the real back end's calls do.
     QTest::newRow("stuck mixer") << 0 << 500 << 50;
+    // clang-format on
 }
 
 void RingingTest::shutdownRestoresVolumeWithinBound()
@@ -337,12 +344,14 @@ void RingingTest::shutdownRestoresVolumeWithinBound()
 
 void RingingTest::snoozeLimits_data()
 {
+    // clang-format off
     QTest::addColumn<int>("limitIndex");
     QTest::addColumn<int>("snoozesAllowed"); // -1: no limit
     QTest::newRow("one") << 0 << 1;
     QTest::newRow("three") << 1 << 3;
     QTest::newRow("twenty") << 5 << 20;
     QTest::newRow("no limit") << 6 << -1;
+    // clang-format on
 }
 
 void RingingTest::snoozeLimits()
@@ -351,7 +360,8 @@ void RingingTest::snoozeLimits()
     QFETCH(int, snoozesAllowed);
     MainWindowFixture f;
     // The quiz is on, but the SNOOZE that ends the alarm does not ask it.
-    CAlarmDlg& dlg = ringing(f, QStringLiteral("[SNOOZE]\nSNZ_CNT=%1\nSNZ_INTVL=0\n[STOP]\nMALTI_ANS=1\n").arg(limitIndex).toUtf8());
+    CAlarmDlg& dlg =
+        ringing(f, QStringLiteral("[SNOOZE]\nSNZ_CNT=%1\nSNZ_INTVL=0\n[STOP]\nMALTI_ANS=1\n").arg(limitIndex).toUtf8());
     const int presses = snoozesAllowed < 0 ? 30 : snoozesAllowed;
     for (int i = 0; i < presses; ++i) {
         dlg.OnSnooze();
@@ -387,8 +397,11 @@ void RingingTest::snoozeResumesWithFirstSong()
     const QString one = f.touch(QStringLiteral("one.wav"));
     const QString two = f.touch(QStringLiteral("two.mp3"));
     const QString three = f.touch(QStringLiteral("three.mid"));
-    CAlarmDlg& dlg = ringing(f, QStringLiteral("[MUSIC]\nMUSIC1_CHK=1\nMUSIC1=%1\nMUSIC2_CHK=1\nMUSIC2=%2\nMUSIC3_CHK=1\nMUSIC3=%3\n")
-                                    .arg(one, two, three).toUtf8());
+    CAlarmDlg& dlg =
+        ringing(f,
+                QStringLiteral("[MUSIC]\nMUSIC1_CHK=1\nMUSIC1=%1\nMUSIC2_CHK=1\nMUSIC2=%2\nMUSIC3_CHK=1\nMUSIC3=%3\n")
+                    .arg(one, two, three)
+                    .toUtf8());
     QCOMPARE(f.players.playingPaths(), QStringList{one});
     f.players.playingPlayer()->finish();
     QTRY_COMPARE(f.players.playingPaths(), QStringList{two});
@@ -403,8 +416,10 @@ void RingingTest::songsRotateWhileSounding()
     MainWindowFixture f;
     const QString one = f.touch(QStringLiteral("one.wav"));
     const QString three = f.touch(QStringLiteral("three.mid"));
-    ringing(f, QStringLiteral("[MUSIC]\nMUSIC1_CHK=1\nMUSIC1=%1\nMUSIC2_CHK=1\nMUSIC2=%2\nMUSIC3_CHK=1\nMUSIC3=%3\n")
-                   .arg(one, f.filePath(QStringLiteral("missing.mp3")), three).toUtf8());
+    ringing(f,
+            QStringLiteral("[MUSIC]\nMUSIC1_CHK=1\nMUSIC1=%1\nMUSIC2_CHK=1\nMUSIC2=%2\nMUSIC3_CHK=1\nMUSIC3=%3\n")
+                .arg(one, f.filePath(QStringLiteral("missing.mp3")), three)
+                .toUtf8());
     QStringList order;
     for (int i = 0; i < 4; ++i) {
         QTRY_COMPARE(f.players.playingPaths().size(), 1);

@@ -45,6 +45,7 @@ void ScheduleTest::fakeClockGivesWeekdays()
 
 void ScheduleTest::nextAlarm_data()
 {
+    // clang-format off
     QTest::addColumn<LocalTime>("now");
     QTest::addColumn<int>("todayHour");
     QTest::addColumn<int>("todayIndex");
@@ -60,6 +61,7 @@ void ScheduleTest::nextAlarm_data()
     QTest::newRow("same hour, later minute today") << Monday(9, 10) << 9 << 3 << 5 << 0 << "AM 09:15(月)" << 0;
     QTest::newRow("noon shows as PM 00") << Monday(8, 0) << 12 << 1 << 5 << 0 << "PM 00:05(月)" << 0;
     QTest::newRow("last slot of the day") << Monday(22, 0) << 23 << 11 << 5 << 0 << "PM 11:55(月)" << 0;
+    // clang-format on
 }
 
 void ScheduleTest::nextAlarm()
@@ -85,6 +87,7 @@ void ScheduleTest::nextAlarm()
 
 void ScheduleTest::clockText_data()
 {
+    // clang-format off
     QTest::addColumn<LocalTime>("now");
     QTest::addColumn<QString>("text");
     QTest::newRow("noon on a Wednesday") << MakeLocalTime(2026, 12, 16, 12, 0, 0) << "PM 00:00:00(水)";
@@ -92,6 +95,7 @@ void ScheduleTest::clockText_data()
     QTest::newRow("a second before noon") << MakeLocalTime(2026, 12, 18, 11, 59, 59) << "AM 11:59:59(金)";
     QTest::newRow("late evening Saturday") << MakeLocalTime(2026, 12, 19, 23, 5, 9) << "PM 11:05:09(土)";
     QTest::newRow("Sunday morning") << MakeLocalTime(2026, 12, 20, 7, 30, 0) << "AM 07:30:00(日)";
+    // clang-format on
 }
 
 void ScheduleTest::clockText()
@@ -103,6 +107,7 @@ void ScheduleTest::clockText()
 
 void ScheduleTest::alarmText_data()
 {
+    // clang-format off
     QTest::addColumn<int>("wday");
     QTest::addColumn<int>("hour");
     QTest::addColumn<int>("minute");
@@ -111,6 +116,7 @@ void ScheduleTest::alarmText_data()
     QTest::newRow("Friday just past noon") << 5 << 12 << 5 << "PM 00:05(金)";
     QTest::newRow("Tuesday last slot") << 2 << 23 << 55 << "PM 11:55(火)";
     QTest::newRow("weekday out of range has no letter") << 7 << 6 << 0 << "AM 06:00()";
+    // clang-format on
 }
 
 void ScheduleTest::alarmText()
@@ -146,6 +152,7 @@ void ScheduleTest::passedRecordIsToldFromFutureOne()
 
 void ScheduleTest::nextAfterRungAlarm_data()
 {
+    // clang-format off
     // Every weekday rings at 07:30, Tuesday at 06:00; the alarm of Monday 07:30 has rung.
     QTest::addColumn<LocalTime>("now");
     QTest::addColumn<QString>("text");
@@ -155,6 +162,7 @@ void ScheduleTest::nextAfterRungAlarm_data()
     QTest::newRow("clock set back before the alarm minute") << Monday(7, 29, 55) << "AM 06:00(火)" << 1;
     QTest::newRow("clock set back an hour") << Monday(6, 35, 0) << "AM 06:00(火)" << 1;
     QTest::newRow("stopped the next day") << MakeLocalTime(2026, 12, 15, 6, 30, 0) << "AM 07:30(水)" << 2;
+    // clang-format on
 }
 
 void ScheduleTest::nextAfterRungAlarm()

@@ -32,10 +32,12 @@ private Q_SLOTS:
 
 void ShutdownTest::signalSavesSettings_data()
 {
+    // clang-format off
     QTest::addColumn<int>("signo");
     QTest::newRow("SIGTERM") << SIGTERM;
     QTest::newRow("SIGINT") << SIGINT;
     QTest::newRow("SIGHUP") << SIGHUP;
+    // clang-format on
 }
 
 void ShutdownTest::signalSavesSettings()

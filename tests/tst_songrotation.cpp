@@ -76,6 +76,7 @@ QString TestSongRotation::token(const QString& path) const
 
 void TestSongRotation::shouldRotateThroughPlayableSongs_data()
 {
+    // clang-format off
     QTest::addColumn<QStringList>("kinds");
     QTest::addColumn<int>("mask");
     QTest::addColumn<QStringList>("played");
@@ -95,6 +96,7 @@ void TestSongRotation::shouldRotateThroughPlayableSongs_data()
                                     << QList<int>{2, 3, 2};
     QTest::newRow("NO_INFO skipped") << QStringList{"NO_INFO", "NO_INFO", "file"} << 4 << QStringList{"3", "3"}
                                      << QList<int>{3, 3};
+    // clang-format on
 }
 
 void TestSongRotation::shouldRotateThroughPlayableSongs()
@@ -134,6 +136,7 @@ void TestSongRotation::shouldRestartAtFirstSongAfterSnooze()
 
 void TestSongRotation::shouldFallBackWhenSoundsCannotPlay_data()
 {
+    // clang-format off
     QTest::addColumn<QStringList>("kinds");
     QTest::addColumn<QStringList>("failing"); // sounds that cannot be played
     QTest::addColumn<bool>("bellFileThere");
@@ -157,6 +160,7 @@ void TestSongRotation::shouldFallBackWhenSoundsCannotPlay_data()
     QTest::newRow("nothing plays: built-in bell retried")
         << QStringList{"file", "file", "off"} << QStringList{"1", "2", "bell", "built-in"} << true
         << QStringList{"1", "2", "bell", "built-in", "built-in", "built-in"};
+    // clang-format on
 }
 
 void TestSongRotation::shouldFallBackWhenSoundsCannotPlay()
@@ -220,7 +224,7 @@ void TestSongRotation::shouldKeepAlarmSoundingThroughPlayerFailures()
     SongRotation rotation({m_bell});
     rotation.BuildSongMask(slots({"file", "off", "file"}));
     factory.failingPaths = {m_dir->filePath(QStringLiteral("song1.mp3")), m_dir->filePath(QStringLiteral("song3.mp3")),
-        m_bell};
+                            m_bell};
 
     QStringList played;
     PlayerHandle current = 0;
@@ -253,6 +257,7 @@ void TestSongRotation::shouldKeepAlarmSoundingThroughPlayerFailures()
 
 void TestSongRotation::shouldTellFilesFromFolders_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("relative");
     QTest::addColumn<bool>("exists");
     QTest::newRow("file") << QStringLiteral("bell2.wav") << true;
@@ -260,6 +265,7 @@ void TestSongRotation::shouldTellFilesFromFolders_data()
     QTest::newRow("missing") << QStringLiteral("none.mp3") << false;
     QTest::newRow("NO_INFO") << QStringLiteral("NO_INFO") << false;
     QTest::newRow("empty") << QString() << false;
+    // clang-format on
 }
 
 void TestSongRotation::shouldTellFilesFromFolders()

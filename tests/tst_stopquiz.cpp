@@ -19,7 +19,10 @@ namespace {
 
 class FixedClock final : public Clock {
 public:
-    explicit FixedClock(std::time_t seconds) : m_seconds(seconds) {}
+    explicit FixedClock(std::time_t seconds)
+        : m_seconds(seconds)
+    {
+    }
     std::time_t now() const override { return m_seconds; }
     LocalTime localTime() const override { return {}; }
 
@@ -75,6 +78,7 @@ void TestStopQuiz::cleanup()
 
 void TestStopQuiz::answerRules_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("product");
     QTest::addColumn<bool>("correct");
@@ -100,6 +104,7 @@ void TestStopQuiz::answerRules_data()
     QTest::newRow("decimal point") << QStringLiteral("12.0") << 12 << false;
     QTest::newRow("letter") << QStringLiteral("12a") << 12 << false;
     QTest::newRow("tab") << QStringLiteral("\t12") << 12 << false;
+    // clang-format on
 }
 
 void TestStopQuiz::answerRules()
@@ -214,10 +219,12 @@ void TestStopQuiz::wrongAnswerKeepsQuestionThenCorrectAnswerReturnsIdOk()
 
 void TestStopQuiz::leavingReturnsIdCancel_data()
 {
+    // clang-format off
     QTest::addColumn<Leave>("how");
     QTest::newRow("cancel button") << Leave::CancelButton;
     QTest::newRow("escape") << Leave::Escape;
     QTest::newRow("close box") << Leave::CloseBox;
+    // clang-format on
 }
 
 void TestStopQuiz::leavingReturnsIdCancel()

@@ -93,10 +93,10 @@ QSize clientSize(const QString& display, const QString& window)
 // The window manager's frame around the client: left and top, zero without one.
 QPoint frameOffset(const QString& display, const QString& window)
 {
-    const QString extents
-        = runX(display, QStringLiteral("xprop"), {QStringLiteral("-id"), window, QStringLiteral("_NET_FRAME_EXTENTS")});
-    const QRegularExpressionMatch m
-        = QRegularExpression(QStringLiteral("=\\s*(\\d+),\\s*\\d+,\\s*(\\d+),")).match(extents);
+    const QString extents =
+        runX(display, QStringLiteral("xprop"), {QStringLiteral("-id"), window, QStringLiteral("_NET_FRAME_EXTENTS")});
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("=\\s*(\\d+),\\s*\\d+,\\s*(\\d+),")).match(extents);
     return m.hasMatch() ? QPoint(m.captured(1).toInt(), m.captured(2).toInt()) : QPoint();
 }
 
@@ -115,7 +115,8 @@ QStringList stackingFromTop(const QString& display, bool windowManager)
         }
         return names;
     }
-    const QString tree = runX(display, QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-children")});
+    const QString tree =
+        runX(display, QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-children")});
     const QRegularExpression named(QStringLiteral("^\\s+0x[0-9a-f]+ \"([^\"]*)\""));
     for (const QString& line : tree.split(u'\n')) {
         const QRegularExpressionMatch m = named.match(line);
@@ -135,8 +136,7 @@ bool isAbove(const QStringList& fromTop, const QString& a, const QString& b)
 
 // The centre of a control of the main window, in client pixels, from the window's size in
 // pixels and the template's size in dialog units.
-template <class Id>
-QPoint controlCentre(Id id, QSize client)
+template <class Id> QPoint controlCentre(Id id, QSize client)
 {
     const DialogTemplate& tmpl = DialogTemplateById(TemplateOf<Id>::value);
     for (const ControlTemplate& ctl : tmpl.controls) {
@@ -166,9 +166,11 @@ private Q_SLOTS:
 
 void WindowDragTest::dragMovesWindowAboveOthersAndProgramRunsOn_data()
 {
+    // clang-format off
     QTest::addColumn<bool>("windowManager");
     QTest::newRow("no window manager") << false;
     QTest::newRow("openbox") << true;
+    // clang-format on
 }
 
 void WindowDragTest::dragMovesWindowAboveOthersAndProgramRunsOn()
@@ -204,13 +206,13 @@ void WindowDragTest::dragMovesWindowAboveOthersAndProgramRunsOn()
     QVERIFY(korvalen.waitForStarted());
     const QString pid = QString::number(korvalen.processId());
     QString window;
-    QTRY_VERIFY_WITH_TIMEOUT(!(window = runX(display, QStringLiteral("xdotool"),
-                                              {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                               QStringLiteral("--pid"), pid, QStringLiteral("--name"),
-                                               QStringLiteral("Korvalen!!")})
-                                           .trimmed())
-                                  .isEmpty(),
-                             kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !(window = runX(display, QStringLiteral("xdotool"),
+                        {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), pid,
+                         QStringLiteral("--name"), QStringLiteral("Korvalen!!")})
+                       .trimmed())
+             .isEmpty(),
+        kWait);
     if (windowManager) {
         QTRY_VERIFY_WITH_TIMEOUT(!frameOffset(display, window).isNull(), kWait);
     }
@@ -227,8 +229,9 @@ void WindowDragTest::dragMovesWindowAboveOthersAndProgramRunsOn()
     // Pressed on the clock, where no button is, then moved in steps as a hand does.
     const QPoint press = before + controlCentre(MainWindowId::Clock, size);
     const QPoint way(120, 60);
-    QStringList drag{QStringLiteral("mousemove"), xy(press), QStringLiteral("mousedown"), QStringLiteral("1"),
-                     QStringLiteral("sleep"), QStringLiteral("0.2")};
+    QStringList drag{QStringLiteral("mousemove"), xy(press),
+                     QStringLiteral("mousedown"), QStringLiteral("1"),
+                     QStringLiteral("sleep"),     QStringLiteral("0.2")};
     for (int step = 1; step <= 6; ++step) {
         drag << QStringLiteral("mousemove") << xy(press + way * step / 6) << QStringLiteral("sleep")
              << QStringLiteral("0.1");

@@ -38,11 +38,11 @@ public:
         *endOffset = 0;
     }
     int selectionCount() const override { return 0; }
-    void addSelection(int /*startOffset*/, int /*endOffset*/) override { }
-    void removeSelection(int /*selectionIndex*/) override { }
-    void setSelection(int /*selectionIndex*/, int /*startOffset*/, int /*endOffset*/) override { }
+    void addSelection(int /*startOffset*/, int /*endOffset*/) override {}
+    void removeSelection(int /*selectionIndex*/) override {}
+    void setSelection(int /*selectionIndex*/, int /*startOffset*/, int /*endOffset*/) override {}
     int cursorPosition() const override { return 0; }
-    void setCursorPosition(int /*position*/) override { }
+    void setCursorPosition(int /*position*/) override {}
 
     QString text(int startOffset, int endOffset) const override
     {
@@ -54,7 +54,7 @@ public:
     int characterCount() const override { return static_cast<int>(shown().size()); }
     QRect characterRect(int /*offset*/) const override { return QRect(); }
     int offsetAtPoint(const QPoint& /*point*/) const override { return -1; }
-    void scrollToSubstring(int /*startIndex*/, int /*endIndex*/) override { }
+    void scrollToSubstring(int /*startIndex*/, int /*endIndex*/) override {}
     QString attributes(int offset, int* startOffset, int* endOffset) const override
     {
         *startOffset = offset;

@@ -70,8 +70,7 @@ void dressControl(QWidget& widget, const ControlTemplate& ctl, const QString& te
         edit->setText(text);
         edit->setFrame(ctl.style & StyleBorder);
         if (ctl.style & StyleNumber) {
-            edit->setValidator(new QRegularExpressionValidator(
-                QRegularExpression(QStringLiteral("[0-9]*")), edit));
+            edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
         }
     } else if (auto* button = qobject_cast<QPushButton*>(&widget)) {
         button->setText(text);
@@ -92,8 +91,7 @@ void dressControl(QWidget& widget, const ControlTemplate& ctl, const QString& te
 
 QRect controlRect(const QWidget& widget, const ControlTemplate& ctl, const DialogUnits& units)
 {
-    QRect rect(units.toPixelsX(ctl.x), units.toPixelsY(ctl.y), units.toPixelsX(ctl.cx),
-               units.toPixelsY(ctl.cy));
+    QRect rect(units.toPixelsX(ctl.x), units.toPixelsY(ctl.y), units.toPixelsX(ctl.cx), units.toPixelsY(ctl.cy));
     if (ctl.kind == ControlKind::ComboBox) {
         // A drop-down list's template height includes the opened list; the closed box is
         // as high as its font needs.

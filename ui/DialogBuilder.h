@@ -29,8 +29,7 @@ public:
     // another template's control, when the template has no such control, or when the control
     // is of another class: windows fetch their controls when they are built, so a template
     // that does not match its window fails at construction.
-    template <class T, ControlIdEnum Id>
-    T* as(Id id) const
+    template <class T, ControlIdEnum Id> T* as(Id id) const
     {
         const int controlId = static_cast<int>(id);
         if (static_cast<int>(TemplateOf<Id>::value) != m_templateId)

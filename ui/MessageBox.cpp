@@ -61,8 +61,7 @@ int show(const MessageBoxRequest& request)
     if (const auto& handler = testHandler())
         return handler(shown);
 
-    QMessageBox box(standardIcon(shown.icon), shown.caption, shown.text, standardButtons(shown.buttons),
-                    shown.parent);
+    QMessageBox box(standardIcon(shown.icon), shown.caption, shown.text, standardButtons(shown.buttons), shown.parent);
     box.setTextFormat(Qt::PlainText);
     // The first button is the default one, as in the boxes of the original program.
     box.setDefaultButton(shown.buttons == MessageBoxRequest::Ok || shown.buttons == MessageBoxRequest::OkCancel

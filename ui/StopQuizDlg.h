@@ -22,11 +22,7 @@ public:
     // Runs the quiz modally: IDOK after a correct answer, IDCANCEL when the user leaves it.
     int DoModal();
 
-    template <class T = QWidget>
-    T* control(StopQuizId id) const
-    {
-        return m_controls.as<T>(id);
-    }
+    template <class T = QWidget> T* control(StopQuizId id) const { return m_controls.as<T>(id); }
     int leftOperand() const { return m_nLeft; }
     int rightOperand() const { return m_nRight; }
 

@@ -1,9 +1,9 @@
 // Entry points of the media module: the real players and mixer, loaded by the program
 // only when an alarm is near, so that an idle alarm clock does not carry the media
 // framework and the sound-server client.
+#include "audio/MediaModuleApi.h"
 #include "audio/backends/MediaSoundPlayer.h"
 #include "audio/backends/PulseVolumeBackend.h"
-#include "audio/MediaModuleApi.h"
 
 extern "C" {
 

@@ -46,28 +46,23 @@ MediaSoundPlayer::MediaSoundPlayer()
     m_player->setAudioOutput(m_output.get());
 
     // The media player is the context of every connection: they end with it.
-    QObject::connect(
-        m_player.get(), &QMediaPlayer::mediaStatusChanged, m_player.get(), [this](QMediaPlayer::MediaStatus status) {
-            switch (status) {
-            case QMediaPlayer::EndOfMedia:
-                reportStopped();
-                break;
-            case QMediaPlayer::InvalidMedia:
-                fail();
-                break;
-            default:
-                break;
-            }
-        });
+    QObject::connect(m_player.get(), &QMediaPlayer::mediaStatusChanged, m_player.get(),
+                     [this](QMediaPlayer::MediaStatus status) {
+                         switch (status) {
+                         case QMediaPlayer::EndOfMedia: reportStopped(); break;
+                         case QMediaPlayer::InvalidMedia: fail(); break;
+                         default: break;
+                         }
+                     });
     QObject::connect(m_player.get(), &QMediaPlayer::errorOccurred, m_player.get(), [this](QMediaPlayer::Error error) {
         if (error != QMediaPlayer::NoError)
             fail();
     });
-    QObject::connect(
-        m_player.get(), &QMediaPlayer::playbackStateChanged, m_player.get(), [this](QMediaPlayer::PlaybackState state) {
-            if (state == QMediaPlayer::PlayingState && m_playRequested && !m_failed)
-                reportMode(PlayerMode::Playing);
-        });
+    QObject::connect(m_player.get(), &QMediaPlayer::playbackStateChanged, m_player.get(),
+                     [this](QMediaPlayer::PlaybackState state) {
+                         if (state == QMediaPlayer::PlayingState && m_playRequested && !m_failed)
+                             reportMode(PlayerMode::Playing);
+                     });
 }
 
 MediaSoundPlayer::~MediaSoundPlayer()

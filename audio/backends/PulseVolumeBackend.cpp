@@ -89,13 +89,10 @@ bool PulseVolumeBackend::waitUntilReady(Clock::time_point deadline)
 {
     for (;;) {
         switch (pa_context_get_state(m_context)) {
-        case PA_CONTEXT_READY:
-            return true;
+        case PA_CONTEXT_READY: return true;
         case PA_CONTEXT_FAILED:
-        case PA_CONTEXT_TERMINATED:
-            return false;
-        default:
-            break;
+        case PA_CONTEXT_TERMINATED: return false;
+        default: break;
         }
         if (!iterate(deadline))
             return false;

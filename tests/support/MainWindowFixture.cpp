@@ -59,7 +59,7 @@ CAlarmDlg& MainWindowFixture::open(WindowTimers::Gate gate)
 }
 
 CAlarmDlg& MainWindowFixture::openWith(VolumeBackend& mixer, SoundPlayerFactory& playerFactory,
-                                      VolumeRunner& volumeRunner)
+                                       VolumeRunner& volumeRunner)
 {
     m_dlg = std::make_unique<CAlarmDlg>(AlarmServices{config, clock, mixer, playerFactory, {}, volumeRunner});
     return shown();
@@ -67,7 +67,8 @@ CAlarmDlg& MainWindowFixture::openWith(VolumeBackend& mixer, SoundPlayerFactory&
 
 CAlarmDlg& MainWindowFixture::openWith(MediaServices& media)
 {
-    m_dlg = std::make_unique<CAlarmDlg>(AlarmServices{config, clock, media.volume(), media.players(), {}, InlineVolumeRunner::shared(), &media});
+    m_dlg = std::make_unique<CAlarmDlg>(
+        AlarmServices{config, clock, media.volume(), media.players(), {}, InlineVolumeRunner::shared(), &media});
     return shown();
 }
 

@@ -3,11 +3,11 @@
 #pragma once
 
 #include "app/AlarmDlg.h"
-#include "config/AlarmConfig.h"
 #include "audio/MediaServices.h"
+#include "config/AlarmConfig.h"
+#include "support/FakeClock.h"
 #include "support/FakeSoundPlayer.h"
 #include "support/FakeVolumeBackend.h"
-#include "support/FakeClock.h"
 #include "ui/MessageBox.h"
 
 #include <QByteArray>

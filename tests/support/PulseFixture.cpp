@@ -164,11 +164,11 @@ bool PulseFixture::start()
     m_daemon->setStandardErrorFile(dir + QStringLiteral("/daemon.log"));
     dieWithParent(*m_daemon);
     m_daemon->start(QStringLiteral("pulseaudio"),
-        {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--system=no"),
-            QStringLiteral("--use-pid-file=no"), QStringLiteral("--exit-idle-time=-1"),
-            QStringLiteral("--realtime=no"), QStringLiteral("--high-priority=no"),
-            QStringLiteral("--log-target=stderr"), QStringLiteral("--log-level=error"),
-            QStringLiteral("-F"), script});
+                    {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--system=no"),
+                     QStringLiteral("--use-pid-file=no"), QStringLiteral("--exit-idle-time=-1"),
+                     QStringLiteral("--realtime=no"), QStringLiteral("--high-priority=no"),
+                     QStringLiteral("--log-target=stderr"), QStringLiteral("--log-level=error"), QStringLiteral("-F"),
+                     script});
     if (!m_daemon->waitForStarted(kCommandTimeoutMs)) {
         m_error = QStringLiteral("cannot start pulseaudio: ") + m_daemon->errorString();
         return false;
@@ -178,9 +178,9 @@ bool PulseFixture::start()
     const auto setEnv = [this](const char* name, const QString& value) {
         const QByteArray key(name);
         if (std::none_of(m_savedEnvironment.begin(), m_savedEnvironment.end(),
-                [&key](const auto& saved) { return saved.first == key; })) {
-            m_savedEnvironment.emplace_back(key,
-                qEnvironmentVariableIsSet(name) ? std::optional<QByteArray>(qgetenv(name)) : std::nullopt);
+                         [&key](const auto& saved) { return saved.first == key; })) {
+            m_savedEnvironment.emplace_back(
+                key, qEnvironmentVariableIsSet(name) ? std::optional<QByteArray>(qgetenv(name)) : std::nullopt);
         }
         qputenv(name, value.toUtf8());
     };
@@ -198,11 +198,11 @@ bool PulseFixture::start()
     }
     QFile log(dir + QStringLiteral("/daemon.log"));
     const QString logText = log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()).trimmed() : QString();
-    m_error = QStringLiteral("pulseaudio did not answer at %1 (%2): %3")
-                  .arg(m_server,
-                      m_daemon->state() == QProcess::Running ? QStringLiteral("still running")
-                                                               : QStringLiteral("exited"),
-                      logText);
+    m_error =
+        QStringLiteral("pulseaudio did not answer at %1 (%2): %3")
+            .arg(m_server,
+                 m_daemon->state() == QProcess::Running ? QStringLiteral("still running") : QStringLiteral("exited"),
+                 logText);
     stopProcess(*m_daemon);
     restoreEnvironment();
     m_server.clear();
@@ -249,17 +249,16 @@ int PulseFixture::sinkVolumePercent() const
 bool PulseFixture::setSinkVolumePercent(int percent)
 {
     const long value = std::lround(static_cast<double>(kVolumeNorm) * percent / 100.0);
-    return percent >= 0
-        && runPactl({QStringLiteral("set-sink-volume"), sinkName(), QString::number(value)});
+    return percent >= 0 && runPactl({QStringLiteral("set-sink-volume"), sinkName(), QString::number(value)});
 }
 
 QStringList PulseFixture::parecArguments() const
 {
     return {QStringLiteral("--device=") + sinkName() + QStringLiteral(".monitor"), QStringLiteral("--raw"),
-        QStringLiteral("--format=s16le"), QStringLiteral("--channels=1"),
-        QStringLiteral("--rate=") + QString::number(recordingSampleRate),
-        // Small blocks, so the first sample's time is known closely.
-        QStringLiteral("--latency-msec=10")};
+            QStringLiteral("--format=s16le"), QStringLiteral("--channels=1"),
+            QStringLiteral("--rate=") + QString::number(recordingSampleRate),
+            // Small blocks, so the first sample's time is known closely.
+            QStringLiteral("--latency-msec=10")};
 }
 
 double PulseFixture::recordMonitorRms(int milliseconds) const
@@ -287,8 +286,7 @@ double PulseFixture::waitForSound(int timeoutMs, double audible) const
 {
     QDeadlineTimer deadline(timeoutMs);
     double rms = -1;
-    while ((rms = recordMonitorRms(250)) <= audible && !deadline.hasExpired()) {
-    }
+    while ((rms = recordMonitorRms(250)) <= audible && !deadline.hasExpired()) {}
     return rms;
 }
 

@@ -14,10 +14,10 @@ QString MakeTone(const QString& dir, const QString& name, double seconds)
     if (QFile::exists(path))
         return path;
     QProcess sox;
-    sox.start(QStringLiteral("sox"), {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"),
-                                      QStringLiteral("-c"), QStringLiteral("2"), path, QStringLiteral("synth"),
-                                      QString::number(seconds), QStringLiteral("sine"), QStringLiteral("660"),
-                                      QStringLiteral("vol"), QStringLiteral("0.5")});
+    sox.start(QStringLiteral("sox"),
+              {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"), QStringLiteral("-c"),
+               QStringLiteral("2"), path, QStringLiteral("synth"), QString::number(seconds), QStringLiteral("sine"),
+               QStringLiteral("660"), QStringLiteral("vol"), QStringLiteral("0.5")});
     if (!sox.waitForFinished(30000) || sox.exitStatus() != QProcess::NormalExit || sox.exitCode() != 0)
         return QString();
     return path;

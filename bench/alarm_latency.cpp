@@ -6,6 +6,7 @@
 #include "app/AlarmDlg.h"
 #include "audio/MediaServices.h"
 #include "config/AlarmConfig.h"
+#include "support/FakeClock.h"
 #include "support/PulseFixture.h"
 #include "support/SoundFiles.h"
 #include "ui/Fonts.h"
@@ -25,21 +26,6 @@
 #include <vector>
 
 namespace {
-
-// Real time moved by an offset, read as local time without a zone: the tests' alarm minute
-// then falls on a real second boundary of our choosing.
-class ShiftedClock final : public Clock {
-public:
-    std::time_t offset = 0;
-    std::time_t now() const override { return SystemClock::instance().now() + offset; }
-    LocalTime localTime() const override
-    {
-        const std::time_t t = now();
-        std::tm tm{};
-        gmtime_r(&t, &tm);
-        return LocalTimeFromTm(tm);
-    }
-};
 
 // Monday 2026-12-14 07:30:00 read as UTC.
 constexpr std::time_t kAlarmMoment = 1797233400;

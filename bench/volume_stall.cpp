@@ -7,6 +7,7 @@
 #include "audio/VolumeRunner.h"
 #include "audio/backends/PulseVolumeBackend.h"
 #include "config/AlarmConfig.h"
+#include "support/FakeClock.h"
 #include "support/FakeSoundPlayer.h"
 #include "support/PulseFixture.h"
 #include "ui/Fonts.h"
@@ -22,21 +23,6 @@
 #include <cstdio>
 
 namespace {
-
-// Real time moved by an offset and read without a zone, so that the alarm minute falls on
-// a real second boundary and the window's own clock timer drives the alarm.
-class ShiftedClock final : public Clock {
-public:
-    std::time_t offset = 0;
-    std::time_t now() const override { return SystemClock::instance().now() + offset; }
-    LocalTime localTime() const override
-    {
-        const std::time_t t = now();
-        std::tm tm{};
-        gmtime_r(&t, &tm);
-        return LocalTimeFromTm(tm);
-    }
-};
 
 // Monday 2026-12-14 07:30:00 read as UTC.
 constexpr std::time_t kAlarmMoment = 1797233400;

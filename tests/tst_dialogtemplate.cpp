@@ -1,6 +1,7 @@
 // The dialog builder: dialog-unit layout, control dressing, typed access, fonts, and the
 // program's templates as the user sees them.
 #include "res/DialogTemplates.h"
+#include "support/FakeClock.h"
 #include "support/MainWindowFixture.h"
 #include "ui/ColorStatic.h"
 #include "ui/DialogBuilder.h"
@@ -59,19 +60,6 @@ const DialogTemplate kSample{
     },
 };
 // clang-format on
-
-class FixedClock final : public Clock {
-public:
-    explicit FixedClock(std::time_t seconds)
-        : m_seconds(seconds)
-    {
-    }
-    std::time_t now() const override { return m_seconds; }
-    LocalTime localTime() const override { return {}; }
-
-private:
-    std::time_t m_seconds;
-};
 
 // A second whose quiz question has two two-digit operands, the widest question there is.
 std::time_t widestQuestionSecond()

@@ -1,6 +1,7 @@
 // The stop quiz: answer rules, the question drawn from the clock, and the dialog's results.
 #include "base/Clock.h"
 #include "base/DialogResult.h"
+#include "support/FakeClock.h"
 #include "ui/MessageBox.h"
 #include "ui/StopQuizDlg.h"
 
@@ -16,19 +17,6 @@
 #include <climits>
 
 namespace {
-
-class FixedClock final : public Clock {
-public:
-    explicit FixedClock(std::time_t seconds)
-        : m_seconds(seconds)
-    {
-    }
-    std::time_t now() const override { return m_seconds; }
-    LocalTime localTime() const override { return {}; }
-
-private:
-    std::time_t m_seconds;
-};
 
 constexpr std::time_t kSomeSecond = 1'717'000'000;
 

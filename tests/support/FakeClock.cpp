@@ -45,3 +45,16 @@ void FakeClock::update()
     rest %= 3600;
     m_local = MakeLocalTime(y, m, d, hour, static_cast<int>(rest / 60), static_cast<int>(rest % 60));
 }
+
+std::time_t ShiftedClock::now() const
+{
+    return SystemClock::instance().now() + offset;
+}
+
+LocalTime ShiftedClock::localTime() const
+{
+    const std::time_t t = now();
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    return LocalTimeFromTm(tm);
+}

@@ -11,7 +11,7 @@ namespace {
 
 // Added to the window's title, where it covers none of the window's own texts and is seen
 // on the task bar as well.
-constexpr char kPlayerUnavailableSuffix[] = "（音声プレーヤーを読み込めません。ベルで鳴らします）";
+constexpr char kPlayerUnavailableSuffix[] = "（音声読込不可・ベル鳴動）";
 
 SongSlots CurrentSongSlots(const CAlarmConfig& config)
 {

@@ -106,7 +106,7 @@ private:
     void InitSoundServices();
     NextAlarm nextAlarm() const { return NextAlarm{m_nAlarmWday, m_nAlarmHour, m_nAlarmMinute, m_nAlarmDay}; }
 
-    // State, with the names of the description.
+    // The state that the schedule, ringing and sound code share.
     int m_nSuspendMinute = 0;
     int m_nSuspendHour = 0;
     int m_bSuspendPending = 0;

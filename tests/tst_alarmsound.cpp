@@ -191,8 +191,7 @@ void AlarmSoundTest::withoutModuleWindowSaysSoAndAlarmSounds()
     MediaServices media({f.filePath(QStringLiteral("libkorvalen_media.so"))});
     CAlarmDlg& dlg = f.openWith(media);
     // Said before it matters: as soon as the window is open.
-    QVERIFY2(dlg.windowTitle().contains(QStringLiteral("音声読込不可・ベル鳴動")),
-             qPrintable(dlg.windowTitle()));
+    QVERIFY2(dlg.windowTitle().contains(QStringLiteral("音声読込不可・ベル鳴動")), qPrintable(dlg.windowTitle()));
     QVERIFY(!media.available());
 
     f.tickAt(2026, 12, 14, 7, 30, 0);

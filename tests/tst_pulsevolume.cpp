@@ -1,10 +1,12 @@
 // The master volume on a real sound server: the private daemon's null sink; and the
 // window over that server when it stops answering.
 #include "audio/MasterVolume.h"
+#include "audio/MediaServices.h"
 #include "audio/VolumeRunner.h"
 #include "audio/backends/PulseVolumeBackend.h"
 #include "support/MainWindowFixture.h"
 #include "support/PulseFixture.h"
+#include "support/SoundFiles.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -29,6 +31,7 @@ private Q_SLOTS:
     void unreachableServerFailsQuickly();
     void monitorHearsToneAndSilence();
     void stoppedServerHoldsUpNeitherClockNorAlarm();
+    void stoppedServerSongFallsToBell();
 
 private:
     PulseFixture m_pulse;
@@ -195,6 +198,46 @@ void TestPulseVolume::stoppedServerHoldsUpNeitherClockNorAlarm()
     QVERIFY(m_pulse.resume());
     QVERIFY(worker.finish(std::chrono::seconds(10)));
     QCOMPARE(m_pulse.sinkVolumePercent(), 30);
+}
+
+void TestPulseVolume::stoppedServerSongFallsToBell()
+{
+    // The program's own services: the real mixer on its worker, the real players on their
+    // threads. The sound server stops answering before the alarm: the song's player never
+    // starts, is given up, and the rotation falls to the bell while the clock runs on.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString song = MakeTone(dir.path(), QStringLiteral("song.wav"), 3.0);
+    QVERIFY(!song.isEmpty());
+    MediaServices media({QStringLiteral(KORVALEN_BINARY_DIR "/libkorvalen_media.so")});
+    ThreadVolumeRunner worker;
+    MainWindowFixture f;
+    f.writeIni("[MUSIC]\nMUSIC1_CHK=1\nMUSIC1=" + song.toUtf8() + "\n");
+    CAlarmDlg& dlg = f.openWith(media, worker);
+    const auto resume = qScopeGuard([this] { m_pulse.resume(); });
+    QVERIFY(m_pulse.pause());
+
+    f.clock.set(2026, 12, 14, 7, 29, 58);
+    QStringList shown;
+    QObject::connect(&dlg.timers(), &WindowTimers::timeout, &dlg, [&](int id) {
+        if (id != IDT_CLOCK)
+            return;
+        shown << dlg.control<QLabel>(MainWindowId::Clock)->text();
+        f.clock.advance(1);
+    });
+    dlg.timers().SetTimer(IDT_CLOCK, 1000);
+    QTRY_VERIFY_WITH_TIMEOUT(dlg.ringing(), 20000);
+    const qsizetype ticksAtStart = shown.size();
+    QTRY_VERIFY_WITH_TIMEOUT(dlg.rotation().FailedMask() & 1, 30000);
+    QVERIFY(dlg.ringing());
+    QVERIFY(media.available()); // the song's player was the media module's
+    // The clock went on while the song's player hung: at least one tick a second or so.
+    const qsizetype ticks = shown.size() - ticksAtStart;
+    QVERIFY2(ticks >= 3, qPrintable(QString::number(ticks)));
+    dlg.timers().KillTimer(IDT_CLOCK);
+    QCOMPARE(shown.removeDuplicates(), 0);
+    dlg.OnStop();
+    QVERIFY(!dlg.ringing());
 }
 
 QTEST_MAIN(TestPulseVolume)

@@ -65,10 +65,10 @@ CAlarmDlg& MainWindowFixture::openWith(VolumeBackend& mixer, SoundPlayerFactory&
     return shown();
 }
 
-CAlarmDlg& MainWindowFixture::openWith(MediaServices& media)
+CAlarmDlg& MainWindowFixture::openWith(MediaServices& media, VolumeRunner& volumeRunner)
 {
     m_dlg = std::make_unique<CAlarmDlg>(
-        AlarmServices{config, clock, media.volume(), media.players(), {}, InlineVolumeRunner::shared(), &media});
+        AlarmServices{config, clock, media.volume(), media.players(), {}, volumeRunner, &media});
     return shown();
 }
 

@@ -38,7 +38,7 @@ public:
     CAlarmDlg& openWith(VolumeBackend& mixer, SoundPlayerFactory& playerFactory,
                         VolumeRunner& volumeRunner = InlineVolumeRunner::shared());
     // Opens the window on the media module's loader, as the program does.
-    CAlarmDlg& openWith(MediaServices& media);
+    CAlarmDlg& openWith(MediaServices& media, VolumeRunner& volumeRunner = InlineVolumeRunner::shared());
     CAlarmDlg& dlg() { return *m_dlg; }
     void closeWindow() { m_dlg.reset(); }
 

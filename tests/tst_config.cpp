@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QTest>
 
+#include <algorithm>
 #include <csignal>
 #include <random>
 #include <sys/stat.h>
@@ -414,13 +415,17 @@ void ConfigTest::killedSaveLeavesOldOrNewAndNoTemporaryFile()
     QElapsedTimer timer;
     timer.start();
     QCOMPARE(oldRecord.Save(), 1);
-    const int maxDelayMicroseconds = int(timer.nsecsElapsed() / 1000) * 3 + 2000;
+    int maxDelayMicroseconds = int(timer.nsecsElapsed() / 1000) * 3 + 2000;
 
     std::mt19937 random(20240601);
     int sawOld = 0;
     int sawNew = 0;
     int sawTemporary = 0;
-    for (int round = 0; round < 60; ++round) {
+    // At least 60 rounds, and on until both outcomes have been seen: on a slow build or a
+    // loaded machine a child may not finish a save within the first delays, which then grow.
+    for (int round = 0; round < 60 || ((sawOld == 0 || sawNew == 0) && round < 400); ++round) {
+        if (round >= 10 && round % 10 == 0 && (sawOld == 0 || sawNew == 0))
+            maxDelayMicroseconds = std::min(maxDelayMicroseconds * 2, 2000000);
         const pid_t child = ::fork();
         QVERIFY(child >= 0);
         if (child == 0) {

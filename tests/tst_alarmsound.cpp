@@ -14,13 +14,6 @@
 
 #include <algorithm>
 
-namespace {
-
-constexpr double kAudible = 0.005; // RMS clearly above the null sink's silence, which is exactly 0
-constexpr double kSilent = 0.001;
-
-} // namespace
-
 class AlarmSoundTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -77,7 +70,7 @@ void AlarmSoundTest::dueAlarmSounds()
     QVERIFY(dlg.ringing());
     QTest::qWait(300);
     const double rms = m_pulse.recordMonitorRms(800);
-    QVERIFY2(rms > kAudible, qPrintable(QString::number(rms)));
+    QVERIFY2(rms > PulseFixture::audibleRms, qPrintable(QString::number(rms)));
     dlg.OnStop();
     f.closeWindow();
 }
@@ -88,7 +81,7 @@ void AlarmSoundTest::rampStopAndVolumeRestore()
     QVERIFY(m_pulse.setSinkVolumePercent(30));
     CAlarmDlg& dlg = startAlarm(f, "[MUSIC]\nVOLUME_INC=1\nMAX_VOLUME=100\n");
     QTest::qWait(200);
-    QVERIFY(m_pulse.recordMonitorRms(400) > kAudible); // the bell
+    QVERIFY(m_pulse.recordMonitorRms(400) > PulseFixture::audibleRms); // the bell
     QCOMPARE(m_pulse.sinkVolumePercent(), 30);
     f.tick();
     QCOMPARE(m_pulse.sinkVolumePercent(), 50);
@@ -103,7 +96,7 @@ void AlarmSoundTest::rampStopAndVolumeRestore()
     dlg.OnStop();
     QCOMPARE(m_pulse.sinkVolumePercent(), 30);
     QTest::qWait(500);
-    QVERIFY(m_pulse.recordMonitorRms(500) < kSilent);
+    QVERIFY(m_pulse.recordMonitorRms(500) < PulseFixture::silentRms);
     f.closeWindow();
 }
 
@@ -116,13 +109,13 @@ void AlarmSoundTest::snoozeSilencesAndResumes()
                                 "[MUSIC]\nMUSIC1_CHK=1\nMUSIC1=" + one.toUtf8() + "\nMUSIC2_CHK=1\nMUSIC2="
                                     + two.toUtf8() + "\n[SNOOZE]\nSNZ_CHK=1\nSNZ_INTVL=0\n");
     QTest::qWait(200);
-    QVERIFY(m_pulse.recordMonitorRms(400) > kAudible);
+    QVERIFY(m_pulse.recordMonitorRms(400) > PulseFixture::audibleRms);
     dlg.OnSnooze();
     QTest::qWait(500);
-    QVERIFY(m_pulse.recordMonitorRms(500) < kSilent);
+    QVERIFY(m_pulse.recordMonitorRms(500) < PulseFixture::silentRms);
     dlg.OnTimer(IDT_SNOOZE);
     QTest::qWait(200);
-    QVERIFY(m_pulse.recordMonitorRms(400) > kAudible);
+    QVERIFY(m_pulse.recordMonitorRms(400) > PulseFixture::audibleRms);
     QCOMPARE(dlg.rotation().NextSong(), 1); // the first song again
     dlg.OnStop();
     f.closeWindow();
@@ -179,7 +172,7 @@ void AlarmSoundTest::brokenSongNeitherSilencesAlarmNorHoldsUpWindow()
 
     dlg.OnStop();
     QTest::qWait(500);
-    QVERIFY(m_pulse.recordMonitorRms(500) < kSilent);
+    QVERIFY(m_pulse.recordMonitorRms(500) < PulseFixture::silentRms);
     f.closeWindow();
 }
 
@@ -198,11 +191,11 @@ void AlarmSoundTest::withoutModuleWindowSaysSoAndAlarmSounds()
     QVERIFY(dlg.ringing());
     QTest::qWait(1000);
     const double rms = m_pulse.recordMonitorRms(1500);
-    QVERIFY2(rms > kAudible, qPrintable(QString::number(rms)));
+    QVERIFY2(rms > PulseFixture::audibleRms, qPrintable(QString::number(rms)));
     QCOMPARE(dlg.rotation().FailedMask(), 1);
     dlg.OnStop();
     QTest::qWait(500);
-    QVERIFY(m_pulse.recordMonitorRms(500) < kSilent);
+    QVERIFY(m_pulse.recordMonitorRms(500) < PulseFixture::silentRms);
     f.closeWindow();
 }
 

@@ -13,9 +13,6 @@
 
 namespace {
 
-constexpr double kAudible = 0.005;
-constexpr double kSilent = 0.001;
-
 QList<ClientSoundPlayerFactory::Program> programsNamed(const QStringList& names)
 {
     QList<ClientSoundPlayerFactory::Program> programs;
@@ -121,18 +118,18 @@ void TestClientPlayer::shouldFallSilentAtStopWithoutReport()
     PlayerModeLog log(*player);
     player->open(MakeTone(m_dir.path(), QStringLiteral("long.wav"), 20.0));
     player->play();
-    QVERIFY(m_pulse.waitForSound(10000, kAudible) > kAudible);
+    QVERIFY(m_pulse.waitForSound(10000, PulseFixture::audibleRms) > PulseFixture::audibleRms);
     player->stop();
     QTest::qWait(500);
-    QVERIFY(m_pulse.recordMonitorRms(500) < kSilent);
+    QVERIFY(m_pulse.recordMonitorRms(500) < PulseFixture::silentRms);
     // A requested stop is no end of the sound; and it can be played again.
     QCOMPARE(log.modes, QList<PlayerMode>{PlayerMode::Playing});
     QVERIFY(!player->failed());
     player->play();
-    QVERIFY(m_pulse.waitForSound(10000, kAudible) > kAudible);
+    QVERIFY(m_pulse.waitForSound(10000, PulseFixture::audibleRms) > PulseFixture::audibleRms);
     player.reset(); // destroying it silences it too
     QTest::qWait(500);
-    QVERIFY(m_pulse.recordMonitorRms(500) < kSilent);
+    QVERIFY(m_pulse.recordMonitorRms(500) < PulseFixture::silentRms);
 }
 
 void TestClientPlayer::shouldKeepBuiltInSoundInPrivateFileRemovedWithFactory()

@@ -517,12 +517,13 @@ void ConfigTest::strayByteKeepsJapanesePaths()
 
 void ConfigTest::largeFileLoadsQuickly()
 {
+    constexpr qsizetype kLargeFileBytes = qsizetype(50) << 20; // 50 MiB
     IniTestDir dir;
     QVERIFY(dir.IsValid());
     QByteArray ini = "[TIME]\nMON_HOUR=9\n[HISTORY]\n";
     const QByteArray line = "entry=/home/user/music/an old song that someone played once.mp3\n";
-    ini.reserve(50 * 1024 * 1024 + 100);
-    for (int i = 0; ini.size() < 50 * 1024 * 1024; ++i)
+    ini.reserve(kLargeFileBytes + 100);
+    for (int i = 0; ini.size() < kLargeFileBytes; ++i)
         ini += QByteArray::number(i) + line;
     ini += "[STANDBY]\nWUP_TIME=12\n";
     dir.WriteIni(ini);

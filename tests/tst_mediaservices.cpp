@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr double kAudible = 0.005;
-
 // A real shared library that is not the module, and has no state to disturb: the C math library.
 QString mathLibrary()
 {
@@ -94,7 +92,7 @@ void TestMediaServices::shouldLoadRealModule()
                             [](const QString& path) { return path == SongRotation::BuiltInBellPath(); });
         double rms = 0;
         QVERIFY(!playToEnd(host, MidiTestFile(), &rms));
-        QVERIFY2(rms > kAudible, qPrintable(QString::number(rms)));
+        QVERIFY2(rms > PulseFixture::audibleRms, qPrintable(QString::number(rms)));
     }
     QVERIFY(media.shutdown());
 }
@@ -145,9 +143,9 @@ void TestMediaServices::shouldFallBackToClientWhenModuleUnusable()
                         [](const QString& path) { return path == SongRotation::BuiltInBellPath(); });
     double rms = 0;
     QVERIFY(!playToEnd(host, MakeTone(m_dir.path(), QStringLiteral("song.wav"), 1.0), &rms));
-    QVERIFY2(rms > kAudible, qPrintable(QString::number(rms)));
+    QVERIFY2(rms > PulseFixture::audibleRms, qPrintable(QString::number(rms)));
     QVERIFY(!playToEnd(host, SongRotation::BuiltInBellPath(), &rms));
-    QVERIFY2(rms > kAudible, qPrintable(QString::number(rms)));
+    QVERIFY2(rms > PulseFixture::audibleRms, qPrintable(QString::number(rms)));
     QVERIFY(playToEnd(host, MidiTestFile(), &rms));
 }
 

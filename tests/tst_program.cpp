@@ -11,13 +11,6 @@
 
 #include <csignal>
 
-namespace {
-
-constexpr double kAudible = 0.005;
-constexpr double kSilent = 0.001;
-
-} // namespace
-
 class ProgramTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -45,8 +38,8 @@ void ProgramTest::ringsAtTheAlarmAndRestoresVolumeWhenEnded()
     korvalen.start(QStringLiteral(KORVALEN_BINARY_DIR "/korvalen"), {});
     QVERIFY(korvalen.waitForStarted());
 
-    double rms = pulse.waitForSound(20000, kAudible);
-    QVERIFY2(rms > kAudible, qPrintable(QString::number(rms)));
+    double rms = pulse.waitForSound(20000, PulseFixture::audibleRms);
+    QVERIFY2(rms > PulseFixture::audibleRms, qPrintable(QString::number(rms)));
     // The first ringing tick reads the volume and sets the alarm's own.
     QTRY_COMPARE_WITH_TIMEOUT(pulse.sinkVolumePercent(), 90, 5000);
 
@@ -54,7 +47,7 @@ void ProgramTest::ringsAtTheAlarmAndRestoresVolumeWhenEnded()
     QVERIFY(korvalen.waitForFinished(20000));
     QCOMPARE(korvalen.exitCode(), 0);
     QCOMPARE(pulse.sinkVolumePercent(), 40);
-    QVERIFY(pulse.recordMonitorRms(300) < kSilent);
+    QVERIFY(pulse.recordMonitorRms(300) < PulseFixture::silentRms);
     QFile ini(dir.filePath(QStringLiteral("Korvalen.ini")));
     QVERIFY(ini.open(QIODevice::ReadOnly));
     const QByteArray text = ini.readAll();

@@ -12,13 +12,6 @@
 
 #include <csignal>
 
-namespace {
-
-constexpr double kAudible = 0.005;
-constexpr double kSilent = 0.001;
-
-} // namespace
-
 class ProgramSoundTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -82,12 +75,12 @@ void ProgramSoundTest::ringsAndEndsOnSignal()
     korvalen.start(program, {});
     QVERIFY(korvalen.waitForStarted());
 
-    double rms = m_pulse.waitForSound(25000, kAudible);
-    QVERIFY2(rms > kAudible, qPrintable(QString::number(rms)));
+    double rms = m_pulse.waitForSound(25000, PulseFixture::audibleRms);
+    QVERIFY2(rms > PulseFixture::audibleRms, qPrintable(QString::number(rms)));
     // It goes on sounding, not a single blip before a silence.
     QTest::qWait(1000);
     rms = m_pulse.recordMonitorRms(1500);
-    QVERIFY2(rms > kAudible, qPrintable(QString::number(rms)));
+    QVERIFY2(rms > PulseFixture::audibleRms, qPrintable(QString::number(rms)));
 
     QElapsedTimer ending;
     ending.start();
@@ -97,7 +90,7 @@ void ProgramSoundTest::ringsAndEndsOnSignal()
     QVERIFY2(ending.elapsed() < 5000, qPrintable(QString::number(ending.elapsed())));
     QCOMPARE(korvalen.exitStatus(), QProcess::NormalExit);
     QCOMPARE(korvalen.exitCode(), 0);
-    QVERIFY(m_pulse.recordMonitorRms(300) < kSilent);
+    QVERIFY(m_pulse.recordMonitorRms(300) < PulseFixture::silentRms);
     const QByteArray log = korvalen.readAll();
     if (withoutModule)
         QVERIFY2(log.contains("libkorvalen_media.so"), log.constData());

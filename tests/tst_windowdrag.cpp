@@ -176,8 +176,8 @@ void WindowDragTest::dragMovesWindowAboveOthersAndProgramRunsOn_data()
 void WindowDragTest::dragMovesWindowAboveOthersAndProgramRunsOn()
 {
     QFETCH(bool, windowManager);
-    if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
-        QSKIP("Xvfb is not installed");
+    QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty(),
+             "Xvfb is missing: scripts/setup-deps.sh test installs it");
 
     Started started;
     // The server picks a free display itself and prints its number.

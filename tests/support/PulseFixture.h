@@ -54,6 +54,10 @@ public:
     QVector<qint16> stopRecording(int* sampleRate = nullptr, qint64* startMsecsSinceEpoch = nullptr);
 
     static constexpr int recordingSampleRate = 48000;
+    // RMS levels of a recording of the sink's monitor: clearly above the null sink's silence
+    // (which is exactly 0), and below anything a sound leaves.
+    static constexpr double audibleRms = 0.005;
+    static constexpr double silentRms = 0.001;
 
     // Root mean square of s16 samples, scaled to 0..1.
     static double rms(const QVector<qint16>& samples);

@@ -192,11 +192,6 @@ void CAlarmDlg::OnExit()
     QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }
 
-void CAlarmDlg::OnSettings()
-{
-    // The button does nothing.
-}
-
 void CAlarmDlg::OnPowerSave()
 {
     // The button does nothing.

@@ -93,6 +93,8 @@ private:
     bool OnInitDialog();
     void DressControls();
     void ShowIdleControls(bool idle);
+    // The status text, after the settings may have changed what the alarm does.
+    void refreshStatusText();
     void KeepAboveOthers();
     void RingingTick();
     // The master volume's work, posted to the services' volume runner in order.

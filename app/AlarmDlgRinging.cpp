@@ -174,8 +174,9 @@ void CAlarmDlg::StartAlarm()
     m_bSnoozing = 0;
     m_nSnoozeCount = 0;
     ShowIdleControls(false);
+    // An open settings dialog closes as its close box would: its test stops, its edits go.
     if (m_pSettingDlg)
-        QMetaObject::invokeMethod(m_pSettingDlg.data(), &QDialog::reject, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(m_pSettingDlg.data(), &QWidget::close, Qt::QueuedConnection);
     BuildSongMask();
     PlayNextSong();
 }

@@ -1,25 +1,14 @@
 // The alarm's song rotation and its fall-backs to the bell.
 #include "audio/SongRotation.h"
 
+#include "base/DeliveredFile.h"
 #include "res/Resources.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
 
 namespace {
 
 constexpr char kBellFileName[] = "bell2.wav";
-
-QStringList defaultBellCandidates()
-{
-    QStringList candidates{QDir::current().absoluteFilePath(QLatin1String(kBellFileName))};
-    // Without an application object there is no executable directory to ask for.
-    if (QCoreApplication::instance())
-        candidates << QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QLatin1String(kBellFileName));
-    candidates << QDir(QStringLiteral(KORVALEN_DATA_DIR)).absoluteFilePath(QLatin1String(kBellFileName));
-    return candidates;
-}
 
 } // namespace
 
@@ -32,7 +21,7 @@ bool SongFileExists(const QString& path)
 }
 
 SongRotation::SongRotation()
-    : SongRotation(defaultBellCandidates())
+    : SongRotation(deliveredFileCandidates(QLatin1String(kBellFileName)))
 {
 }
 

@@ -15,10 +15,11 @@ inline constexpr const char* kDialogFace = "ＭＳ Ｐゴシック";
 enum class TemplateId : int {
     MainWindow = 102,
     StopQuiz = 131,
+    Settings = 129,
 };
 
 // Every template, so that code checking all of them finds a new one without being told.
-inline constexpr TemplateId kTemplateIds[] = {TemplateId::MainWindow, TemplateId::StopQuiz};
+inline constexpr TemplateId kTemplateIds[] = {TemplateId::MainWindow, TemplateId::StopQuiz, TemplateId::Settings};
 
 // Controls of the main window (template 102).
 enum class MainWindowId : int {
@@ -43,6 +44,53 @@ enum class StopQuizId : int {
     AnswerBox = 1039,
 };
 
+// Controls of the settings dialog (template 129).
+enum class SettingDlgId : int {
+    ApplyButton = IDOK,
+    CancelButton = IDCANCEL,
+    EveryDaySetButton = 1002,
+    SnoozeOn = 1018,
+    EveryDayHour = 1021,
+    Music1Browse = 1023,
+    EveryDayMinute = 1024,
+    Music1On = 1025,
+    Music2On = 1026,
+    Music3On = 1027,
+    VolumeRamp = 1029,
+    Music1Path = 1030,
+    Music2Path = 1031,
+    Music3Path = 1032,
+    MaxVolume = 1033,
+    MondayHour = 1040,
+    MondayMinute = 1041,
+    TuesdayHour = 1042,
+    TuesdayMinute = 1043,
+    WednesdayHour = 1044,
+    WednesdayMinute = 1045,
+    ThursdayHour = 1046,
+    ThursdayMinute = 1047,
+    FridayHour = 1048,
+    FridayMinute = 1049,
+    SaturdayHour = 1050,
+    SaturdayMinute = 1051,
+    SundayHour = 1052,
+    SundayMinute = 1053,
+    SnoozeCount = 1054,
+    SnoozeInterval = 1055,
+    Music2Browse = 1056,
+    Music3Browse = 1057,
+    TestMusic1 = 1058,
+    TestMusic2 = 1059,
+    TestMusic3 = 1060,
+    TestStop = 1061,
+    StopQuiz = 1063,
+    LaunchMode = 1064,
+    LaunchSettings = 1065,
+    HelpButton = 1071,
+    WakeLead = 1073,
+    PowerOptions = 1074,
+};
+
 // clang-format off
 // Which template an enumeration of control ids belongs to.
 template <class Id>
@@ -54,6 +102,10 @@ struct TemplateOf<MainWindowId> {
 template <>
 struct TemplateOf<StopQuizId> {
     static constexpr TemplateId value = TemplateId::StopQuiz;
+};
+template <>
+struct TemplateOf<SettingDlgId> {
+    static constexpr TemplateId value = TemplateId::Settings;
 };
 
 template <class Id>

@@ -3,9 +3,11 @@
 #include "res/DialogTemplates.h"
 #include "support/FakeClock.h"
 #include "support/MainWindowFixture.h"
+#include "support/RecordingShellOpen.h"
 #include "ui/ColorStatic.h"
 #include "ui/DialogBuilder.h"
 #include "ui/Fonts.h"
+#include "ui/SettingDlg.h"
 #include "ui/StopQuizDlg.h"
 
 #include <QCheckBox>
@@ -83,6 +85,21 @@ public:
             m_dialog = &m_main->open();
             return;
         case TemplateId::StopQuiz: m_own = std::make_unique<CStopQuizDlg>(m_clock); break;
+        case TemplateId::Settings: {
+            // Japanese file names in the song labels (a name longer than its label is cut there).
+            for (const char* name : {"朝の目覚まし曲.mp3", "表ソ.wav"}) {
+                QFile song(m_songDir.filePath(QString::fromUtf8(name)));
+                if (song.open(QIODevice::WriteOnly))
+                    song.write("RIFF");
+            }
+            m_config.InitMusicPathTable();
+            m_config.m_strMusic1 = m_songDir.filePath(QStringLiteral("朝の目覚まし曲.mp3")).toStdString();
+            m_config.m_strMusic2 = m_songDir.filePath(QStringLiteral("表ソ.wav")).toStdString();
+            m_config.m_strMusic3 = "NO_INFO";
+            m_config.m_nWakeLead = 20;
+            m_own = std::make_unique<CSettingDlg>(m_config, m_players, m_shell);
+            break;
+        }
         }
         if (!m_own) {
             m_own = std::make_unique<QDialog>();
@@ -96,6 +113,10 @@ public:
 
 private:
     FixedClock m_clock{widestQuestionSecond()};
+    QTemporaryDir m_songDir;
+    CAlarmConfig m_config;
+    FakeSoundPlayerFactory m_players;
+    RecordingShellOpen m_shell;
     std::unique_ptr<MainWindowFixture> m_main;
     std::unique_ptr<QDialog> m_own;
     QDialog* m_dialog = nullptr;

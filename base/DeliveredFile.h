@@ -1,0 +1,12 @@
+// Files delivered with the program (the bell file, the help page): where they are looked for.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The places where the delivered file name is looked for, in order: the working directory
+// as it is now, beside the executable (a build tree), then the installed data directory.
+QStringList deliveredFileCandidates(const QString& name);
+
+// The first of those places where a file (not a folder) of that name exists, or an empty text.
+QString findDeliveredFile(const QString& name);

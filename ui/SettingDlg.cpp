@@ -1,0 +1,396 @@
+// The settings dialog: its controls bound to the settings record through the key table, the
+// common time copied to every weekday, the songs chosen and played for a test.
+#include "ui/SettingDlg.h"
+
+#include "audio/SongRotation.h"
+#include "base/DeliveredFile.h"
+#include "base/DialogResult.h"
+#include "base/ShellOpen.h"
+#include "config/AlarmConfig.h"
+#include "config/IniAccess.h"
+#include "config/SettingsKeys.h"
+#include "ui/ColorStatic.h"
+#include "ui/MessageBox.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QSlider>
+#include <QStandardPaths>
+
+#include <algorithm>
+#include <limits>
+#include <stdexcept>
+
+namespace {
+
+// How a control shows its key's value and gives it back.
+enum class Binding {
+    List,     // the position of the selection; -1 without one
+    Check,    // 1 checked, 0 not
+    Slider,   // the position
+    Path,     // the full path a path label keeps
+    WakeLead, // the number typed, within the key's range or else its repair value
+};
+
+struct ControlBinding {
+    SettingDlgId id;
+    const char* section;
+    const char* key;
+    Binding binding;
+};
+
+// Every control that holds a value of the settings record, in the order Apply copies them.
+// The three launch-target keys belong to the launch-target dialog and are not here.
+// clang-format off
+constexpr ControlBinding kBindings[] = {
+    {SettingDlgId::EveryDayHour, "TIME", "EVDAY_HOUR", Binding::List},
+    {SettingDlgId::EveryDayMinute, "TIME", "EVDAY_MINUTE", Binding::List},
+    {SettingDlgId::SundayHour, "TIME", "SUN_HOUR", Binding::List},
+    {SettingDlgId::MondayHour, "TIME", "MON_HOUR", Binding::List},
+    {SettingDlgId::TuesdayHour, "TIME", "TUE_HOUR", Binding::List},
+    {SettingDlgId::WednesdayHour, "TIME", "WED_HOUR", Binding::List},
+    {SettingDlgId::ThursdayHour, "TIME", "THU_HOUR", Binding::List},
+    {SettingDlgId::FridayHour, "TIME", "FRI_HOUR", Binding::List},
+    {SettingDlgId::SaturdayHour, "TIME", "SAT_HOUR", Binding::List},
+    {SettingDlgId::SundayMinute, "TIME", "SUN_MINUTE", Binding::List},
+    {SettingDlgId::MondayMinute, "TIME", "MON_MINUTE", Binding::List},
+    {SettingDlgId::TuesdayMinute, "TIME", "TUE_MINUTE", Binding::List},
+    {SettingDlgId::WednesdayMinute, "TIME", "WED_MINUTE", Binding::List},
+    {SettingDlgId::ThursdayMinute, "TIME", "THU_MINUTE", Binding::List},
+    {SettingDlgId::FridayMinute, "TIME", "FRI_MINUTE", Binding::List},
+    {SettingDlgId::SaturdayMinute, "TIME", "SAT_MINUTE", Binding::List},
+    {SettingDlgId::Music1Path, "MUSIC", "MUSIC1", Binding::Path},
+    {SettingDlgId::Music2Path, "MUSIC", "MUSIC2", Binding::Path},
+    {SettingDlgId::Music3Path, "MUSIC", "MUSIC3", Binding::Path},
+    {SettingDlgId::SnoozeOn, "SNOOZE", "SNZ_CHK", Binding::Check},
+    {SettingDlgId::SnoozeCount, "SNOOZE", "SNZ_CNT", Binding::List},
+    {SettingDlgId::SnoozeInterval, "SNOOZE", "SNZ_INTVL", Binding::List},
+    {SettingDlgId::Music1On, "MUSIC", "MUSIC1_CHK", Binding::Check},
+    {SettingDlgId::Music2On, "MUSIC", "MUSIC2_CHK", Binding::Check},
+    {SettingDlgId::Music3On, "MUSIC", "MUSIC3_CHK", Binding::Check},
+    {SettingDlgId::VolumeRamp, "MUSIC", "VOLUME_INC", Binding::Check},
+    {SettingDlgId::MaxVolume, "MUSIC", "MAX_VOLUME", Binding::Slider},
+    {SettingDlgId::StopQuiz, "STOP", "MALTI_ANS", Binding::Check},
+    {SettingDlgId::LaunchMode, "NEWS", "NEWS FLG", Binding::Check},
+    {SettingDlgId::WakeLead, "STANDBY", "WUP_TIME", Binding::WakeLead},
+};
+
+// Sunday first, as the weekdays of the record count.
+constexpr SettingDlgId kHourLists[7] = {
+    SettingDlgId::SundayHour, SettingDlgId::MondayHour, SettingDlgId::TuesdayHour, SettingDlgId::WednesdayHour,
+    SettingDlgId::ThursdayHour, SettingDlgId::FridayHour, SettingDlgId::SaturdayHour};
+constexpr SettingDlgId kMinuteLists[7] = {
+    SettingDlgId::SundayMinute, SettingDlgId::MondayMinute, SettingDlgId::TuesdayMinute, SettingDlgId::WednesdayMinute,
+    SettingDlgId::ThursdayMinute, SettingDlgId::FridayMinute, SettingDlgId::SaturdayMinute};
+
+constexpr SettingDlgId kPathLabels[3] = {SettingDlgId::Music1Path, SettingDlgId::Music2Path, SettingDlgId::Music3Path};
+// clang-format on
+
+const SettingKey& keyOf(const ControlBinding& binding)
+{
+    const SettingKey* key = findSettingKey(binding.section, binding.key);
+    if (!key)
+        throw std::logic_error(std::string("settings dialog: no settings key ") + binding.section + " " + binding.key);
+    return *key;
+}
+
+bool isPathLabel(int id)
+{
+    for (SettingDlgId label : kPathLabels) {
+        if (static_cast<int>(label) == id)
+            return true;
+    }
+    return false;
+}
+
+// Reads a number as the C library's atoi does: leading white space, an optional sign, then
+// the digits up to the first other character; no digits give 0. Beyond the int range it
+// stops growing instead of overflowing: any such number is out of every range here.
+int leadingNumber(const QString& text)
+{
+    qsizetype i = 0;
+    while (i < text.size()
+           && (text.at(i) == QLatin1Char(' ') || (text.at(i) >= QLatin1Char('\t') && text.at(i) <= QLatin1Char('\r'))))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text.at(i) == QLatin1Char('+') || text.at(i) == QLatin1Char('-'))) {
+        negative = text.at(i) == QLatin1Char('-');
+        ++i;
+    }
+    long long value = 0;
+    constexpr long long kLimit = static_cast<long long>(std::numeric_limits<int>::max()) + 1;
+    for (; i < text.size() && text.at(i) >= QLatin1Char('0') && text.at(i) <= QLatin1Char('9'); ++i) {
+        value = std::min(kLimit, value * 10 + (text.at(i).unicode() - '0'));
+    }
+    if (negative)
+        value = -value;
+    return static_cast<int>(
+        std::clamp<long long>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+QString errorCaption()
+{
+    return QStringLiteral("エラー");
+}
+
+} // namespace
+
+CSettingDlg::CSettingDlg(CAlarmConfig& config, SoundPlayerFactory& players, ShellOpen& shell, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    , m_config(config)
+    , m_shell(shell)
+    , m_players(players, this)
+{
+    m_controls = DialogBuilder::build(*this, DialogTemplateById(TemplateId::Settings),
+                                      [](const ControlTemplate& control, QWidget* parent) -> QWidget* {
+                                          return isPathLabel(control.id) ? new CPathStatic(parent) : nullptr;
+                                      });
+    for (int slot = 0; slot < 3; ++slot) {
+        m_lblMusic[slot] = control<CPathStatic>(kPathLabels[slot]);
+        // A path label shows one line, cut at its border rather than wrapped.
+        m_lblMusic[slot]->setWordWrap(false);
+    }
+
+    connect(control<QPushButton>(SettingDlgId::ApplyButton), &QPushButton::clicked, this, &CSettingDlg::OnOK);
+    connect(control<QPushButton>(SettingDlgId::CancelButton), &QPushButton::clicked, this, &QDialog::reject);
+    connect(control<QPushButton>(SettingDlgId::Music1Browse), &QPushButton::clicked, this,
+            &CSettingDlg::OnBrowseMusic1);
+    connect(control<QPushButton>(SettingDlgId::Music2Browse), &QPushButton::clicked, this,
+            &CSettingDlg::OnBrowseMusic2);
+    connect(control<QPushButton>(SettingDlgId::Music3Browse), &QPushButton::clicked, this,
+            &CSettingDlg::OnBrowseMusic3);
+    connect(control<QPushButton>(SettingDlgId::EveryDaySetButton), &QPushButton::clicked, this,
+            &CSettingDlg::OnEveryDay);
+    connect(control<QPushButton>(SettingDlgId::TestMusic1), &QPushButton::clicked, this, &CSettingDlg::OnTestMusic1);
+    connect(control<QPushButton>(SettingDlgId::TestMusic2), &QPushButton::clicked, this, &CSettingDlg::OnTestMusic2);
+    connect(control<QPushButton>(SettingDlgId::TestMusic3), &QPushButton::clicked, this, &CSettingDlg::OnTestMusic3);
+    connect(control<QPushButton>(SettingDlgId::TestStop), &QPushButton::clicked, this, &CSettingDlg::OnTestStop);
+    connect(control<QPushButton>(SettingDlgId::LaunchSettings), &QPushButton::clicked, this,
+            &CSettingDlg::OnLaunchSettings);
+    connect(control<QCheckBox>(SettingDlgId::LaunchMode), &QCheckBox::clicked, this, &CSettingDlg::OnLaunchCheck);
+    connect(control<QPushButton>(SettingDlgId::HelpButton), &QPushButton::clicked, this, &CSettingDlg::OnHelpFile);
+    connect(control<QPushButton>(SettingDlgId::PowerOptions), &QPushButton::clicked, this,
+            &CSettingDlg::OnPowerOptions);
+    connect(&m_players, &PlayerHost::notifyMode, this, &CSettingDlg::OnPlayerNotifyMode);
+
+    OnInitDialog();
+}
+
+CSettingDlg::~CSettingDlg()
+{
+    // A test never outlives the dialog, however it was closed.
+    OnTestStop();
+}
+
+int CSettingDlg::DoModal()
+{
+    return exec() == QDialog::Accepted ? IDOK : IDCANCEL;
+}
+
+bool CSettingDlg::OnInitDialog()
+{
+    for (int day = 0; day < 7; ++day) {
+        m_pHourCombo[day] = control<QComboBox>(kHourLists[day]);
+        m_pMinuteCombo[day] = control<QComboBox>(kMinuteLists[day]);
+    }
+    m_hTestPlayer = 0;
+    control<QSlider>(SettingDlgId::MaxVolume)->setRange(0, 100);
+    FillControls();
+    return true;
+}
+
+void CSettingDlg::FillControls()
+{
+    // The lists hold their items from the template; a value outside a list selects nothing.
+    for (const ControlBinding& binding : kBindings) {
+        const SettingKey& key = keyOf(binding);
+        switch (binding.binding) {
+        case Binding::List: control<QComboBox>(binding.id)->setCurrentIndex(key.integerOf(m_config)); break;
+        case Binding::Check: control<QCheckBox>(binding.id)->setChecked(key.integerOf(m_config) != 0); break;
+        case Binding::Slider: control<QSlider>(binding.id)->setValue(key.integerOf(m_config)); break;
+        case Binding::Path:
+            control<CPathStatic>(binding.id)->SetPath(QString::fromStdString(key.textOf(m_config)));
+            break;
+        case Binding::WakeLead:
+            control<QLineEdit>(binding.id)->setText(QString::number(key.integerOf(m_config)));
+            break;
+        }
+    }
+}
+
+void CSettingDlg::OnEveryDay()
+{
+    // Only the lists change: the record learns of it when the dialog is applied.
+    const int hour = control<QComboBox>(SettingDlgId::EveryDayHour)->currentIndex();
+    const int minute = control<QComboBox>(SettingDlgId::EveryDayMinute)->currentIndex();
+    for (QComboBox* combo : m_pHourCombo)
+        combo->setCurrentIndex(hour);
+    for (QComboBox* combo : m_pMinuteCombo)
+        combo->setCurrentIndex(minute);
+}
+
+void CSettingDlg::OnOK()
+{
+    bool wakeLeadRepaired = false;
+    for (const ControlBinding& binding : kBindings) {
+        const SettingKey& key = keyOf(binding);
+        switch (binding.binding) {
+        case Binding::List: key.integerOf(m_config) = control<QComboBox>(binding.id)->currentIndex(); break;
+        case Binding::Check: key.integerOf(m_config) = control<QCheckBox>(binding.id)->isChecked() ? 1 : 0; break;
+        case Binding::Slider: key.integerOf(m_config) = control<QSlider>(binding.id)->value(); break;
+        case Binding::Path: key.textOf(m_config) = control<CPathStatic>(binding.id)->GetPath().toStdString(); break;
+        case Binding::WakeLead: {
+            const int typed = leadingNumber(control<QLineEdit>(binding.id)->text());
+            if (typed >= key.rule.low && typed <= key.rule.high) {
+                key.integerOf(m_config) = typed;
+            } else {
+                key.integerOf(m_config) = key.rule.whenOutside;
+                wakeLeadRepaired = true;
+            }
+            break;
+        }
+        }
+    }
+    if (wakeLeadRepaired) {
+        MessageBox::show(this,
+                         QStringLiteral("スタンバイモードでのPC起動時間が不正ですので、\n"
+                                        "デフォルト値(5分)に設定しました。"),
+                         QStringLiteral("Korvalen"));
+    }
+    accept();
+}
+
+void CSettingDlg::closeEvent(QCloseEvent* event)
+{
+    OnClose(event);
+}
+
+void CSettingDlg::OnClose(QCloseEvent* event)
+{
+    // The close box, or the main window's request when an alarm starts: the test stops and
+    // the dialog ends as cancelled.
+    OnTestStop();
+    QDialog::closeEvent(event);
+}
+
+void CSettingDlg::OnLaunchCheck()
+{
+    // Clicking only ticks the box: no control of this dialog depends on it.
+}
+
+void CSettingDlg::OnLaunchSettings() {}
+
+QString CSettingDlg::helpFileName()
+{
+    return QStringLiteral("Korvalen!!.html");
+}
+
+void CSettingDlg::OnHelpFile()
+{
+    // The working directory first, then the program's own data directory. Without a page
+    // nothing is shown.
+    const QString page = findDeliveredFile(helpFileName());
+    if (!page.isEmpty())
+        m_shell.open(QStringLiteral("open"), page);
+}
+
+const QList<QStringList>& CSettingDlg::powerSettingsCandidates()
+{
+    // clang-format off
+    static const QList<QStringList> candidates{
+        {QStringLiteral("gnome-control-center"), QStringLiteral("power")},
+        {QStringLiteral("systemsettings"), QStringLiteral("kcm_powerdevilprofilesconfig")},
+        {QStringLiteral("systemsettings5"), QStringLiteral("powerdevilprofilesconfig")},
+        {QStringLiteral("xfce4-power-manager-settings")},
+        {QStringLiteral("mate-power-preferences")},
+    };
+    // clang-format on
+    return candidates;
+}
+
+void CSettingDlg::OnPowerOptions()
+{
+    // Started directly, with its arguments as a list: nothing passes through a shell. When
+    // no desktop's power settings are installed, nothing happens.
+    for (const QStringList& candidate : powerSettingsCandidates()) {
+        const QString program = QStandardPaths::findExecutable(candidate.first());
+        if (program.isEmpty())
+            continue;
+        QProcess::startDetached(program, candidate.mid(1));
+        return;
+    }
+}
+
+void CSettingDlg::OnBrowseMusic(int slot)
+{
+    QFileDialog dialog(this);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    // The choices show as "MIDIファイル(*.mid)"; the patterns after them are what the
+    // dialog filters by. File names differ in case here, so both cases are listed.
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    dialog.setNameFilters({
+        QStringLiteral("mp3ファイル(*.mp3)、wavファイル(*.wav) (*.mp3 *.MP3 *.wav *.WAV)"),
+        QStringLiteral("MIDIファイル(*.mid) (*.mid *.MID)"),
+        QStringLiteral("すべてのファイル(*.*) (*)"),
+    });
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString path = dialog.selectedFiles().constFirst();
+    // A stored text holds INI_TEXT_MAX characters: a longer path would come back cut, naming
+    // some other file or none.
+    if (path.toUcs4().size() > INI_TEXT_MAX) {
+        MessageBox::show(this,
+                         QStringLiteral("曲のパスが長すぎます(%1文字まで)。\n元の曲のままにします。").arg(INI_TEXT_MAX),
+                         errorCaption());
+        return;
+    }
+    m_lblMusic[slot]->SetPath(path);
+}
+
+void CSettingDlg::OnTestMusic(int slot)
+{
+    if (m_hTestPlayer != 0) {
+        MessageBox::show(this, QStringLiteral("他の曲が再生中です。"), errorCaption());
+        return;
+    }
+    // What the dialog shows now, applied or not; the slot's box plays no part.
+    const QString path = m_lblMusic[slot]->GetPath();
+    if (path == QLatin1String(INI_NO_INFO) || !SongFileExists(path)) {
+        MessageBox::show(this, QStringLiteral("曲のパスが不正です。"), errorCaption());
+        return;
+    }
+    // The player works on a thread of its own; a file it cannot play reports Stopped,
+    // which frees the dialog for the next test.
+    m_hTestPlayer = m_players.create(path);
+    m_players.play(m_hTestPlayer);
+}
+
+void CSettingDlg::OnTestStop()
+{
+    if (m_hTestPlayer == 0)
+        return;
+    const PlayerHandle player = m_hTestPlayer;
+    // Its Stopped report, which the host posts, is then that of a player no longer current.
+    m_hTestPlayer = 0;
+    m_players.stop(player);
+    m_players.close(player);
+    m_players.destroy(player);
+}
+
+void CSettingDlg::OnPlayerNotifyMode(PlayerHandle player, PlayerMode mode)
+{
+    if (player == 0 || player != m_hTestPlayer)
+        return; // an earlier test's player: nothing to do with the current one
+    if (mode != PlayerMode::Stopped)
+        return;
+    // Played to its end, or could not be played: the dialog is free for the next test.
+    m_hTestPlayer = 0;
+    m_players.close(player);
+    m_players.destroy(player);
+}

@@ -21,6 +21,7 @@
 #include <QSignalSpy>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
 #include <QtTest>
 
 #include <memory>
@@ -151,6 +152,18 @@ QString clipped(const QWidget& widget)
         option.text = text;
         area = check->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, check);
         needed = fm.boundingRect(big, Qt::TextShowMnemonic, text).size();
+    } else if (const auto* combo = qobject_cast<const QComboBox*>(&widget)) {
+        // Every item of a list must fit the box when it is the one chosen.
+        QStyleOptionComboBox option;
+        option.initFrom(combo);
+        area = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+        for (int i = 0; i < combo->count(); ++i) {
+            const QSize size = fm.boundingRect(big, 0, combo->itemText(i)).size();
+            if (size.width() > needed.width()) {
+                needed = size;
+                text = combo->itemText(i);
+            }
+        }
     }
     if (text.isEmpty() || (needed.width() <= area.width() && needed.height() <= area.height()))
         return QString();
@@ -477,7 +490,8 @@ void TestDialogTemplate::everyTextFitsItsControl()
     QStringList clippedTexts;
     int checked = 0;
     for (QWidget* widget : window.dialog().findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (!qobject_cast<QLabel*>(widget) && !qobject_cast<QPushButton*>(widget) && !qobject_cast<QCheckBox*>(widget))
+        if (!qobject_cast<QLabel*>(widget) && !qobject_cast<QPushButton*>(widget) && !qobject_cast<QCheckBox*>(widget)
+            && !qobject_cast<QComboBox*>(widget))
             continue;
         ++checked;
         const QString why = clipped(*widget);

@@ -18,6 +18,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QProcess>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QSlider>
 #include <QStandardPaths>
@@ -138,6 +139,36 @@ QString errorCaption()
     return QStringLiteral("エラー");
 }
 
+// The time lists are two characters wide, with a narrower drop-down arrow than the desktop
+// style draws: with the usual one, "30" would not fit the list's width in the layout.
+class CompactListStyle final : public QProxyStyle {
+public:
+    static constexpr int kArrowWidth = 11;
+    static constexpr int kTextMargin = 3;
+
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl part,
+                         const QWidget* widget) const override
+    {
+        QRect rect = QProxyStyle::subControlRect(control, option, part, widget);
+        if (control != CC_ComboBox)
+            return rect;
+        const QRect frame = option->rect;
+        if (part == SC_ComboBoxArrow)
+            return QRect(frame.right() - kArrowWidth, frame.top() + 1, kArrowWidth, frame.height() - 2);
+        if (part == SC_ComboBoxEditField)
+            return QRect(frame.left() + kTextMargin, rect.top(), frame.width() - kArrowWidth - 2 * kTextMargin,
+                         rect.height());
+        return rect;
+    }
+};
+
+bool isTimeList(SettingDlgId id)
+{
+    return std::ranges::find(kHourLists, id) != std::end(kHourLists)
+        || std::ranges::find(kMinuteLists, id) != std::end(kMinuteLists) || id == SettingDlgId::EveryDayHour
+        || id == SettingDlgId::EveryDayMinute;
+}
+
 } // namespace
 
 CSettingDlg::CSettingDlg(CAlarmConfig& config, SoundPlayerFactory& players, ShellOpen& shell, QWidget* parent)
@@ -150,6 +181,12 @@ CSettingDlg::CSettingDlg(CAlarmConfig& config, SoundPlayerFactory& players, Shel
                                       [](const ControlTemplate& control, QWidget* parent) -> QWidget* {
                                           return isPathLabel(control.id) ? new CPathStatic(parent) : nullptr;
                                       });
+    auto* compactLists = new CompactListStyle;
+    compactLists->setParent(this);
+    for (const ControlBinding& binding : kBindings) {
+        if (isTimeList(binding.id))
+            control<QComboBox>(binding.id)->setStyle(compactLists);
+    }
     for (int slot = 0; slot < 3; ++slot) {
         m_lblMusic[slot] = control<CPathStatic>(kPathLabels[slot]);
         // A path label shows one line, cut at its border rather than wrapped.

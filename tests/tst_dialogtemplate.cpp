@@ -281,6 +281,8 @@ void TestDialogTemplate::controlsSitAtDialogUnits_data()
     QTest::newRow("main window exit") << TemplateId::MainWindow << int(MainWindowId::Exit);
     QTest::newRow("quiz answer box") << TemplateId::StopQuiz << int(StopQuizId::AnswerBox);
     QTest::newRow("quiz question") << TemplateId::StopQuiz << int(StopQuizId::Question);
+    QTest::newRow("settings song label") << TemplateId::Settings << int(SettingDlgId::Music1Path);
+    QTest::newRow("settings power options") << TemplateId::Settings << int(SettingDlgId::PowerOptions);
     // clang-format on
 }
 

@@ -3,6 +3,7 @@
 
 #include "app/WindowTimers.h"
 #include "audio/VolumeRunner.h"
+#include "base/ProcessShellOpen.h"
 
 class CAlarmConfig;
 class Clock;
@@ -22,4 +23,6 @@ struct AlarmServices {
     // The media module's loader: the bells' own players and whether the module can be
     // used. Null: every sound comes from players.
     MediaServices* media = nullptr;
+    // Opens the launch target, the test target and the About box's mail link.
+    ShellOpen& shell = ProcessShellOpen::shared();
 };

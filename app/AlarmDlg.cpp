@@ -134,6 +134,7 @@ bool CAlarmDlg::OnInitDialog()
     m_services.config.Load();
     m_bLoaded = true;
     ComputeNextAlarm();
+    refreshStatusText();
     m_btnSnooze->hide();
     m_btnStop->hide();
     m_pSettingDlg = nullptr;
@@ -195,11 +196,6 @@ void CAlarmDlg::OnExit()
 void CAlarmDlg::OnPowerSave()
 {
     // The button does nothing.
-}
-
-void CAlarmDlg::LaunchWakeupTarget()
-{
-    // The alarm opens nothing.
 }
 
 QPoint CAlarmDlg::WindowPosition() const
@@ -309,10 +305,11 @@ void CAlarmDlg::mouseReleaseEvent(QMouseEvent* event)
 
 void CAlarmDlg::contextMenuEvent(QContextMenuEvent* event)
 {
-    // The About item; choosing it does nothing.
     QMenu menu(this);
-    menu.addAction(QStringLiteral("Korvalen のﾊﾞｰｼﾞｮﾝ情報(&A)..."));
-    menu.exec(event->globalPos());
+    const QAction* about = menu.addAction(QStringLiteral("Korvalen のﾊﾞｰｼﾞｮﾝ情報(&A)..."));
+    // The box opens once the menu has closed.
+    if (menu.exec(event->globalPos()) == about)
+        OnAbout();
 }
 
 bool CAlarmDlg::SaveForShutdown()

@@ -55,6 +55,14 @@ public:
     void OnSettings();
     void OnPowerSave();
     void LaunchWakeupTarget();
+    void OnAbout();
+
+    // Status texts: what the next alarm will do.
+    void ShowSongList();
+    void ShowLaunchTarget();
+    // The file name of a path (the text after its last '/'); an address with a scheme, such
+    // as https://..., and a text without '/' are whole.
+    static QString FileNamePart(const QString& path);
 
     // The program is being ended by a signal or by the desktop session: put back a volume
     // that a ringing alarm changed and save as an accepted close does. Returns false when
@@ -91,10 +99,12 @@ protected:
 
 private:
     bool OnInitDialog();
+    // Writes the status text for the current launch mode (at start-up and after the settings' OK).
+    void refreshStatusText();
+    // The launch target could not be opened: the alarm that launched it rings instead.
+    void RingInsteadOfLaunch(const NextAlarm& launched);
     void DressControls();
     void ShowIdleControls(bool idle);
-    // The status text, after the settings may have changed what the alarm does.
-    void refreshStatusText();
     void KeepAboveOthers();
     void RingingTick();
     // The master volume's work, posted to the services' volume runner in order.

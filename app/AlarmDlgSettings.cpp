@@ -14,5 +14,3 @@ void CAlarmDlg::OnSettings()
     }
     setSettingDialog(nullptr);
 }
-
-void CAlarmDlg::refreshStatusText() {}

@@ -3,28 +3,13 @@
 
 #include "app/WindowTimers.h"
 #include "audio/VolumeRunner.h"
-#include "base/ShellOpen.h"
+#include "base/ProcessShellOpen.h"
 
 class CAlarmConfig;
 class Clock;
 class VolumeBackend;
 class SoundPlayerFactory;
 class MediaServices;
-
-// Opens nothing and tells so: what the window has until the desktop's opener is handed in.
-class NoShellOpen final : public ShellOpen {
-public:
-    void open(const QString& /*verb*/, const QString& /*target*/, Outcome outcome = {}) override
-    {
-        if (outcome)
-            outcome(false);
-    }
-    static NoShellOpen& shared()
-    {
-        static NoShellOpen none;
-        return none;
-    }
-};
 
 struct AlarmServices {
     // The settings record the window loads at start, works with and saves at close.
@@ -38,6 +23,6 @@ struct AlarmServices {
     // The media module's loader: the bells' own players and whether the module can be
     // used. Null: every sound comes from players.
     MediaServices* media = nullptr;
-    // Opens the help page (and the launch targets) as the desktop does.
-    ShellOpen& shell = NoShellOpen::shared();
+    // Opens the launch target, the test target, the About box's mail link and the help page.
+    ShellOpen& shell = ProcessShellOpen::shared();
 };

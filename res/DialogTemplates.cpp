@@ -38,7 +38,6 @@ const DialogTemplate kStopQuiz{
     },
 };
 
-
 // 129: the settings dialog. Group boxes come first so that the controls lie above their frames;
 // Apply is the first control that takes the focus. The song boxes "2" and "3" are as wide as
 // "1": the check mark here is wider than the one the dialog was laid out for.
@@ -150,6 +149,34 @@ const DialogTemplate kSettings{
     },
 };
 
+// 134: the launch target, a news page of the list or the user's own address or program.
+const DialogTemplate kLaunchTarget{
+    static_cast<int>(TemplateId::LaunchTarget), "アプリ、またはホームページ設定", kDialogFace, 9, 337, 80,
+    {
+        {LaunchTargetId::ApplyButton, ControlKind::DefPushButton, "適用", 217, 59, 50, 14, kButton},
+        {LaunchTargetId::CancelButton, ControlKind::PushButton, "ｷｬﾝｾﾙ", 280, 59, 50, 14, kButton},
+        {kNoControlId, ControlKind::Static, "ニュースリスト", 9, 13, 42, 8, StyleNone},
+        {LaunchTargetId::NewsList, ControlKind::ComboBox, "", 60, 10, 270, 103, StyleTabStop, "ニュースリスト"},
+        {LaunchTargetId::ManualCheck, ControlKind::CheckBox, "リストに無いHomePage、または、アプリ起動", 9, 28, 183, 10, kButton},
+        {LaunchTargetId::AddressBox, ControlKind::Edit, "", 99, 41, 203, 14, StyleBorder | StyleAutoHScroll | StyleTabStop, "アドレス、またはアプリのパス"},
+        {LaunchTargetId::TestButton, ControlKind::PushButton, "現在の設定をテスト", 7, 59, 62, 14, kButton},
+        {kNoControlId, ControlKind::Static, "アドレス、またはアプリのパス", 9, 44, 89, 8, StyleNone},
+        {LaunchTargetId::BrowseButton, ControlKind::PushButton, "..", 309, 41, 15, 14, kButton, "参照"},
+    },
+};
+
+// 100: the About box.
+const DialogTemplate kAbout{
+    static_cast<int>(TemplateId::About), "Korvalenのﾊﾞｰｼﾞｮﾝ情報", kDialogFace, 9, 235, 55,
+    {
+        {kNoControlId, ControlKind::Icon, "", 11, 17, 20, 20, StyleNone, "Korvalen"},
+        {kNoControlId, ControlKind::Static, "Korvalen Version 2.1.2", 40, 15, 119, 8, StyleNone},
+        {kNoControlId, ControlKind::Static, kAboutRightsLine, 40, 25, 119, 8, StyleNone},
+        {AboutId::OkButton, ControlKind::DefPushButton, "OK", 178, 7, 50, 14, kButton | StyleGroup},
+        {AboutId::Link, ControlKind::Static, kContactAddress, 40, 35, 119, 8, StyleNotify, "連絡先のメールアドレス"},
+    },
+};
+
 // clang-format on
 
 } // namespace
@@ -160,6 +187,8 @@ const DialogTemplate& DialogTemplateById(TemplateId id)
     case TemplateId::MainWindow: return kMainWindow;
     case TemplateId::StopQuiz: return kStopQuiz;
     case TemplateId::Settings: return kSettings;
+    case TemplateId::LaunchTarget: return kLaunchTarget;
+    case TemplateId::About: return kAbout;
     }
     throw DialogTemplateError("no dialog template " + std::to_string(static_cast<int>(id)));
 }

@@ -12,14 +12,22 @@
 // The face every template asks for; the dressing code asks for the same face by this name.
 inline constexpr const char* kDialogFace = "ＭＳ Ｐゴシック";
 
+// The maker's contact address, shown in the About box and opened there as a new mail.
+inline constexpr const char* kContactAddress = "support@korvalen.example";
+// The About box's rights line.
+inline constexpr const char* kAboutRightsLine = "Copyright (C) 2026 Korvalen Project";
+
 enum class TemplateId : int {
     MainWindow = 102,
     StopQuiz = 131,
     Settings = 129,
+    LaunchTarget = 134,
+    About = 100,
 };
 
 // Every template, so that code checking all of them finds a new one without being told.
-inline constexpr TemplateId kTemplateIds[] = {TemplateId::MainWindow, TemplateId::StopQuiz, TemplateId::Settings};
+inline constexpr TemplateId kTemplateIds[] = {TemplateId::MainWindow, TemplateId::StopQuiz, TemplateId::Settings,
+                                              TemplateId::LaunchTarget, TemplateId::About};
 
 // Controls of the main window (template 102).
 enum class MainWindowId : int {
@@ -91,6 +99,23 @@ enum class SettingDlgId : int {
     PowerOptions = 1074,
 };
 
+// Controls of the launch-target dialog (template 134).
+enum class LaunchTargetId : int {
+    ApplyButton = IDOK,
+    CancelButton = IDCANCEL,
+    NewsList = 1066,
+    ManualCheck = 1067,
+    AddressBox = 1068,
+    TestButton = 1070,
+    BrowseButton = 1075,
+};
+
+// Controls of the About box (template 100).
+enum class AboutId : int {
+    OkButton = IDOK,
+    Link = 1059,
+};
+
 // clang-format off
 // Which template an enumeration of control ids belongs to.
 template <class Id>
@@ -106,6 +131,14 @@ struct TemplateOf<StopQuizId> {
 template <>
 struct TemplateOf<SettingDlgId> {
     static constexpr TemplateId value = TemplateId::Settings;
+};
+template <>
+struct TemplateOf<LaunchTargetId> {
+    static constexpr TemplateId value = TemplateId::LaunchTarget;
+};
+template <>
+struct TemplateOf<AboutId> {
+    static constexpr TemplateId value = TemplateId::About;
 };
 
 template <class Id>

@@ -4,9 +4,11 @@
 #include "support/FakeClock.h"
 #include "support/MainWindowFixture.h"
 #include "support/RecordingShellOpen.h"
+#include "ui/AboutDlg.h"
 #include "ui/ColorStatic.h"
 #include "ui/DialogBuilder.h"
 #include "ui/Fonts.h"
+#include "ui/LaunchDlg.h"
 #include "ui/SettingDlg.h"
 #include "ui/StopQuizDlg.h"
 
@@ -80,11 +82,20 @@ public:
     explicit RealWindow(TemplateId id)
     {
         switch (id) {
-        case TemplateId::MainWindow:
+        case TemplateId::MainWindow: {
             m_main = std::make_unique<MainWindowFixture>();
             m_main->clock.set(2026, 12, 16, 22, 58, 58); // a Wednesday, the widest weekday
+            // The longest status text: three songs with Japanese names.
+            const QString songs[] = {m_main->touch(QStringLiteral("朝のニュース・テーマ曲.mp3")),
+                                     m_main->touch(QStringLiteral("目覚ましメロディー第二番.wav")),
+                                     m_main->touch(QStringLiteral("交響曲第九番・歓喜の歌.mid"))};
+            QByteArray ini("[MUSIC]\n");
+            for (int i = 0; i < 3; ++i)
+                ini += QStringLiteral("MUSIC%1_CHK=1\nMUSIC%1=%2\n").arg(i + 1).arg(songs[i]).toUtf8();
+            m_main->writeIni(ini);
             m_dialog = &m_main->open();
             return;
+        }
         case TemplateId::StopQuiz: m_own = std::make_unique<CStopQuizDlg>(m_clock); break;
         case TemplateId::Settings: {
             // Japanese file names in the song labels (a name longer than its label is cut there).
@@ -101,6 +112,8 @@ public:
             m_own = std::make_unique<CSettingDlg>(m_config, m_players, m_shell);
             break;
         }
+        case TemplateId::LaunchTarget: m_own = std::make_unique<CLaunchDlg>(m_config, m_shell); break;
+        case TemplateId::About: m_own = std::make_unique<CAboutDlg>(m_shell); break;
         }
         if (!m_own) {
             m_own = std::make_unique<QDialog>();
@@ -133,6 +146,9 @@ QString clipped(const QWidget& widget)
     QSize needed;
     if (const auto* label = qobject_cast<const QLabel*>(&widget)) {
         text = label->text();
+        // A line feed at the end starts a line that draws nothing.
+        while (text.endsWith(QLatin1Char('\n')))
+            text.chop(1);
         const int margin = label->margin();
         area = label->contentsRect().adjusted(margin, margin, -margin, -margin);
         // A wrapping static breaks its lines within its width; the lines must fit its height.

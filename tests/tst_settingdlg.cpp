@@ -8,6 +8,7 @@
 #include "support/MainWindowFixture.h"
 #include "support/RecordingShellOpen.h"
 #include "ui/ColorStatic.h"
+#include "ui/LaunchDlg.h"
 #include "ui/SettingDlg.h"
 
 #include <QApplication>
@@ -85,6 +86,7 @@ private Q_SLOTS:
     void testOfAnInvalidPathSaysSo();
     void chosenSongIsShownAndAppliedOnly();
     void tooLongPathIsRefusedAndOldOneKept();
+    void launchTargetAppliedStaysWhenSettingsCancelled();
     void helpOpensTheDeliveredPage();
     void powerOptionsStartTheDesktopsSettings();
     void mainWindowRecomputesNextAlarmAfterApply();
@@ -527,6 +529,39 @@ void SettingDlgTest::tooLongPathIsRefusedAndOldOneKept()
     QCOMPARE(dlg.control<CPathStatic>(SettingDlgId::Music2Path)->text(), QStringLiteral("old.wav"));
 }
 
+void SettingDlgTest::launchTargetAppliedStaysWhenSettingsCancelled()
+{
+    MainWindowFixture f;
+    f.config.InitMusicPathTable();
+    f.config.m_nNewsIndex = 2;
+    f.config.m_bManualTarget = 0;
+    f.config.m_strManualTarget = "NO_INFO";
+    f.config.m_bLaunchMode = 0;
+    RecordingShellOpen shell;
+    CSettingDlg dlg(f.config, f.players, shell);
+    bool launchOpened = false;
+    const int result = runModal(dlg, [&] {
+        QTimer::singleShot(0, &dlg, [&] {
+            auto* launch = qobject_cast<CLaunchDlg*>(QApplication::activeModalWidget());
+            QVERIFY(launch);
+            launchOpened = true;
+            launch->control<QCheckBox>(LaunchTargetId::ManualCheck)->click();
+            launch->control<QLineEdit>(LaunchTargetId::AddressBox)->setText(QStringLiteral("https://example.org/朝"));
+            launch->control<QPushButton>(LaunchTargetId::ApplyButton)->click();
+        });
+        dlg.control<QPushButton>(SettingDlgId::LaunchSettings)->click();
+        dlg.control<QCheckBox>(SettingDlgId::LaunchMode)->setChecked(true);
+        dlg.control<QPushButton>(SettingDlgId::CancelButton)->click();
+    });
+    QCOMPARE(result, int(IDCANCEL));
+    QVERIFY(launchOpened);
+    QCOMPARE(f.config.m_bManualTarget, 1);
+    QCOMPARE(QString::fromStdString(f.config.m_strManualTarget), QStringLiteral("https://example.org/朝"));
+    QCOMPARE(f.config.m_nNewsIndex, 2);
+    QCOMPARE(f.config.m_bLaunchMode, 0); // the settings dialog's own edits were cancelled
+    QVERIFY(shell.calls.isEmpty());
+}
+
 void SettingDlgTest::helpOpensTheDeliveredPage()
 {
     MainWindowFixture f;
@@ -540,19 +575,19 @@ void SettingDlgTest::helpOpensTheDeliveredPage()
 
     const QString page = f.touch(QStringLiteral("Korvalen!!.html"));
     dlg.control<QPushButton>(SettingDlgId::HelpButton)->click();
-    QCOMPARE(shell.requests.size(), 1);
-    QCOMPARE(shell.requests[0].verb, QStringLiteral("open"));
-    QCOMPARE(shell.requests[0].target, page);
+    QCOMPARE(shell.calls.size(), 1);
+    QCOMPARE(shell.calls[0].verb, QStringLiteral("open"));
+    QCOMPARE(shell.calls[0].target, page);
 
     // Without a page anywhere nothing is opened; with the working directory's gone, the
     // next place that has one is used.
     QFile::remove(page);
-    shell.requests.clear();
+    shell.calls.clear();
     dlg.control<QPushButton>(SettingDlgId::HelpButton)->click();
     const QString elsewhere = findDeliveredFile(CSettingDlg::helpFileName());
-    QCOMPARE(shell.requests.size(), elsewhere.isEmpty() ? 0 : 1);
+    QCOMPARE(shell.calls.size(), elsewhere.isEmpty() ? 0 : 1);
     if (!elsewhere.isEmpty())
-        QCOMPARE(shell.requests[0].target, elsewhere);
+        QCOMPARE(shell.calls[0].target, elsewhere);
     QVERIFY(f.boxes.isEmpty());
 }
 
@@ -569,7 +604,7 @@ void SettingDlgTest::powerOptionsStartTheDesktopsSettings()
     // None installed: nothing happens, and nothing is said.
     dlg.control<QPushButton>(SettingDlgId::PowerOptions)->click();
     QVERIFY(f.boxes.isEmpty());
-    QVERIFY(shell.requests.isEmpty());
+    QVERIFY(shell.calls.isEmpty());
 
     // Two desktops' settings installed: the first of the list runs, with its arguments.
     const QString marker = f.filePath(QStringLiteral("ran"));
@@ -596,18 +631,22 @@ void SettingDlgTest::mainWindowRecomputesNextAlarmAfterApply()
     f.clock.set(2026, 12, 14, 6, 0, 0); // Monday
     CAlarmDlg& window = f.open();
     QCOMPARE(window.control<QLabel>(MainWindowId::AlarmTime)->text(), QStringLiteral("AM 07:30(月)"));
+    const QString songList = window.control<QLabel>(MainWindowId::Status)->text();
     for (bool apply : {false, true}) {
         QTimer::singleShot(0, &window, [apply] {
             auto* dlg = qobject_cast<CSettingDlg*>(QApplication::activeModalWidget());
             QVERIFY(dlg);
             dlg->control<QComboBox>(SettingDlgId::MondayHour)->setCurrentIndex(6);
             dlg->control<QComboBox>(SettingDlgId::MondayMinute)->setCurrentIndex(9);
+            dlg->control<QCheckBox>(SettingDlgId::LaunchMode)->setChecked(true);
             dlg->control<QPushButton>(apply ? SettingDlgId::ApplyButton : SettingDlgId::CancelButton)->click();
         });
         window.control<QPushButton>(MainWindowId::Settings)->click();
         QCOMPARE(window.control<QLabel>(MainWindowId::AlarmTime)->text(),
                  apply ? QStringLiteral("AM 06:45(月)") : QStringLiteral("AM 07:30(月)"));
         QCOMPARE(f.config.m_day[1].nHour, apply ? 6 : 7);
+        // The status text follows what the alarm now does: a launch target instead of songs.
+        QCOMPARE(window.control<QLabel>(MainWindowId::Status)->text() == songList, !apply);
     }
     // The file is written when the window closes, not before.
     QVERIFY(!f.iniExists());

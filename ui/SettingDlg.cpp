@@ -10,6 +10,7 @@
 #include "config/IniAccess.h"
 #include "config/SettingsKeys.h"
 #include "ui/ColorStatic.h"
+#include "ui/LaunchDlg.h"
 #include "ui/MessageBox.h"
 
 #include <QCheckBox>
@@ -320,7 +321,12 @@ void CSettingDlg::OnLaunchCheck()
     // Clicking only ticks the box: no control of this dialog depends on it.
 }
 
-void CSettingDlg::OnLaunchSettings() {}
+void CSettingDlg::OnLaunchSettings()
+{
+    // What it applies goes straight into the record and stays even if this dialog is cancelled.
+    CLaunchDlg launch(m_config, m_shell, this);
+    launch.DoModal();
+}
 
 QString CSettingDlg::helpFileName()
 {

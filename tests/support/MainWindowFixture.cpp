@@ -54,21 +54,23 @@ QString MainWindowFixture::touch(const QString& name) const
 
 CAlarmDlg& MainWindowFixture::open(WindowTimers::Gate gate)
 {
-    m_dlg = std::make_unique<CAlarmDlg>(AlarmServices{config, clock, volume, players, std::move(gate)});
+    m_dlg = std::make_unique<CAlarmDlg>(AlarmServices{config, clock, volume, players, std::move(gate),
+                                                      InlineVolumeRunner::shared(), nullptr, *shellOpen});
     return shown();
 }
 
 CAlarmDlg& MainWindowFixture::openWith(VolumeBackend& mixer, SoundPlayerFactory& playerFactory,
                                        VolumeRunner& volumeRunner)
 {
-    m_dlg = std::make_unique<CAlarmDlg>(AlarmServices{config, clock, mixer, playerFactory, {}, volumeRunner});
+    m_dlg = std::make_unique<CAlarmDlg>(
+        AlarmServices{config, clock, mixer, playerFactory, {}, volumeRunner, nullptr, *shellOpen});
     return shown();
 }
 
 CAlarmDlg& MainWindowFixture::openWith(MediaServices& media, VolumeRunner& volumeRunner)
 {
     m_dlg = std::make_unique<CAlarmDlg>(
-        AlarmServices{config, clock, media.volume(), media.players(), {}, volumeRunner, &media});
+        AlarmServices{config, clock, media.volume(), media.players(), {}, volumeRunner, &media, *shellOpen});
     return shown();
 }
 

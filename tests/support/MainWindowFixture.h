@@ -8,6 +8,7 @@
 #include "support/FakeClock.h"
 #include "support/FakeSoundPlayer.h"
 #include "support/FakeVolumeBackend.h"
+#include "support/RecordingShellOpen.h"
 #include "ui/MessageBox.h"
 
 #include <QByteArray>
@@ -51,6 +52,8 @@ public:
     FakeClock clock;
     FakeVolumeBackend volume;
     FakeSoundPlayerFactory players;
+    RecordingShellOpen shell;
+    ShellOpen* shellOpen = &shell;  // what the window opens targets with; set before opening
     QList<MessageBoxRequest> boxes; // every message box shown
     int boxAnswer;                  // the answer every box gets
 

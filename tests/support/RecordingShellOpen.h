@@ -1,25 +1,29 @@
-// A shell-open stand-in that records what it was asked to open and answers as told.
+// A shell-open stand-in that records what it was asked to open and answers as told, later, as
+// the real one does.
 #pragma once
 
 #include "base/ShellOpen.h"
 
+#include <QCoreApplication>
 #include <QList>
 #include <QString>
 
 class RecordingShellOpen final : public ShellOpen {
 public:
-    struct Request {
+    struct Call {
         QString verb;
         QString target;
     };
 
+    QList<Call> calls;
+    bool opens = true; // the outcome every call is told
+
     void open(const QString& verb, const QString& target, Outcome outcome = {}) override
     {
-        requests.append(Request{verb, target});
-        if (outcome)
-            outcome(opens);
+        calls.append({verb, target});
+        if (!outcome)
+            return;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [outcome, opened = opens] { outcome(opened); }, Qt::QueuedConnection);
     }
-
-    QList<Request> requests;
-    bool opens = true; // the outcome every request gets
 };

@@ -1,0 +1,90 @@
+// Starting programs and xdg-open with QProcess, with every process owned until it ends.
+#include "base/ProcessShellOpen.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QPointer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+// The parent of every xdg-open process not yet ended: a child of the application object, so
+// that what still runs when the application ends is ended and reaped with it, never left
+// as a zombie or a leak.
+QObject* processOwner()
+{
+    static QPointer<QObject> owner;
+    if (!owner)
+        owner = new QObject(QCoreApplication::instance());
+    return owner;
+}
+
+// Tells the outcome at most once, later, on the caller's thread.
+void tellLater(QObject* context, const ShellOpen::Outcome& outcome, bool opened)
+{
+    if (!outcome)
+        return;
+    QMetaObject::invokeMethod(
+        context, [outcome, opened] { outcome(opened); }, Qt::QueuedConnection);
+}
+
+} // namespace
+
+ProcessShellOpen::ProcessShellOpen(std::chrono::milliseconds waitBound)
+    : m_waitBound(waitBound)
+{
+}
+
+ProcessShellOpen& ProcessShellOpen::shared()
+{
+    static ProcessShellOpen instance;
+    return instance;
+}
+
+void ProcessShellOpen::open(const QString& verb, const QString& target, Outcome outcome)
+{
+    Q_UNUSED(verb);
+    QObject* owner = processOwner();
+    const QFileInfo file(target);
+    if (!target.isEmpty() && file.isFile() && file.isExecutable()) {
+        // Started on its own, without arguments; Qt reaps it, so it never becomes a zombie.
+        tellLater(owner, outcome, QProcess::startDetached(file.absoluteFilePath(), {}));
+        return;
+    }
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty()) {
+        tellLater(owner, outcome, false);
+        return;
+    }
+
+    auto* process = new QProcess(owner);
+    process->setProgram(opener);
+    process->setArguments({target});
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    // Told once: by the end of xdg-open, by its failure to start, or by the bound.
+    auto told = std::make_shared<bool>(false);
+    auto tell = [outcome, told](bool opened) {
+        if (*told)
+            return;
+        *told = true;
+        if (outcome)
+            outcome(opened);
+    };
+    QObject::connect(process, &QProcess::finished, process, [process, tell](int exitCode, QProcess::ExitStatus status) {
+        tell(status == QProcess::NormalExit && exitCode == 0);
+        process->deleteLater();
+    });
+    QObject::connect(process, &QProcess::errorOccurred, process, [process, tell](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart)
+            return; // a crash is told by finished()
+        tell(false);
+        process->deleteLater();
+    });
+    QTimer::singleShot(m_waitBound, process, [tell] { tell(true); });
+    process->start();
+}

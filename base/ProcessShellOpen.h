@@ -1,0 +1,27 @@
+// Opens targets as the desktop does: a program file is started directly, anything else goes to
+// xdg-open as one argument. No text ever passes through a shell.
+#pragma once
+
+#include "base/ShellOpen.h"
+
+#include <chrono>
+
+class ProcessShellOpen final : public ShellOpen {
+public:
+    // Some xdg-open back ends wait until the application they started ends; one still running
+    // after waitBound has found something to start, so it counts as opened.
+    explicit ProcessShellOpen(std::chrono::milliseconds waitBound = kDefaultWaitBound);
+
+    // The program's own instance. Processes still running when the application object goes are
+    // ended with it; an application started by xdg-open is not among them.
+    static ProcessShellOpen& shared();
+
+    // To be called on the application object's thread. xdg-open has no verbs: "open" and the
+    // default action are the same here.
+    void open(const QString& verb, const QString& target, Outcome outcome = {}) override;
+
+    static constexpr std::chrono::milliseconds kDefaultWaitBound{5000};
+
+private:
+    std::chrono::milliseconds m_waitBound;
+};

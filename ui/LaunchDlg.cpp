@@ -1,0 +1,100 @@
+// The launch-target dialog: shows and stores the news index, the manual switch and the address.
+#include "ui/LaunchDlg.h"
+
+#include "base/DialogResult.h"
+#include "base/ShellOpen.h"
+#include "config/AlarmConfig.h"
+#include "ui/NewsList.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPushButton>
+
+CLaunchDlg::CLaunchDlg(CAlarmConfig& config, ShellOpen& shell, QWidget* parent)
+    : QDialog(parent)
+    , m_config(config)
+    , m_shell(shell)
+{
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    m_controls = DialogBuilder::build(*this, DialogTemplateById(TemplateId::LaunchTarget));
+    m_btnManual = control<QCheckBox>(LaunchTargetId::ManualCheck);
+    m_editAddress = control<QLineEdit>(LaunchTargetId::AddressBox);
+    m_cbNewsList = control<QComboBox>(LaunchTargetId::NewsList);
+    connect(control<QPushButton>(LaunchTargetId::ApplyButton), &QPushButton::clicked, this, &CLaunchDlg::OnOK);
+    connect(control<QPushButton>(LaunchTargetId::CancelButton), &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_btnManual, &QCheckBox::clicked, this, &CLaunchDlg::OnManualCheck);
+    connect(control<QPushButton>(LaunchTargetId::TestButton), &QPushButton::clicked, this, &CLaunchDlg::OnTestTarget);
+    connect(control<QPushButton>(LaunchTargetId::BrowseButton), &QPushButton::clicked, this,
+            &CLaunchDlg::OnBrowseTarget);
+    OnInitDialog();
+}
+
+int CLaunchDlg::DoModal()
+{
+    return exec();
+}
+
+int CLaunchDlg::exec()
+{
+    return QDialog::exec() == QDialog::Accepted ? IDOK : IDCANCEL;
+}
+
+void CLaunchDlg::OnInitDialog()
+{
+    // Inserted by position: the list position is the stored news index.
+    const int count = NewsPageCount();
+    for (int i = 0; i < count; ++i)
+        m_cbNewsList->insertItem(i, QString::fromUtf8(NewsList[i].name));
+    if (m_config.m_nNewsIndex < 0 || m_config.m_nNewsIndex >= count)
+        m_config.m_nNewsIndex = 0;
+    m_cbNewsList->setCurrentIndex(m_config.m_nNewsIndex);
+    m_btnManual->setChecked(m_config.m_bManualTarget == 1);
+    m_editAddress->setText(QString::fromStdString(m_config.m_strManualTarget));
+    applyEnablingRule();
+    control<QPushButton>(LaunchTargetId::ApplyButton)->setFocus(Qt::OtherFocusReason);
+}
+
+void CLaunchDlg::applyEnablingRule()
+{
+    const bool manual = m_btnManual->isChecked();
+    m_cbNewsList->setEnabled(!manual);
+    m_editAddress->setEnabled(manual);
+}
+
+void CLaunchDlg::OnManualCheck()
+{
+    applyEnablingRule();
+}
+
+void CLaunchDlg::OnOK()
+{
+    m_config.m_nNewsIndex = m_cbNewsList->currentIndex();
+    m_config.m_bManualTarget = m_btnManual->isChecked() ? 1 : 0;
+    // As typed, blanks included, even from the disabled box.
+    m_config.m_strManualTarget = m_editAddress->text().toStdString();
+    accept();
+}
+
+void CLaunchDlg::OnTestTarget()
+{
+    // What the dialog shows now, applied or not.
+    if (m_btnManual->isChecked())
+        m_shell.open(QString(), m_editAddress->text());
+    else
+        m_shell.open(QStringLiteral("open"), QString::fromUtf8(NewsPage(m_cbNewsList->currentIndex()).url));
+}
+
+void CLaunchDlg::OnBrowseTarget()
+{
+    QFileDialog dialog(this);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setNameFilter(QStringLiteral("すべてのファイル(*)"));
+    // The read-only switch of the window system's dialog has no counterpart here.
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    // The switch is left alone: a disabled address box takes the path as well.
+    m_editAddress->setText(dialog.selectedFiles().constFirst());
+}

@@ -475,6 +475,16 @@ void TestDialogTemplate::templatesListTheirControls_data()
     QTest::newRow("stop quiz") << TemplateId::StopQuiz << QStringLiteral("アラーム停止画面") << QSize(225, 123)
                                << ids({StopQuizId::AnswerBox, StopQuizId::AnswerButton, StopQuizId::CancelButton,
                                        StopQuizId::Question});
+    QTest::newRow("launch target") << TemplateId::LaunchTarget << QStringLiteral("アプリ、またはホームページ設定")
+                                   << QSize(337, 80)
+                                   << QList<int>{int(LaunchTargetId::ApplyButton), int(LaunchTargetId::CancelButton),
+                                                 kNoControlId, int(LaunchTargetId::NewsList),
+                                                 int(LaunchTargetId::ManualCheck), int(LaunchTargetId::AddressBox),
+                                                 int(LaunchTargetId::TestButton), kNoControlId,
+                                                 int(LaunchTargetId::BrowseButton)};
+    QTest::newRow("about") << TemplateId::About << QStringLiteral("Korvalenのﾊﾞｰｼﾞｮﾝ情報") << QSize(235, 55)
+                           << QList<int>{kNoControlId, kNoControlId, kNoControlId, int(AboutId::OkButton),
+                                         int(AboutId::Link)};
     // clang-format on
 }
 

@@ -142,8 +142,14 @@ void TestLaunchDlg::openingRepairsTheIndexEvenWhenCancelled()
         QCOMPARE(dlg.control<QComboBox>(LaunchTargetId::NewsList)->currentIndex(), selected);
         // The text a missing address key reads as.
         QCOMPARE(dlg.control<QLineEdit>(LaunchTargetId::AddressBox)->text(), QStringLiteral("NO_INFO"));
-        onNextModal([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Escape); });
+        QWidget* focused = nullptr;
+        onNextModal([&focused](QWidget* modal) {
+            focused = modal->focusWidget();
+            QTest::keyClick(modal, Qt::Key_Escape);
+        });
         QCOMPARE(dlg.exec(), int(IDCANCEL));
+        // The keyboard starts on Apply, the first control.
+        QCOMPARE(focused, dlg.control(LaunchTargetId::ApplyButton));
     }
     QCOMPARE(m_config.m_nNewsIndex, selected);
     // A page outside the list opens as the first.

@@ -1,6 +1,7 @@
 // The launch-target dialog and the news list: the index repair on opening, the enabling rule,
 // what Apply and Cancel keep, the test button and the browse button.
 #include "base/DialogResult.h"
+#include "base/ProcessShellOpen.h"
 #include "config/AlarmConfig.h"
 #include "config/IniAccess.h"
 #include "support/RecordingShellOpen.h"
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
@@ -56,6 +58,7 @@ private Q_SLOTS:
     void applyStoresAllThreeFieldsAndCancelNone();
     void testButtonOpensWhatTheDialogShows_data();
     void testButtonOpensWhatTheDialogShows();
+    void testButtonReachesXdgOpen();
     void browseFillsTheAddressBoxEvenWhenDisabled();
     void cancelledBrowseChangesNothing();
 
@@ -249,6 +252,34 @@ void TestLaunchDlg::testButtonOpensWhatTheDialogShows()
     QVERIFY(dlg.isVisible());
     QCOMPARE(m_config.m_nNewsIndex, 1);
     QCOMPARE(m_config.m_bManualTarget, manual ? 0 : 1);
+}
+
+void TestLaunchDlg::testButtonReachesXdgOpen()
+{
+    // A recording stand-in for xdg-open, alone on PATH.
+    QTemporaryDir dir;
+    const QString record = dir.filePath(QStringLiteral("record"));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("bin")));
+    QFile script(dir.filePath(QStringLiteral("bin/xdg-open")));
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nprintf '%s|' \"$@\" > '" + QFile::encodeName(record) + ".part'\n/bin/mv '"
+                 + QFile::encodeName(record) + ".part' '" + QFile::encodeName(record) + "'\n");
+    script.close();
+    QVERIFY(script.setPermissions(script.permissions() | QFileDevice::ExeOwner));
+    const QByteArray previousPath = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(dir.filePath(QStringLiteral("bin"))));
+
+    ProcessShellOpen shell;
+    CLaunchDlg dlg(m_config, shell);
+    dlg.show();
+    dlg.control<QComboBox>(LaunchTargetId::NewsList)->setCurrentIndex(9);
+    QTest::mouseClick(dlg.control<QPushButton>(LaunchTargetId::TestButton), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(record), 20000);
+    QFile recorded(record);
+    QVERIFY(recorded.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(recorded.readAll()), kHost + QStringLiteral("/index_entertain.html|"));
+    QVERIFY(dlg.isVisible());
+    qputenv("PATH", previousPath);
 }
 
 void TestLaunchDlg::browseFillsTheAddressBoxEvenWhenDisabled()

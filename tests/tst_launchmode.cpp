@@ -30,6 +30,12 @@ void tickMonday(MainWindowFixture& f, int hour, int minute, int second)
     f.tickAt(2026, 12, 14, hour, minute, second);
 }
 
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 QString newsName(int index)
 {
     return QString::fromUtf8(NewsList[index].name);
@@ -103,7 +109,7 @@ void TestLaunchMode::statusTextAtStart()
     for (const char* name : {"朝.mp3", "夜.wav", "ソ表.mid"})
         f.touch(QString::fromUtf8(name));
     QVERIFY(QDir(f.dirPath()).mkdir(QStringLiteral("曲")));
-    f.writeIni(QString::fromUtf8(ini).arg(f.dirPath()).toUtf8());
+    f.writeIni(QString::fromUtf8(ini).replace(QStringLiteral("%1"), f.dirPath()).toUtf8());
     CAlarmDlg& dlg = f.open();
     QCOMPARE(statusText(dlg), status);
 }
@@ -237,8 +243,8 @@ void TestLaunchMode::realProcessesOpenTheTarget()
     QFETCH(bool, rings);
     MainWindowFixture f;
     const QString dir = f.dirPath();
-    target = target.arg(dir);
-    recorded = recorded.arg(dir);
+    target.replace(QStringLiteral("%1"), dir);
+    recorded.replace(QStringLiteral("%1"), dir);
     QVERIFY(QDir(dir).mkdir(QStringLiteral("bin")));
     const QString record = f.filePath(QStringLiteral("record"));
     const QString marker = f.filePath(QStringLiteral("started"));
@@ -275,10 +281,8 @@ void TestLaunchMode::realProcessesOpenTheTarget()
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(record), kWaitMs);
     }
     if (!recorded.isEmpty()) {
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(record), kWaitMs);
-        QFile file(record);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(QString::fromUtf8(file.readAll()), recorded);
+        // The stand-in may still be writing.
+        QTRY_COMPARE_WITH_TIMEOUT(QString::fromUtf8(readAll(record)), recorded, kWaitMs);
     } else {
         QVERIFY(!QFile::exists(record));
     }

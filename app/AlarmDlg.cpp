@@ -90,6 +90,7 @@ CAlarmDlg::CAlarmDlg(AlarmServices services, QWidget* parent)
             [this](PlayerHandle player, PlayerMode mode) { OnPlayerNotifyMode(player, mode); });
 
     InitSoundServices();
+    InitPowerServices();
     m_timers.setGate(m_services.timerGate);
     m_timers.setAlignedId(IDT_CLOCK);
     if (!OnInitDialog())
@@ -193,11 +194,6 @@ void CAlarmDlg::OnExit()
 }
 
 void CAlarmDlg::OnSettings()
-{
-    // The button does nothing.
-}
-
-void CAlarmDlg::OnPowerSave()
 {
     // The button does nothing.
 }

@@ -53,8 +53,14 @@ public:
     // Commands.
     void OnExit();
     void OnSettings();
-    void OnPowerSave();
     void LaunchWakeupTarget();
+
+    // Power-saving mode.
+    void OnPowerSave();
+    void OnSuspendTimer();
+    int EnableShutdownPrivilege();
+    int SuspendWithWakeUp();
+    void OnPowerBroadcast(int event);
 
     // The program is being ended by a signal or by the desktop session: put back a volume
     // that a ringing alarm changed and save as an accepted close does. Returns false when
@@ -76,6 +82,9 @@ public:
     PlayerHandle currentPlayer() const { return m_hMciWnd; }
     int clockTimer() const { return m_nClockTimer; }
     int dragging() const { return m_bDragging; }
+    int suspendPending() const { return m_bSuspendPending; }
+    int suspendHour() const { return m_nSuspendHour; }
+    int suspendMinute() const { return m_nSuspendMinute; }
     // The settings dialog registers itself here while it is open, so that an alarm that
     // starts meanwhile closes it as cancelled.
     void setSettingDialog(QDialog* dialog) { m_pSettingDlg = dialog; }
@@ -104,6 +113,7 @@ private:
     bool SaveAll(QString* error);
     void PrepareAlarmSound(const LocalTime& now);
     void InitSoundServices();
+    void InitPowerServices();
     NextAlarm nextAlarm() const { return NextAlarm{m_nAlarmWday, m_nAlarmHour, m_nAlarmMinute, m_nAlarmDay}; }
 
     // The state that the schedule, ringing and sound code share.

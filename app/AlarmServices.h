@@ -9,6 +9,7 @@ class Clock;
 class VolumeBackend;
 class SoundPlayerFactory;
 class MediaServices;
+class PowerBackend;
 
 struct AlarmServices {
     // The settings record the window loads at start, works with and saves at close.
@@ -22,4 +23,6 @@ struct AlarmServices {
     // The media module's loader: the bells' own players and whether the module can be
     // used. Null: every sound comes from players.
     MediaServices* media = nullptr;
+    // Suspend, wake-up and staying awake. Null: the machine cannot be suspended from here.
+    PowerBackend* power = nullptr;
 };

@@ -15,10 +15,11 @@ inline constexpr const char* kDialogFace = "ＭＳ Ｐゴシック";
 enum class TemplateId : int {
     MainWindow = 102,
     StopQuiz = 131,
+    SuspendDelay = 136,
 };
 
 // Every template, so that code checking all of them finds a new one without being told.
-inline constexpr TemplateId kTemplateIds[] = {TemplateId::MainWindow, TemplateId::StopQuiz};
+inline constexpr TemplateId kTemplateIds[] = {TemplateId::MainWindow, TemplateId::StopQuiz, TemplateId::SuspendDelay};
 
 // Controls of the main window (template 102).
 enum class MainWindowId : int {
@@ -43,6 +44,14 @@ enum class StopQuizId : int {
     AnswerBox = 1039,
 };
 
+// Controls of the suspend-delay dialog (template 136).
+enum class SuspendDelayId : int {
+    OkButton = IDOK,
+    CancelButton = IDCANCEL,
+    Hours = 1077,
+    Minutes = 1078,
+};
+
 // clang-format off
 // Which template an enumeration of control ids belongs to.
 template <class Id>
@@ -54,6 +63,10 @@ struct TemplateOf<MainWindowId> {
 template <>
 struct TemplateOf<StopQuizId> {
     static constexpr TemplateId value = TemplateId::StopQuiz;
+};
+template <>
+struct TemplateOf<SuspendDelayId> {
+    static constexpr TemplateId value = TemplateId::SuspendDelay;
 };
 
 template <class Id>

@@ -7,6 +7,7 @@
 #include "ui/DialogBuilder.h"
 #include "ui/Fonts.h"
 #include "ui/StopQuizDlg.h"
+#include "ui/SuspendDlg.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -83,6 +84,7 @@ public:
             m_dialog = &m_main->open();
             return;
         case TemplateId::StopQuiz: m_own = std::make_unique<CStopQuizDlg>(m_clock); break;
+        case TemplateId::SuspendDelay: m_own = std::make_unique<CSuspendDlg>(); break;
         }
         if (!m_own) {
             m_own = std::make_unique<QDialog>();
@@ -423,6 +425,9 @@ void TestDialogTemplate::templatesListTheirControls_data()
     QTest::newRow("stop quiz") << TemplateId::StopQuiz << QStringLiteral("アラーム停止画面") << QSize(225, 123)
                                << ids({StopQuizId::AnswerBox, StopQuizId::AnswerButton, StopQuizId::CancelButton,
                                        StopQuizId::Question});
+    QTest::newRow("suspend delay") << TemplateId::SuspendDelay << QStringLiteral("サスペンドまでの時間を設定") << QSize(199, 48)
+                                   << QList<int>{int(SuspendDelayId::OkButton), int(SuspendDelayId::CancelButton), kNoControlId,
+                                                 int(SuspendDelayId::Hours), int(SuspendDelayId::Minutes), kNoControlId};
     // clang-format on
 }
 

@@ -67,9 +67,12 @@ bool LogindPowerBackend::connectSystemBus()
 {
     if (m_bConnected)
         return QDBusConnection(m_connectionName).isConnected();
-    // A connection of our own: it follows DBUS_SYSTEM_BUS_ADDRESS when that is set, and
-    // closing it at the end drops the inhibitor lock with it.
-    const QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SystemBus, m_connectionName);
+    // A connection of our own, closed at the end, which drops the inhibitor lock with it. The
+    // address is read at each connection (the bus library reads it only once per process).
+    QString address = qEnvironmentVariable("DBUS_SYSTEM_BUS_ADDRESS");
+    if (address.isEmpty())
+        address = QStringLiteral("unix:path=/var/run/dbus/system_bus_socket");
+    const QDBusConnection bus = QDBusConnection::connectToBus(address, m_connectionName);
     m_bConnected = true;
     return bus.isConnected();
 }

@@ -52,23 +52,30 @@ QString MainWindowFixture::touch(const QString& name) const
     return f.fileName();
 }
 
+AlarmServices MainWindowFixture::withPower(AlarmServices services) const
+{
+    services.power = power;
+    return services;
+}
+
 CAlarmDlg& MainWindowFixture::open(WindowTimers::Gate gate)
 {
-    m_dlg = std::make_unique<CAlarmDlg>(AlarmServices{config, clock, volume, players, std::move(gate)});
+    m_dlg = std::make_unique<CAlarmDlg>(withPower(AlarmServices{config, clock, volume, players, std::move(gate)}));
     return shown();
 }
 
 CAlarmDlg& MainWindowFixture::openWith(VolumeBackend& mixer, SoundPlayerFactory& playerFactory,
                                        VolumeRunner& volumeRunner)
 {
-    m_dlg = std::make_unique<CAlarmDlg>(AlarmServices{config, clock, mixer, playerFactory, {}, volumeRunner});
+    m_dlg =
+        std::make_unique<CAlarmDlg>(withPower(AlarmServices{config, clock, mixer, playerFactory, {}, volumeRunner}));
     return shown();
 }
 
 CAlarmDlg& MainWindowFixture::openWith(MediaServices& media, VolumeRunner& volumeRunner)
 {
     m_dlg = std::make_unique<CAlarmDlg>(
-        AlarmServices{config, clock, media.volume(), media.players(), {}, volumeRunner, &media});
+        withPower(AlarmServices{config, clock, media.volume(), media.players(), {}, volumeRunner, &media}));
     return shown();
 }
 

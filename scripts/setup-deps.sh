@@ -25,6 +25,8 @@ PACKAGES=(
   gstreamer1.0-plugins-ugly gstreamer1.0-pulseaudio timgm6mb-soundfont
   # the sound-server client (paplay) the bell of last resort may play through
   pulseaudio-utils
+  # setcap, with which the install grants the right to wake the computer for the alarm
+  libcap2-bin
 )
 
 # Tests and benchmarks only. Not installed by scripts/run.sh: a second sound server can get

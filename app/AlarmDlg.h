@@ -156,6 +156,7 @@ private:
     QPoint m_dragStartPos;      // the window's position then
     bool m_bSoundPrepared = false;
     bool m_bPlayerUnavailable = false; // the title says so
+    bool m_bSuspending = false;        // a suspend waits for the resume; the window's loop goes on
 
     CColorStatic* m_stClock = nullptr;
     CColorStatic* m_stAlarmTime = nullptr;

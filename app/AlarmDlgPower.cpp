@@ -103,7 +103,8 @@ int CAlarmDlg::SuspendWithWakeUp()
 {
     const LocalTime t = m_services.clock.localTime();
     const WakeUpPlan plan = PlanWakeUp(m_nAlarmHour, m_nAlarmMinute, m_services.config.m_nWakeLead, t.hour, t.minute);
-    if (plan.tooNear || !m_services.power)
+    // A second suspend asked for while the first waits for its resume would take its wake-up.
+    if (plan.tooNear || !m_services.power || m_bSuspending)
         return 0;
     WakeUpError error = WakeUpError::None;
     QString detail;
@@ -113,7 +114,9 @@ int CAlarmDlg::SuspendWithWakeUp()
                          MessageBoxRequest::Warning);
         return 0;
     }
+    m_bSuspending = true;
     m_services.power->suspend();
+    m_bSuspending = false;
     // The wake-up is of no use once the machine is awake again.
     m_services.power->disarmWakeUp();
     return 1;

@@ -83,6 +83,7 @@ private Q_SLOTS:
     void delaysEndSuspendsAndEndsInOff();
     void noWakeUpMeansNoSuspend_data();
     void noWakeUpMeansNoSuspend();
+    void secondStandbyWhileWaitingForTheResumeIsRefused();
     void resumeKeepsTheMachineAwake();
     void resumeFromTheLoginManagerTakesALockThatStays();
 };
@@ -91,6 +92,9 @@ void PowerSaveTest::questionOffersThreeAnswers()
 {
     MainWindowFixture f;
     f.open();
+    f.tick();
+    // Nothing of the power back end is used before the button is pressed.
+    QVERIFY(f.fakePower.calls.isEmpty());
     f.boxAnswer = IDCANCEL;
     f.dlg().control<QPushButton>(MainWindowId::PowerSave)->click();
     QCOMPARE(f.boxes.size(), 1);
@@ -285,6 +289,20 @@ void PowerSaveTest::noWakeUpMeansNoSuspend()
     QVERIFY2(text.contains(QStringLiteral("スタンバイしません")), qPrintable(text));
     QVERIFY2(text.contains(advice), qPrintable(text));
     QCOMPARE(f.boxes.at(1).buttons, MessageBoxRequest::Ok);
+}
+
+void PowerSaveTest::secondStandbyWhileWaitingForTheResumeIsRefused()
+{
+    MainWindowFixture f;
+    setMonday(f, 6, 0);
+    f.open();
+    f.boxAnswer = IDNO;
+    f.fakePower.whileSuspended = [&f] { f.dlg().OnPowerSave(); };
+    f.dlg().OnPowerSave();
+    // The second No asks for the right again but neither touches the wake-up nor suspends.
+    QCOMPARE(f.fakePower.calls,
+             (QStringList{"watchResume", "canSuspend", "arm 85", "suspend", "watchResume", "canSuspend", "disarm"}));
+    QCOMPARE(f.fakePower.suspends, 1);
 }
 
 void PowerSaveTest::resumeKeepsTheMachineAwake()

@@ -1,5 +1,7 @@
 #include "support/FakePowerBackend.h"
 
+#include <utility>
+
 int FakePowerBackend::canSuspend()
 {
     calls << QStringLiteral("canSuspend");
@@ -31,6 +33,8 @@ bool FakePowerBackend::suspend()
     calls << QStringLiteral("suspend");
     ++suspends;
     armedWhileSuspended = armed;
+    if (whileSuspended)
+        std::exchange(whileSuspended, {})();
     return true;
 }
 

@@ -6,6 +6,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 class FakePowerBackend final : public PowerBackend {
     Q_OBJECT
 public:
@@ -20,6 +22,8 @@ public:
     void announceResume() { Q_EMIT resumed(); }
 
     int canSuspendAnswer = 1;
+    // Runs inside suspend(), as the window's own events do while a real suspend waits.
+    std::function<void()> whileSuspended;
     WakeUpError armFailure = WakeUpError::None; // None: arming works
     // "canSuspend", "arm <minutes>", "suspend", "disarm", "stayAwake", "watchResume", in order.
     QStringList calls;

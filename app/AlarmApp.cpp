@@ -6,6 +6,7 @@
 #include "audio/VolumeRunner.h"
 #include "base/Clock.h"
 #include "config/AlarmConfig.h"
+#include "power/LogindPowerBackend.h"
 #include "ui/Fonts.h"
 
 #include <QLibraryInfo>
@@ -33,11 +34,20 @@ int CAlarmApp::InitInstance()
     InstallFontSubstitutions();
 
     MediaServices media;
+    // Reaches the system bus only when the power-saving mode is first used.
+    LogindPowerBackend power;
     {
         // The sound server's calls leave the window's thread; the worker ends before the mixer goes.
         ThreadVolumeRunner volumeWorker;
-        CAlarmDlg dialog(AlarmServices{
-            theConfig, SystemClock::instance(), media.volume(), media.players(), {}, volumeWorker, &media});
+        CAlarmDlg dialog(AlarmServices{theConfig,
+                                       SystemClock::instance(),
+                                       media.volume(),
+                                       media.players(),
+                                       {},
+                                       volumeWorker,
+                                       &media,
+                                       ProcessShellOpen::shared(),
+                                       &power});
         ShutdownWatcher watcher;
         QObject::connect(&watcher, &ShutdownWatcher::shutdownRequested, &dialog, [&dialog] {
             dialog.SaveForShutdown();

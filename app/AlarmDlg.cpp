@@ -90,6 +90,7 @@ CAlarmDlg::CAlarmDlg(AlarmServices services, QWidget* parent)
             [this](PlayerHandle player, PlayerMode mode) { OnPlayerNotifyMode(player, mode); });
 
     InitSoundServices();
+    InitPowerServices();
     m_timers.setGate(m_services.timerGate);
     m_timers.setAlignedId(IDT_CLOCK);
     if (!OnInitDialog())
@@ -191,11 +192,6 @@ void CAlarmDlg::ShowIdleControls(bool idle)
 void CAlarmDlg::OnExit()
 {
     QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
-}
-
-void CAlarmDlg::OnPowerSave()
-{
-    // The button does nothing.
 }
 
 QPoint CAlarmDlg::WindowPosition() const

@@ -53,7 +53,6 @@ public:
     // Commands.
     void OnExit();
     void OnSettings();
-    void OnPowerSave();
     void LaunchWakeupTarget();
     void OnAbout();
 
@@ -63,6 +62,13 @@ public:
     // The file name of a path (the text after its last '/'); an address with a scheme, such
     // as https://..., and a text without '/' are whole.
     static QString FileNamePart(const QString& path);
+
+    // Power-saving mode.
+    void OnPowerSave();
+    void OnSuspendTimer();
+    int EnableShutdownPrivilege();
+    int SuspendWithWakeUp();
+    void OnPowerBroadcast(int event);
 
     // The program is being ended by a signal or by the desktop session: put back a volume
     // that a ringing alarm changed and save as an accepted close does. Returns false when
@@ -84,6 +90,9 @@ public:
     PlayerHandle currentPlayer() const { return m_hMciWnd; }
     int clockTimer() const { return m_nClockTimer; }
     int dragging() const { return m_bDragging; }
+    int suspendPending() const { return m_bSuspendPending; }
+    int suspendHour() const { return m_nSuspendHour; }
+    int suspendMinute() const { return m_nSuspendMinute; }
     // The settings dialog registers itself here while it is open, so that an alarm that
     // starts meanwhile closes it as cancelled.
     void setSettingDialog(QDialog* dialog) { m_pSettingDlg = dialog; }
@@ -116,6 +125,7 @@ private:
     bool SaveAll(QString* error);
     void PrepareAlarmSound(const LocalTime& now);
     void InitSoundServices();
+    void InitPowerServices();
     NextAlarm nextAlarm() const { return NextAlarm{m_nAlarmWday, m_nAlarmHour, m_nAlarmMinute, m_nAlarmDay}; }
 
     // The state that the schedule, ringing and sound code share.
@@ -158,6 +168,7 @@ private:
     QPoint m_dragStartPos;      // the window's position then
     bool m_bSoundPrepared = false;
     bool m_bPlayerUnavailable = false; // the title says so
+    bool m_bSuspending = false;        // a suspend waits for the resume; the window's loop goes on
 
     CColorStatic* m_stClock = nullptr;
     CColorStatic* m_stAlarmTime = nullptr;

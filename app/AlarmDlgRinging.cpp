@@ -3,6 +3,7 @@
 
 #include "base/DialogResult.h"
 #include "config/AlarmConfig.h"
+#include "power/PowerArithmetic.h"
 #include "ui/ColorStatic.h"
 #include "ui/MessageBox.h"
 #include "ui/StopQuizDlg.h"
@@ -56,15 +57,7 @@ void CAlarmDlg::OnTimer(int id)
     case IDT_CLOCK: {
         const LocalTime t = UpdateClock();
         if (m_bSuspendPending == 1) {
-            int h = m_nSuspendHour;
-            int m = m_nSuspendMinute;
-            if (m < t.minute) {
-                m += 60;
-                h = h == 0 ? 23 : h - 1;
-            }
-            if (h < t.hour)
-                h += 24;
-            const int minutes = (h - t.hour) * 60 + (m - t.minute);
+            const int minutes = SuspendCountdownMinutes({m_nSuspendHour, m_nSuspendMinute}, t.hour, t.minute);
             m_stSuspendCountdown->setText(QString::asprintf("%d", minutes) + QStringLiteral("分後"));
         } else {
             m_stSuspendCountdown->setText(QStringLiteral("OFF"));
@@ -98,9 +91,7 @@ void CAlarmDlg::OnTimer(int id)
         PlayNextSong();
         ++m_nSnoozeCount;
         return;
-    case IDT_SUSPEND:
-        // The power-saving countdown arrives with its own work.
-        return;
+    case IDT_SUSPEND: OnSuspendTimer(); return;
     default:
         m_timers.KillTimer(IDT_CLOCK);
         MessageBox::show(this, QStringLiteral("予期しないエラーが発生しました。エラーID = %1").arg(id));

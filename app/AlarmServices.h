@@ -10,6 +10,7 @@ class Clock;
 class VolumeBackend;
 class SoundPlayerFactory;
 class MediaServices;
+class PowerBackend;
 
 struct AlarmServices {
     // The settings record the window loads at start, works with and saves at close.
@@ -25,4 +26,6 @@ struct AlarmServices {
     MediaServices* media = nullptr;
     // Opens the launch target, the test target, the About box's mail link and the help page.
     ShellOpen& shell = ProcessShellOpen::shared();
+    // Suspend, wake-up and staying awake. Null: the machine cannot be suspended from here.
+    PowerBackend* power = nullptr;
 };

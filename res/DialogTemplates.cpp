@@ -177,6 +177,19 @@ const DialogTemplate kAbout{
     },
 };
 
+// 136: the delay before the computer suspends. OK comes first and takes the focus.
+const DialogTemplate kSuspendDelay{
+    static_cast<int>(TemplateId::SuspendDelay), "サスペンドまでの時間を設定", kDialogFace, 9, 199, 48,
+    {
+        {SuspendDelayId::OkButton, ControlKind::DefPushButton, "OK", 7, 27, 50, 14, kButton},
+        {SuspendDelayId::CancelButton, ControlKind::PushButton, "ｷｬﾝｾﾙ", 137, 27, 50, 14, kButton},
+        {kNoControlId, ControlKind::Static, "分後にサスペンド状態に移行(最長24時間)", 62, 12, 125, 8, StyleNone},
+        {SuspendDelayId::Hours, ControlKind::Edit, "", 9, 9, 16, 14, StyleBorder | StyleAutoHScroll | StyleTabStop, "時間"},
+        {SuspendDelayId::Minutes, ControlKind::Edit, "", 44, 9, 16, 14, StyleBorder | StyleAutoHScroll | StyleTabStop, "分"},
+        {kNoControlId, ControlKind::Static, "時間", 27, 12, 15, 8, StyleNone},
+    },
+};
+
 // clang-format on
 
 } // namespace
@@ -189,6 +202,7 @@ const DialogTemplate& DialogTemplateById(TemplateId id)
     case TemplateId::Settings: return kSettings;
     case TemplateId::LaunchTarget: return kLaunchTarget;
     case TemplateId::About: return kAbout;
+    case TemplateId::SuspendDelay: return kSuspendDelay;
     }
     throw DialogTemplateError("no dialog template " + std::to_string(static_cast<int>(id)));
 }

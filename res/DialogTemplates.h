@@ -23,11 +23,12 @@ enum class TemplateId : int {
     Settings = 129,
     LaunchTarget = 134,
     About = 100,
+    SuspendDelay = 136,
 };
 
 // Every template, so that code checking all of them finds a new one without being told.
-inline constexpr TemplateId kTemplateIds[] = {TemplateId::MainWindow, TemplateId::StopQuiz, TemplateId::Settings,
-                                              TemplateId::LaunchTarget, TemplateId::About};
+inline constexpr TemplateId kTemplateIds[] = {TemplateId::MainWindow,   TemplateId::StopQuiz, TemplateId::Settings,
+                                              TemplateId::LaunchTarget, TemplateId::About,    TemplateId::SuspendDelay};
 
 // Controls of the main window (template 102).
 enum class MainWindowId : int {
@@ -116,6 +117,14 @@ enum class AboutId : int {
     Link = 1059,
 };
 
+// Controls of the suspend-delay dialog (template 136).
+enum class SuspendDelayId : int {
+    OkButton = IDOK,
+    CancelButton = IDCANCEL,
+    Hours = 1077,
+    Minutes = 1078,
+};
+
 // clang-format off
 // Which template an enumeration of control ids belongs to.
 template <class Id>
@@ -139,6 +148,10 @@ struct TemplateOf<LaunchTargetId> {
 template <>
 struct TemplateOf<AboutId> {
     static constexpr TemplateId value = TemplateId::About;
+};
+template <>
+struct TemplateOf<SuspendDelayId> {
+    static constexpr TemplateId value = TemplateId::SuspendDelay;
 };
 
 template <class Id>

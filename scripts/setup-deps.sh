@@ -27,6 +27,8 @@ PACKAGES=(
   pulseaudio-utils
   # xdg-open, which opens the launch target's web pages and documents and the mail link
   xdg-utils
+  # setcap, with which the install grants the right to wake the computer for the alarm
+  libcap2-bin
 )
 
 # Tests and benchmarks only. Not installed by scripts/run.sh: a second sound server can get

@@ -11,6 +11,7 @@
 #include "ui/LaunchDlg.h"
 #include "ui/SettingDlg.h"
 #include "ui/StopQuizDlg.h"
+#include "ui/SuspendDlg.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -114,6 +115,7 @@ public:
         }
         case TemplateId::LaunchTarget: m_own = std::make_unique<CLaunchDlg>(m_config, m_shell); break;
         case TemplateId::About: m_own = std::make_unique<CAboutDlg>(m_shell); break;
+        case TemplateId::SuspendDelay: m_own = std::make_unique<CSuspendDlg>(); break;
         }
         if (!m_own) {
             m_own = std::make_unique<QDialog>();
@@ -485,6 +487,9 @@ void TestDialogTemplate::templatesListTheirControls_data()
     QTest::newRow("about") << TemplateId::About << QStringLiteral("Korvalenのﾊﾞｰｼﾞｮﾝ情報") << QSize(235, 55)
                            << QList<int>{kNoControlId, kNoControlId, kNoControlId, int(AboutId::OkButton),
                                          int(AboutId::Link)};
+    QTest::newRow("suspend delay") << TemplateId::SuspendDelay << QStringLiteral("サスペンドまでの時間を設定") << QSize(199, 48)
+                                   << QList<int>{int(SuspendDelayId::OkButton), int(SuspendDelayId::CancelButton), kNoControlId,
+                                                 int(SuspendDelayId::Hours), int(SuspendDelayId::Minutes), kNoControlId};
     // clang-format on
 }
 

@@ -52,10 +52,16 @@ QString MainWindowFixture::touch(const QString& name) const
     return f.fileName();
 }
 
+AlarmServices MainWindowFixture::withPower(AlarmServices services) const
+{
+    services.power = power;
+    return services;
+}
+
 CAlarmDlg& MainWindowFixture::open(WindowTimers::Gate gate)
 {
-    m_dlg = std::make_unique<CAlarmDlg>(AlarmServices{config, clock, volume, players, std::move(gate),
-                                                      InlineVolumeRunner::shared(), nullptr, *shellOpen});
+    m_dlg = std::make_unique<CAlarmDlg>(withPower(AlarmServices{config, clock, volume, players, std::move(gate),
+                                                                InlineVolumeRunner::shared(), nullptr, *shellOpen}));
     return shown();
 }
 
@@ -63,14 +69,14 @@ CAlarmDlg& MainWindowFixture::openWith(VolumeBackend& mixer, SoundPlayerFactory&
                                        VolumeRunner& volumeRunner)
 {
     m_dlg = std::make_unique<CAlarmDlg>(
-        AlarmServices{config, clock, mixer, playerFactory, {}, volumeRunner, nullptr, *shellOpen});
+        withPower(AlarmServices{config, clock, mixer, playerFactory, {}, volumeRunner, nullptr, *shellOpen}));
     return shown();
 }
 
 CAlarmDlg& MainWindowFixture::openWith(MediaServices& media, VolumeRunner& volumeRunner)
 {
     m_dlg = std::make_unique<CAlarmDlg>(
-        AlarmServices{config, clock, media.volume(), media.players(), {}, volumeRunner, &media, *shellOpen});
+        withPower(AlarmServices{config, clock, media.volume(), media.players(), {}, volumeRunner, &media, *shellOpen}));
     return shown();
 }
 

@@ -1,11 +1,12 @@
-// A main window in its own temporary working directory, with a fake clock, fake mixer and
-// fake players, and message boxes answered by the test.
+// A main window in its own temporary working directory, with a fake clock, fake mixer, fake
+// players and a fake power back end, and message boxes answered by the test.
 #pragma once
 
 #include "app/AlarmDlg.h"
 #include "audio/MediaServices.h"
 #include "config/AlarmConfig.h"
 #include "support/FakeClock.h"
+#include "support/FakePowerBackend.h"
 #include "support/FakeSoundPlayer.h"
 #include "support/FakeVolumeBackend.h"
 #include "support/RecordingShellOpen.h"
@@ -53,11 +54,14 @@ public:
     FakeVolumeBackend volume;
     FakeSoundPlayerFactory players;
     RecordingShellOpen shell;
-    ShellOpen* shellOpen = &shell;  // what the window opens targets with; set before opening
-    QList<MessageBoxRequest> boxes; // every message box shown
-    int boxAnswer;                  // the answer every box gets
+    ShellOpen* shellOpen = &shell; // what the window opens targets with; set before opening
+    FakePowerBackend fakePower;
+    PowerBackend* power = &fakePower; // the back end the next window opens with
+    QList<MessageBoxRequest> boxes;   // every message box shown
+    int boxAnswer;                    // the answer every box gets
 
 private:
+    AlarmServices withPower(AlarmServices services) const;
     CAlarmDlg& shown();
 
     QTemporaryDir m_dir;

@@ -1,0 +1,129 @@
+// The main window's power-saving mode: suspend now or after a delay, with a wake-up armed
+// before the next alarm, and staying awake after a resume.
+#include "app/AlarmDlg.h"
+
+#include "base/DialogResult.h"
+#include "config/AlarmConfig.h"
+#include "config/IniAccess.h"
+#include "power/PowerArithmetic.h"
+#include "power/PowerBackend.h"
+#include "ui/MessageBox.h"
+#include "ui/SuspendDlg.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+// The delay the dialog offers when none was confirmed before.
+constexpr int kDefaultDelayHours = 0;
+constexpr int kDefaultDelayMinutes = 10;
+constexpr int kMillisecondsPerMinute = 60000;
+
+QString WakeUpFailureText(WakeUpError error, const QString& detail)
+{
+    QString text = QStringLiteral("アラームの前にコンピューターを起動するタイマーを設定できませんでした（%1）。\n"
+                                  "このままスタンバイするとアラームが鳴らないため、スタンバイしません。")
+                       .arg(detail);
+    if (error == WakeUpError::NoAlarmTimer)
+        return text + QStringLiteral("\n\nこのコンピューターには、スタンバイから起動できるタイマーがありません。");
+    return text
+        + QStringLiteral("\n\nKorvalen にタイマーでコンピューターを起動する権限を与えるには、"
+                         "管理者として次のコマンドを実行してから Korvalen を起動し直してください:\n"
+                         "setcap cap_wake_alarm+ep %1")
+              .arg(QCoreApplication::applicationFilePath());
+}
+
+} // namespace
+
+void CAlarmDlg::InitPowerServices()
+{
+    // Only a connection of signals here: the back end reaches no bus before the first use of
+    // the power-saving mode.
+    if (m_services.power)
+        connect(m_services.power, &PowerBackend::resumed, this, [this] { OnPowerBroadcast(PBT_APMRESUMEAUTOMATIC); });
+}
+
+void CAlarmDlg::OnPowerSave()
+{
+    // Resumes matter from the first use of the mode on: after one, the machine stays awake.
+    if (m_services.power)
+        m_services.power->watchResume();
+
+    const int answer = MessageBox::show(this, QStringLiteral("スタンバイ状態に入るまでの時間を設定しますか？"),
+                                        QString(), MessageBoxRequest::YesNoCancel);
+    if (answer == IDYES) {
+        CSuspendDlg dlg(this);
+        int hours = ReadIniInt("TIME", "SUS_HOUR");
+        if (hours == INI_MISSING)
+            hours = kDefaultDelayHours;
+        int minutes = ReadIniInt("TIME", "SUS_MIN");
+        if (minutes == INI_MISSING)
+            minutes = kDefaultDelayMinutes;
+        dlg.SetDelay(hours, minutes);
+        if (dlg.DoModal() != IDOK)
+            return; // a delay already running goes on
+        const int h = dlg.hours();
+        const int m = dlg.minutes();
+        const LocalTime t = m_services.clock.localTime();
+        m_timers.KillTimer(IDT_SUSPEND);
+        WriteIniInt("TIME", "SUS_HOUR", h);
+        WriteIniInt("TIME", "SUS_MIN", m);
+        m_timers.SetTimer(IDT_SUSPEND, (h * 60 + m) * kMillisecondsPerMinute);
+        m_bSuspendPending = 1;
+        const ClockMinute target = SuspendTarget(h, m, t.hour, t.minute);
+        m_nSuspendHour = target.hour;
+        m_nSuspendMinute = target.minute;
+    } else if (answer == IDNO) {
+        m_bSuspendPending = 0;
+        m_timers.KillTimer(IDT_SUSPEND);
+        if (EnableShutdownPrivilege() == 1)
+            SuspendWithWakeUp();
+    } else {
+        m_timers.KillTimer(IDT_SUSPEND);
+        m_bSuspendPending = 0;
+    }
+}
+
+void CAlarmDlg::OnSuspendTimer()
+{
+    if (m_bSuspendPending != 1)
+        return;
+    m_timers.KillTimer(IDT_SUSPEND);
+    if (EnableShutdownPrivilege() == 1)
+        SuspendWithWakeUp();
+    m_bSuspendPending = 0;
+}
+
+int CAlarmDlg::EnableShutdownPrivilege()
+{
+    return m_services.power ? m_services.power->canSuspend() : 0;
+}
+
+int CAlarmDlg::SuspendWithWakeUp()
+{
+    const LocalTime t = m_services.clock.localTime();
+    const WakeUpPlan plan = PlanWakeUp(m_nAlarmHour, m_nAlarmMinute, m_services.config.m_nWakeLead, t.hour, t.minute);
+    // A second suspend asked for while the first waits for its resume would take its wake-up.
+    if (plan.tooNear || !m_services.power || m_bSuspending)
+        return 0;
+    WakeUpError error = WakeUpError::None;
+    QString detail;
+    if (!m_services.power->armWakeUp(plan.minutesToWakeUp, &error, &detail)) {
+        // A machine that cannot be woken would sleep through the alarm: it is not suspended.
+        MessageBox::show(this, WakeUpFailureText(error, detail), QString(), MessageBoxRequest::Ok,
+                         MessageBoxRequest::Warning);
+        return 0;
+    }
+    m_bSuspending = true;
+    m_services.power->suspend();
+    m_bSuspending = false;
+    // The wake-up is of no use once the machine is awake again.
+    m_services.power->disarmWakeUp();
+    return 1;
+}
+
+void CAlarmDlg::OnPowerBroadcast(int event)
+{
+    if ((event == PBT_APMRESUMESUSPEND || event == PBT_APMRESUMEAUTOMATIC) && m_services.power)
+        m_services.power->stayAwake();
+}

@@ -1,0 +1,44 @@
+// What the power-saving mode needs from the system, behind one interface so that the
+// window's logic runs against a fake in tests: the right to suspend, a wake-up that can
+// wake the machine, the suspend itself, staying awake, and word of a resume.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+// Power events the window handles; only a resume matters to it.
+inline constexpr int PBT_APMRESUMESUSPEND = 7;
+inline constexpr int PBT_APMRESUMEAUTOMATIC = 0x12;
+
+// Why a wake-up could not be armed: the program lacks the right to wake the machine, or the
+// machine has no timer that can.
+enum class WakeUpError { None, NoPermission, NoAlarmTimer, Other };
+
+class PowerBackend : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    ~PowerBackend() override = default;
+
+    // Whether this program may suspend the machine: 1 yes; 0 the system bus cannot be
+    // reached; -2 the login manager does not answer; -3 it says no; -4 the question failed
+    // otherwise.
+    virtual int canSuspend() = 0;
+    // Arms a one-shot wake-up the given number of minutes from now (0: due at once) that wakes
+    // the machine from a suspend; it stays armed until disarmWakeUp. On failure nothing is
+    // armed and error says why.
+    virtual bool armWakeUp(int minutes, WakeUpError* error, QString* detail) = 0;
+    virtual void disarmWakeUp() = 0;
+    // Suspends the machine; returns once it has resumed (true), or when the request was
+    // refused or no resume was seen within a bound (false).
+    virtual bool suspend() = 0;
+    // From now on, while the program runs, neither the machine nor the display goes to sleep
+    // for lack of input. Taking it again changes nothing.
+    virtual void stayAwake() = 0;
+    // Starts watching for resumes (each one is reported by resumed()); until then none is.
+    virtual void watchResume() = 0;
+
+Q_SIGNALS:
+    // The machine has resumed from a suspend, whoever caused it; delivered on this object's thread.
+    void resumed();
+};

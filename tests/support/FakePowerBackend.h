@@ -1,0 +1,33 @@
+// A power back end in memory: answers as the test says and records what the window asked for,
+// in order, so that tests can check the steps of a suspend.
+#pragma once
+
+#include "power/PowerBackend.h"
+
+#include <QStringList>
+
+#include <functional>
+
+class FakePowerBackend final : public PowerBackend {
+    Q_OBJECT
+public:
+    int canSuspend() override;
+    bool armWakeUp(int minutes, WakeUpError* error, QString* detail) override;
+    void disarmWakeUp() override;
+    bool suspend() override;
+    void stayAwake() override;
+    void watchResume() override;
+
+    // A resume, as the system would announce it.
+    void announceResume() { Q_EMIT resumed(); }
+
+    int canSuspendAnswer = 1;
+    // Runs inside suspend(), as the window's own events do while a real suspend waits.
+    std::function<void()> whileSuspended;
+    WakeUpError armFailure = WakeUpError::None; // None: arming works
+    // "canSuspend", "arm <minutes>", "suspend", "disarm", "stayAwake", "watchResume", in order.
+    QStringList calls;
+    int suspends = 0;
+    bool armed = false;
+    bool armedWhileSuspended = false; // the wake-up was armed when the last suspend began
+};

@@ -1,0 +1,212 @@
+#include "support/LogindFixture.h"
+
+#include <QDBusArgument>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QThread>
+
+namespace {
+
+const QString kService = QStringLiteral("org.freedesktop.login1");
+const QString kPath = QStringLiteral("/org/freedesktop/login1");
+const QString kManager = QStringLiteral("org.freedesktop.login1.Manager");
+const QString kMock = QStringLiteral("org.freedesktop.DBus.Mock");
+constexpr int kStartMs = 15000;
+constexpr int kCallMs = 5000;
+// Debian's interpreter, which has the mock installed, whatever python3 comes first on PATH.
+const QString kPython = QStringLiteral("/usr/bin/python3");
+
+// A bus of the system's kind that lets this test's processes own names and call anything.
+const char* const kConfig = R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>system</type>
+  <listen>unix:path=%1</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow user="*"/>
+    <allow own="*"/>
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow receive_sender="*"/>
+    <allow eavesdrop="true"/>
+  </policy>
+</busconfig>
+)";
+
+void stop(std::unique_ptr<QProcess>& process)
+{
+    if (!process)
+        return;
+    process->terminate();
+    if (!process->waitForFinished(5000)) {
+        process->kill();
+        process->waitForFinished(5000);
+    }
+    process.reset();
+}
+
+} // namespace
+
+LogindFixture::LogindFixture()
+    : m_previousSystemBus(qgetenv("DBUS_SYSTEM_BUS_ADDRESS"))
+    , m_previousSessionBus(qgetenv("DBUS_SESSION_BUS_ADDRESS"))
+    , m_connectionName(QStringLiteral("korvalen-test-bus"))
+{
+    const QString configPath = m_dir.filePath(QStringLiteral("system.conf"));
+    QFile config(configPath);
+    if (!m_dir.isValid() || !config.open(QIODevice::WriteOnly)) {
+        m_error = QStringLiteral("cannot write the bus configuration");
+        return;
+    }
+    config.write(QString::fromUtf8(kConfig).arg(m_dir.filePath(QStringLiteral("system_bus_socket"))).toUtf8());
+    config.close();
+
+    m_daemon = std::make_unique<QProcess>();
+    m_daemon->setProcessChannelMode(QProcess::SeparateChannels);
+    m_daemon->start(
+        QStringLiteral("dbus-daemon"),
+        {QStringLiteral("--config-file=") + configPath, QStringLiteral("--nofork"), QStringLiteral("--print-address")});
+    if (!m_daemon->waitForStarted(kStartMs)) {
+        m_error = QStringLiteral("dbus-daemon did not start: ") + m_daemon->errorString();
+        return;
+    }
+    const QDeadlineTimer deadline(kStartMs);
+    while (!m_daemon->canReadLine() && !deadline.hasExpired())
+        m_daemon->waitForReadyRead(100);
+    const QString address = QString::fromUtf8(m_daemon->readLine()).trimmed();
+    if (address.isEmpty() || !address.contains(m_dir.path())) {
+        m_error = QStringLiteral("dbus-daemon gave no address of its own: ") + address;
+        return;
+    }
+    m_address = address;
+    // Everything of this process and its children that looks for a bus finds this one.
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS", m_address.toUtf8());
+    qputenv("DBUS_SESSION_BUS_ADDRESS", m_address.toUtf8());
+}
+
+LogindFixture::~LogindFixture()
+{
+    stopLogind();
+    QDBusConnection::disconnectFromBus(m_connectionName);
+    stop(m_daemon);
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS", m_previousSystemBus);
+    qputenv("DBUS_SESSION_BUS_ADDRESS", m_previousSessionBus);
+    if (m_previousSystemBus.isNull())
+        qunsetenv("DBUS_SYSTEM_BUS_ADDRESS");
+    if (m_previousSessionBus.isNull())
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+}
+
+bool LogindFixture::ownsSystemBus() const
+{
+    return !m_address.isEmpty() && m_daemon && m_daemon->state() == QProcess::Running
+        && qgetenv("DBUS_SYSTEM_BUS_ADDRESS") == m_address.toUtf8();
+}
+
+QDBusConnection LogindFixture::bus() const
+{
+    return QDBusConnection::connectToBus(m_address, m_connectionName);
+}
+
+bool LogindFixture::startLogind(const QString& parameters)
+{
+    stopLogind();
+    if (!ownsSystemBus())
+        return false;
+    m_logind = std::make_unique<QProcess>();
+    m_logind->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_logind->start(kPython,
+                    {QStringLiteral("-m"), QStringLiteral("dbusmock"), QStringLiteral("--system"),
+                     QStringLiteral("--template"), QStringLiteral("logind"), QStringLiteral("--parameters"),
+                     parameters});
+    if (!m_logind->waitForStarted(kStartMs)) {
+        m_error = QStringLiteral("the mock login manager did not start: ") + m_logind->errorString();
+        return false;
+    }
+    const QDeadlineTimer deadline(kStartMs);
+    while (!deadline.hasExpired()) {
+        if (bus().interface()->isServiceRegistered(kService))
+            return true;
+        if (m_logind->state() != QProcess::Running)
+            break;
+        QThread::msleep(50);
+    }
+    m_error = QStringLiteral("the mock login manager did not claim its name");
+    return false;
+}
+
+void LogindFixture::stopLogind()
+{
+    stop(m_logind);
+}
+
+QList<QVariantList> LogindFixture::calls(const QString& method) const
+{
+    QList<QVariantList> result;
+    QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kMock, QStringLiteral("GetMethodCalls"));
+    call << method;
+    const QDBusMessage reply = bus().call(call, QDBus::Block, kCallMs);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return result;
+    // a(tav): when, and the arguments
+    const QDBusArgument list = reply.arguments().at(0).value<QDBusArgument>();
+    list.beginArray();
+    while (!list.atEnd()) {
+        quint64 when = 0;
+        QVariantList args;
+        list.beginStructure();
+        list >> when;
+        list.beginArray();
+        while (!list.atEnd()) {
+            QDBusVariant value;
+            list >> value;
+            args << value.variant();
+        }
+        list.endArray();
+        list.endStructure();
+        result << args;
+    }
+    list.endArray();
+    return result;
+}
+
+void LogindFixture::clearCalls() const
+{
+    bus().call(QDBusMessage::createMethodCall(kService, kPath, kMock, QStringLiteral("ClearCalls")), QDBus::Block,
+               kCallMs);
+}
+
+bool LogindFixture::emitPrepareForSleep(bool start) const
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kMock, QStringLiteral("EmitSignal"));
+    call << kManager << QStringLiteral("PrepareForSleep") << QStringLiteral("b")
+         << QVariant::fromValue(QVariantList{QVariant(start)});
+    return bus().call(call, QDBus::Block, kCallMs).type() == QDBusMessage::ReplyMessage;
+}
+
+QList<Inhibitor> LogindFixture::inhibitors() const
+{
+    QList<Inhibitor> result;
+    const QDBusMessage reply =
+        bus().call(QDBusMessage::createMethodCall(kService, kPath, kManager, QStringLiteral("ListInhibitors")),
+                   QDBus::Block, kCallMs);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return result;
+    // a(ssssuu): what, who, why, mode, user, process
+    const QDBusArgument list = reply.arguments().at(0).value<QDBusArgument>();
+    list.beginArray();
+    while (!list.atEnd()) {
+        Inhibitor inhibitor;
+        uint user = 0;
+        uint process = 0;
+        list.beginStructure();
+        list >> inhibitor.what >> inhibitor.who >> inhibitor.why >> inhibitor.mode >> user >> process;
+        list.endStructure();
+        result << inhibitor;
+    }
+    list.endArray();
+    return result;
+}

@@ -1,0 +1,265 @@
+// The power back end against a mock login manager on a private system bus, and its wake-up
+// timer armed for real in the kernel. Every test refuses to run unless the system bus is the
+// fixture's own: none may ever suspend the machine it runs on.
+#include "power/LogindPowerBackend.h"
+#include "support/LogindFixture.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <linux/capability.h>
+#include <poll.h>
+#include <sys/syscall.h>
+#include <sys/timerfd.h>
+#include <unistd.h>
+
+#include <memory>
+#include <thread>
+
+namespace {
+
+using std::chrono::milliseconds;
+
+constexpr milliseconds kCallBound(3000);
+// Far longer than any answer of the mock takes, far shorter than the test's time-out.
+constexpr milliseconds kResumeBound(20000);
+constexpr int kSecondsPerMinute = 60;
+
+bool holdsLock(const QList<Inhibitor>& inhibitors)
+{
+    for (const Inhibitor& inhibitor : inhibitors) {
+        if (inhibitor.what == QLatin1String("sleep:idle") && inhibitor.mode == QLatin1String("block"))
+            return true;
+    }
+    return false;
+}
+
+// Takes the right to wake the machine from the calling thread alone (capabilities belong to
+// threads), as for a program installed without it.
+bool dropWakeAlarmCapability()
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+    if (syscall(SYS_capget, &header, data) != 0)
+        return false;
+    const unsigned bit = 1u << (CAP_WAKE_ALARM % 32);
+    data[CAP_WAKE_ALARM / 32].effective &= ~bit;
+    data[CAP_WAKE_ALARM / 32].permitted &= ~bit;
+    return syscall(SYS_capset, &header, data) == 0;
+}
+
+} // namespace
+
+class LogindPowerTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+    void canSuspendAnswersGiveResultCodes_data();
+    void canSuspendAnswersGiveResultCodes();
+    void missingLoginManagerGivesMinusTwo();
+    void missingBusGivesZeroWithoutHanging();
+    void suspendAsksWithoutInteractionAndReturnsAtTheResume();
+    void suspendWithoutResumeEndsAtItsBound();
+    void resumeIsAnnouncedOnlyOnceWatched();
+    void stayingAwakeHoldsASleepLockUntilTheEnd();
+    void wakeUpIsArmedForItsMinutes_data();
+    void wakeUpIsArmedForItsMinutes();
+    void wakeUpDueAtOnceIsArmedAndExpired();
+    void wakeUpWithoutTheRightIsRefused();
+
+private:
+    std::unique_ptr<LogindFixture> m_bus;
+};
+
+void LogindPowerTest::initTestCase()
+{
+    m_bus = std::make_unique<LogindFixture>();
+    QVERIFY2(m_bus->ownsSystemBus(), qPrintable(m_bus->error()));
+}
+
+void LogindPowerTest::init()
+{
+    KORVALEN_REQUIRE_OWN_SYSTEM_BUS(*m_bus);
+}
+
+void LogindPowerTest::cleanupTestCase()
+{
+    m_bus.reset();
+}
+
+void LogindPowerTest::canSuspendAnswersGiveResultCodes_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<int>("result");
+    QTest::newRow("yes") << QStringLiteral("yes") << 1;
+    QTest::newRow("challenge") << QStringLiteral("challenge") << 1;
+    QTest::newRow("no") << QStringLiteral("no") << -3;
+    QTest::newRow("na") << QStringLiteral("na") << -3;
+    QTest::newRow("an answer it never gives") << QStringLiteral("perhaps") << -4;
+}
+
+void LogindPowerTest::canSuspendAnswersGiveResultCodes()
+{
+    QFETCH(QString, answer);
+    QFETCH(int, result);
+    QVERIFY2(m_bus->startLogind(QStringLiteral("{\"CanSuspend\": \"%1\"}").arg(answer)), qPrintable(m_bus->error()));
+    LogindPowerBackend power(kCallBound, kResumeBound);
+    QCOMPARE(power.canSuspend(), result);
+}
+
+void LogindPowerTest::missingLoginManagerGivesMinusTwo()
+{
+    m_bus->stopLogind();
+    LogindPowerBackend power(kCallBound, kResumeBound);
+    QCOMPARE(power.canSuspend(), -2);
+}
+
+void LogindPowerTest::missingBusGivesZeroWithoutHanging()
+{
+    const QByteArray own = qgetenv("DBUS_SYSTEM_BUS_ADDRESS");
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=" + QFile::encodeName(QDir::tempPath()) + "/korvalen-no-bus-here");
+    QElapsedTimer elapsed;
+    elapsed.start();
+    int result = 1;
+    bool suspended = true;
+    {
+        LogindPowerBackend power(kCallBound, kResumeBound);
+        result = power.canSuspend();
+        suspended = power.suspend();
+        power.stayAwake();
+        QVERIFY(!power.holdsSleepLock());
+    }
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS", own);
+    QCOMPARE(result, 0);
+    QVERIFY(!suspended);
+    QVERIFY2(elapsed.elapsed() < kCallBound.count(), "waited for a bus that is not there");
+}
+
+void LogindPowerTest::suspendAsksWithoutInteractionAndReturnsAtTheResume()
+{
+    QVERIFY2(m_bus->startLogind(), qPrintable(m_bus->error()));
+    LogindPowerBackend power(kCallBound, kResumeBound);
+    QSignalSpy resumed(&power, &PowerBackend::resumed);
+    // The login manager goes to sleep and wakes up while the back end waits.
+    QTimer::singleShot(200, this, [this] {
+        QVERIFY(m_bus->emitPrepareForSleep(true));
+        QVERIFY(m_bus->emitPrepareForSleep(false));
+    });
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QVERIFY(power.suspend());
+    QVERIFY(elapsed.elapsed() < kResumeBound.count());
+    QCOMPARE(resumed.size(), 1);
+    const QList<QVariantList> calls = m_bus->calls(QStringLiteral("Suspend"));
+    QCOMPARE(calls.size(), 1);
+    QCOMPARE(calls.at(0), QVariantList{QVariant(false)});
+}
+
+void LogindPowerTest::suspendWithoutResumeEndsAtItsBound()
+{
+    QVERIFY2(m_bus->startLogind(), qPrintable(m_bus->error()));
+    const milliseconds shortBound(500);
+    LogindPowerBackend power(kCallBound, shortBound);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QVERIFY(!power.suspend());
+    QVERIFY(elapsed.elapsed() >= shortBound.count() - 50);
+    QVERIFY(elapsed.elapsed() < kResumeBound.count());
+    QCOMPARE(m_bus->calls(QStringLiteral("Suspend")).size(), 1);
+}
+
+void LogindPowerTest::resumeIsAnnouncedOnlyOnceWatched()
+{
+    QVERIFY2(m_bus->startLogind(), qPrintable(m_bus->error()));
+    LogindPowerBackend power(kCallBound, kResumeBound);
+    QSignalSpy resumed(&power, &PowerBackend::resumed);
+    // Not watched yet: the program has not touched the bus.
+    QVERIFY(m_bus->emitPrepareForSleep(false));
+    QTest::qWait(300);
+    QCOMPARE(resumed.size(), 0);
+    power.watchResume();
+    QVERIFY(m_bus->emitPrepareForSleep(true));
+    QTest::qWait(300);
+    QCOMPARE(resumed.size(), 0); // going to sleep is no resume
+    QVERIFY(m_bus->emitPrepareForSleep(false));
+    QTRY_COMPARE(resumed.size(), 1);
+}
+
+void LogindPowerTest::stayingAwakeHoldsASleepLockUntilTheEnd()
+{
+    QVERIFY2(m_bus->startLogind(), qPrintable(m_bus->error()));
+    {
+        LogindPowerBackend power(kCallBound, kResumeBound);
+        QVERIFY(!holdsLock(m_bus->inhibitors()));
+        power.stayAwake();
+        power.stayAwake(); // a second resume takes no second lock
+        QVERIFY(power.holdsSleepLock());
+        QTest::qWait(500);
+        const QList<Inhibitor> held = m_bus->inhibitors();
+        QCOMPARE(held.size(), 1);
+        QVERIFY(holdsLock(held));
+    }
+    // The program's end lets it go.
+    QTRY_VERIFY(!holdsLock(m_bus->inhibitors()));
+}
+
+void LogindPowerTest::wakeUpIsArmedForItsMinutes_data()
+{
+    QTest::addColumn<int>("minutes");
+    QTest::newRow("1 minute") << 1;
+    QTest::newRow("117 minutes") << 117;
+    QTest::newRow("1436 minutes, the longest") << 1436;
+}
+
+void LogindPowerTest::wakeUpIsArmedForItsMinutes()
+{
+    QFETCH(int, minutes);
+    LogindPowerBackend power(kCallBound, kResumeBound);
+    WakeUpError error = WakeUpError::None;
+    QString detail;
+    QVERIFY2(power.armWakeUp(minutes, &error, &detail), qPrintable(detail));
+    QVERIFY(power.wakeUpTimer() >= 0);
+    itimerspec left{};
+    QCOMPARE(timerfd_gettime(power.wakeUpTimer(), &left), 0);
+    const long long seconds = left.it_value.tv_sec;
+    QVERIFY2(seconds <= minutes * kSecondsPerMinute && seconds >= minutes * kSecondsPerMinute - 30,
+             qPrintable(QString::number(seconds)));
+    QCOMPARE(left.it_interval.tv_sec, 0); // one shot
+    power.disarmWakeUp();
+    QCOMPARE(power.wakeUpTimer(), -1);
+}
+
+void LogindPowerTest::wakeUpDueAtOnceIsArmedAndExpired()
+{
+    // Not a disarmed timer: one that has already expired, so the machine wakes at once.
+    LogindPowerBackend power(kCallBound, kResumeBound);
+    QVERIFY(power.armWakeUp(0, nullptr, nullptr));
+    pollfd due{power.wakeUpTimer(), POLLIN, 0};
+    QCOMPARE(poll(&due, 1, 1000), 1);
+}
+
+void LogindPowerTest::wakeUpWithoutTheRightIsRefused()
+{
+    LogindPowerBackend power(kCallBound, kResumeBound);
+    bool dropped = false;
+    bool armed = true;
+    WakeUpError error = WakeUpError::None;
+    std::thread withoutRight([&] {
+        dropped = dropWakeAlarmCapability();
+        armed = power.armWakeUp(5, &error, nullptr);
+    });
+    withoutRight.join();
+    QVERIFY(dropped);
+    QVERIFY(!armed);
+    QCOMPARE(error, WakeUpError::NoPermission);
+    QCOMPARE(power.wakeUpTimer(), -1);
+}
+
+QTEST_GUILESS_MAIN(LogindPowerTest)
+#include "tst_logindpower.moc"

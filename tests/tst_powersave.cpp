@@ -1,0 +1,344 @@
+// The main window's power-saving mode: a delay with its countdown, standby at once with a
+// wake-up before the alarm, the refusal when no wake-up can be armed, and staying awake after
+// a resume; with a fake back end, and once with the real one on a private system bus.
+#include "base/DialogResult.h"
+#include "power/LogindPowerBackend.h"
+#include "support/LogindFixture.h"
+#include "support/MainWindowFixture.h"
+#include "ui/SuspendDlg.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+constexpr int kMinute = 60000;
+
+// The question asked by the power-saving button.
+const QString kQuestion = QStringLiteral("スタンバイ状態に入るまでの時間を設定しますか？");
+
+// Monday 2026-12-14, whose alarm is at 07:30 without a settings file.
+void setMonday(MainWindowFixture& f, int hour, int minute)
+{
+    f.clock.set(2026, 12, 14, hour, minute, 0);
+}
+
+struct DelayDialogSeen {
+    bool opened = false;
+    QString hours;
+    QString minutes;
+};
+
+// Presses the power-saving button, says Yes, and in the delay dialog types the given texts
+// and presses OK (or Cancel).
+DelayDialogSeen chooseDelay(MainWindowFixture& f, const QString& hours, const QString& minutes, bool ok = true)
+{
+    DelayDialogSeen seen;
+    f.boxAnswer = IDYES;
+    QTimer::singleShot(0, &f.dlg(), [&] {
+        auto* dialog = qobject_cast<CSuspendDlg*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        seen.opened = true;
+        auto* hoursBox = dialog->control<QLineEdit>(SuspendDelayId::Hours);
+        auto* minutesBox = dialog->control<QLineEdit>(SuspendDelayId::Minutes);
+        seen.hours = hoursBox->text();
+        seen.minutes = minutesBox->text();
+        hoursBox->setText(hours);
+        minutesBox->setText(minutes);
+        QTest::mouseClick(dialog->control<QPushButton>(ok ? SuspendDelayId::OkButton : SuspendDelayId::CancelButton),
+                          Qt::LeftButton);
+    });
+    f.dlg().control<QPushButton>(MainWindowId::PowerSave)->click();
+    return seen;
+}
+
+QString countdown(MainWindowFixture& f)
+{
+    return f.dlg().control<QLabel>(MainWindowId::SuspendCountdown)->text();
+}
+
+QStringList suspendSteps(int wakeUpMinutes)
+{
+    return {QStringLiteral("canSuspend"), QStringLiteral("arm %1").arg(wakeUpMinutes), QStringLiteral("suspend"),
+            QStringLiteral("disarm")};
+}
+
+} // namespace
+
+class PowerSaveTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void questionOffersThreeAnswers();
+    void yesArmsTheDelayWithItsCountdown();
+    void lastDelayIsOfferedNextTime();
+    void cancelledDialogKeepsTheRunningDelay();
+    void newDelayReplacesTheOld();
+    void noSuspendsAtOnceUnlessTheAlarmIsNear_data();
+    void noSuspendsAtOnceUnlessTheAlarmIsNear();
+    void cancelTurnsTheModeOff();
+    void delaysEndSuspendsAndEndsInOff();
+    void noWakeUpMeansNoSuspend_data();
+    void noWakeUpMeansNoSuspend();
+    void secondStandbyWhileWaitingForTheResumeIsRefused();
+    void resumeKeepsTheMachineAwake();
+    void resumeFromTheLoginManagerTakesALockThatStays();
+};
+
+void PowerSaveTest::questionOffersThreeAnswers()
+{
+    MainWindowFixture f;
+    f.open();
+    f.tick();
+    // Nothing of the power back end is used before the button is pressed.
+    QVERIFY(f.fakePower.calls.isEmpty());
+    f.boxAnswer = IDCANCEL;
+    f.dlg().control<QPushButton>(MainWindowId::PowerSave)->click();
+    QCOMPARE(f.boxes.size(), 1);
+    QCOMPARE(f.boxes.at(0).text, kQuestion);
+    QCOMPARE(f.boxes.at(0).buttons, MessageBoxRequest::YesNoCancel);
+    QCOMPARE(f.boxes.at(0).parent, &f.dlg());
+    // The first use of the mode starts listening for resumes, and nothing more.
+    QCOMPARE(f.fakePower.calls, QStringList{QStringLiteral("watchResume")});
+}
+
+void PowerSaveTest::yesArmsTheDelayWithItsCountdown()
+{
+    MainWindowFixture f;
+    setMonday(f, 10, 30);
+    f.open();
+    f.tickAt(2026, 12, 14, 10, 30, 5);
+    QCOMPARE(countdown(f), QStringLiteral("OFF"));
+
+    const DelayDialogSeen seen = chooseDelay(f, QStringLiteral("0"), QStringLiteral("30"));
+    QVERIFY(seen.opened);
+    // Without a settings file the dialog starts at 0 hours and 10 minutes.
+    QCOMPARE(seen.hours, QStringLiteral("0"));
+    QCOMPARE(seen.minutes, QStringLiteral("10"));
+    QVERIFY(f.dlg().suspendPending());
+    QVERIFY(f.dlg().timers().isActive(IDT_SUSPEND));
+    QCOMPARE(f.dlg().timers().interval(IDT_SUSPEND), 30 * kMinute);
+    QCOMPARE(f.dlg().suspendHour(), 11);
+    QCOMPARE(f.dlg().suspendMinute(), 0);
+    const QByteArray ini = f.readIni();
+    QVERIFY2(ini.contains("[TIME]") && ini.contains("SUS_HOUR=0") && ini.contains("SUS_MIN=30"), ini.constData());
+
+    f.tickAt(2026, 12, 14, 10, 30, 59);
+    QCOMPARE(countdown(f), QStringLiteral("30分後"));
+    f.tickAt(2026, 12, 14, 10, 59, 59);
+    QCOMPARE(countdown(f), QStringLiteral("1分後"));
+    f.tickAt(2026, 12, 14, 11, 0, 30);
+    QCOMPARE(countdown(f), QStringLiteral("0分後"));
+    // No suspend before the delay's own timer ends.
+    QVERIFY(!f.fakePower.calls.contains(QStringLiteral("suspend")));
+}
+
+void PowerSaveTest::lastDelayIsOfferedNextTime()
+{
+    MainWindowFixture f;
+    f.writeIni("[TIME]\nSUS_HOUR=99\nSUS_MIN=7\n");
+    f.open();
+    // Shown as stored, out of range or not; a valid answer replaces it.
+    const DelayDialogSeen seen = chooseDelay(f, QStringLiteral("1"), QStringLiteral("15"));
+    QCOMPARE(seen.hours, QStringLiteral("99"));
+    QCOMPARE(seen.minutes, QStringLiteral("7"));
+    const DelayDialogSeen again = chooseDelay(f, QStringLiteral("1"), QStringLiteral("15"), false);
+    QCOMPARE(again.hours, QStringLiteral("1"));
+    QCOMPARE(again.minutes, QStringLiteral("15"));
+}
+
+void PowerSaveTest::cancelledDialogKeepsTheRunningDelay()
+{
+    MainWindowFixture f;
+    setMonday(f, 10, 30);
+    f.open();
+    chooseDelay(f, QStringLiteral("0"), QStringLiteral("30"));
+    const QByteArray ini = f.readIni();
+    setMonday(f, 10, 40);
+    chooseDelay(f, QStringLiteral("2"), QStringLiteral("0"), false);
+    QVERIFY(f.dlg().suspendPending());
+    QVERIFY(f.dlg().timers().isActive(IDT_SUSPEND));
+    QCOMPARE(f.dlg().timers().interval(IDT_SUSPEND), 30 * kMinute);
+    QCOMPARE(f.dlg().suspendHour(), 11);
+    QCOMPARE(f.dlg().suspendMinute(), 0);
+    QCOMPARE(f.readIni(), ini);
+    f.tickAt(2026, 12, 14, 10, 40, 1);
+    QCOMPARE(countdown(f), QStringLiteral("20分後"));
+}
+
+void PowerSaveTest::newDelayReplacesTheOld()
+{
+    MainWindowFixture f;
+    setMonday(f, 23, 45);
+    f.open();
+    chooseDelay(f, QStringLiteral("3"), QStringLiteral("0"));
+    setMonday(f, 23, 50);
+    chooseDelay(f, QStringLiteral("0"), QStringLiteral("20"));
+    QCOMPARE(f.dlg().timers().interval(IDT_SUSPEND), 20 * kMinute);
+    QCOMPARE(f.dlg().suspendHour(), 0);
+    QCOMPARE(f.dlg().suspendMinute(), 10);
+    f.tickAt(2026, 12, 15, 0, 1, 0);
+    QCOMPARE(countdown(f), QStringLiteral("9分後"));
+    // One timer, the new one: it fires once, after 20 minutes.
+    QVERIFY(f.dlg().timers().isActive(IDT_SUSPEND));
+    QVERIFY(!f.fakePower.calls.contains(QStringLiteral("suspend")));
+}
+
+void PowerSaveTest::noSuspendsAtOnceUnlessTheAlarmIsNear_data()
+{
+    // clang-format off
+    QTest::addColumn<QTime>("now");
+    QTest::addColumn<int>("canSuspend");
+    QTest::addColumn<QStringList>("steps");
+    // The alarm is at 07:30, the wake-up lead 5 minutes.
+    QTest::newRow("at 07:20: wake-up at 07:25")   << QTime(7, 20)  << 1  << suspendSteps(5);
+    QTest::newRow("at 07:25: wake-up due at once") << QTime(7, 25) << 1  << suspendSteps(0);
+    QTest::newRow("at 06:00: wake-up at 07:25")   << QTime(6, 0)   << 1  << suspendSteps(85);
+    QTest::newRow("at 07:26: too near")           << QTime(7, 26)  << 1  << QStringList{"canSuspend"};
+    QTest::newRow("at 07:30: the alarm minute")   << QTime(7, 30)  << 1  << QStringList{"canSuspend"};
+    QTest::newRow("login manager says no")        << QTime(6, 0)   << -3 << QStringList{"canSuspend"};
+    QTest::newRow("no bus")                       << QTime(6, 0)   << 0  << QStringList{"canSuspend"};
+    // clang-format on
+}
+
+void PowerSaveTest::noSuspendsAtOnceUnlessTheAlarmIsNear()
+{
+    QFETCH(QTime, now);
+    QFETCH(int, canSuspend);
+    QFETCH(QStringList, steps);
+    MainWindowFixture f;
+    f.open();
+    chooseDelay(f, QStringLiteral("1"), QStringLiteral("0")); // a running delay that No ends
+    setMonday(f, now.hour(), now.minute());
+    f.fakePower.calls.clear();
+    f.fakePower.canSuspendAnswer = canSuspend;
+    f.boxAnswer = IDNO;
+    f.dlg().OnPowerSave();
+    QCOMPARE(f.fakePower.calls.mid(1), steps); // after watchResume
+    QCOMPARE(f.fakePower.armedWhileSuspended, steps.contains(QStringLiteral("suspend")));
+    QVERIFY(!f.dlg().suspendPending());
+    QVERIFY(!f.dlg().timers().isActive(IDT_SUSPEND));
+    f.tick();
+    QCOMPARE(countdown(f), QStringLiteral("OFF"));
+}
+
+void PowerSaveTest::cancelTurnsTheModeOff()
+{
+    MainWindowFixture f;
+    f.open();
+    chooseDelay(f, QStringLiteral("0"), QStringLiteral("45"));
+    f.tick();
+    QCOMPARE(countdown(f), QStringLiteral("45分後"));
+    f.boxAnswer = IDCANCEL;
+    f.dlg().OnPowerSave();
+    QVERIFY(!f.dlg().suspendPending());
+    QVERIFY(!f.dlg().timers().isActive(IDT_SUSPEND));
+    f.tick();
+    QCOMPARE(countdown(f), QStringLiteral("OFF"));
+    QVERIFY(!f.fakePower.calls.contains(QStringLiteral("canSuspend")));
+}
+
+void PowerSaveTest::delaysEndSuspendsAndEndsInOff()
+{
+    MainWindowFixture f;
+    setMonday(f, 5, 0);
+    f.open();
+    chooseDelay(f, QStringLiteral("0"), QStringLiteral("30"));
+    f.fakePower.calls.clear();
+    // The delay's timer fires 30 minutes later: 05:30, two hours before the alarm.
+    setMonday(f, 5, 30);
+    f.dlg().OnTimer(IDT_SUSPEND);
+    QCOMPARE(f.fakePower.calls, suspendSteps(115));
+    QVERIFY(f.fakePower.armedWhileSuspended);
+    QVERIFY(!f.dlg().suspendPending());
+    QVERIFY(!f.dlg().timers().isActive(IDT_SUSPEND));
+    f.tick();
+    QCOMPARE(countdown(f), QStringLiteral("OFF"));
+    // A late tick of a timer already ended does nothing.
+    f.fakePower.calls.clear();
+    f.dlg().OnTimer(IDT_SUSPEND);
+    QVERIFY(f.fakePower.calls.isEmpty());
+}
+
+void PowerSaveTest::noWakeUpMeansNoSuspend_data()
+{
+    QTest::addColumn<WakeUpError>("failure");
+    QTest::addColumn<QString>("advice");
+    QTest::newRow("without the right") << WakeUpError::NoPermission << QStringLiteral("setcap cap_wake_alarm+ep");
+    QTest::newRow("without an alarm timer")
+        << WakeUpError::NoAlarmTimer << QStringLiteral("スタンバイから起動できるタイマーがありません");
+}
+
+void PowerSaveTest::noWakeUpMeansNoSuspend()
+{
+    QFETCH(WakeUpError, failure);
+    QFETCH(QString, advice);
+    MainWindowFixture f;
+    f.open();
+    f.fakePower.armFailure = failure;
+    f.boxAnswer = IDNO;
+    f.dlg().OnPowerSave();
+    QCOMPARE(f.fakePower.suspends, 0);
+    QCOMPARE(f.boxes.size(), 2); // the question, then why nothing happened
+    const QString text = f.boxes.at(1).text;
+    QVERIFY2(text.contains(QStringLiteral("アラームの前にコンピューターを起動するタイマーを設定できませんでした")),
+             qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("スタンバイしません")), qPrintable(text));
+    QVERIFY2(text.contains(advice), qPrintable(text));
+    QCOMPARE(f.boxes.at(1).buttons, MessageBoxRequest::Ok);
+}
+
+void PowerSaveTest::secondStandbyWhileWaitingForTheResumeIsRefused()
+{
+    MainWindowFixture f;
+    setMonday(f, 6, 0);
+    f.open();
+    f.boxAnswer = IDNO;
+    f.fakePower.whileSuspended = [&f] { f.dlg().OnPowerSave(); };
+    f.dlg().OnPowerSave();
+    // The second No asks for the right again but neither touches the wake-up nor suspends.
+    QCOMPARE(f.fakePower.calls,
+             (QStringList{"watchResume", "canSuspend", "arm 85", "suspend", "watchResume", "canSuspend", "disarm"}));
+    QCOMPARE(f.fakePower.suspends, 1);
+}
+
+void PowerSaveTest::resumeKeepsTheMachineAwake()
+{
+    MainWindowFixture f;
+    f.open();
+    // Any resume, also one the program did not cause.
+    f.fakePower.announceResume();
+    QCOMPARE(f.fakePower.calls, QStringList{QStringLiteral("stayAwake")});
+    f.dlg().OnPowerBroadcast(PBT_APMRESUMESUSPEND);
+    f.dlg().OnPowerBroadcast(4); // a suspend coming: nothing to do
+    QCOMPARE(f.fakePower.calls.size(), 2);
+}
+
+void PowerSaveTest::resumeFromTheLoginManagerTakesALockThatStays()
+{
+    LogindFixture bus;
+    KORVALEN_REQUIRE_OWN_SYSTEM_BUS(bus);
+    QVERIFY2(bus.startLogind(), qPrintable(bus.error()));
+    LogindPowerBackend power;
+    MainWindowFixture f;
+    f.power = &power;
+    f.open();
+    f.boxAnswer = IDCANCEL;
+    f.dlg().OnPowerSave();
+    QVERIFY(bus.inhibitors().isEmpty());
+    QVERIFY(bus.emitPrepareForSleep(true));
+    QVERIFY(bus.emitPrepareForSleep(false));
+    QTRY_VERIFY(power.holdsSleepLock());
+    QTest::qWait(500);
+    const QList<Inhibitor> held = bus.inhibitors();
+    QCOMPARE(held.size(), 1);
+    QCOMPARE(held.at(0).what, QStringLiteral("sleep:idle"));
+    QCOMPARE(held.at(0).mode, QStringLiteral("block"));
+    QVERIFY(bus.calls(QStringLiteral("Suspend")).isEmpty());
+}
+
+QTEST_MAIN(PowerSaveTest)
+#include "tst_powersave.moc"

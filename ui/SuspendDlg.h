@@ -1,0 +1,43 @@
+// The dialog in which the user says how long to wait before the computer suspends: hours and
+// minutes, together at least 1 minute and at most 24 hours.
+#pragma once
+
+#include "ui/DialogBuilder.h"
+
+#include <QDialog>
+#include <QString>
+
+class QLineEdit;
+
+class CSuspendDlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit CSuspendDlg(QWidget* parent = nullptr);
+
+    // The starting values, shown as they are (out-of-range ones too) when the dialog opens.
+    void SetDelay(int hours, int minutes);
+    // Runs the dialog: IDOK with m_nHours and m_nMinutes validated, or IDCANCEL with them as given.
+    int DoModal();
+
+    template <class T = QWidget> T* control(SuspendDelayId id) const { return m_controls.as<T>(id); }
+    int hours() const { return m_nHours; }
+    int minutes() const { return m_nMinutes; }
+
+    // A number as the C library's atoi reads it: leading white space and one sign, then decimal
+    // digits up to the first other character; 0 without digits. Saturates instead of overflowing.
+    static int ReadNumber(const QString& text);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void FitNotes();
+    void OnInitDialog();
+    void OnOK();
+
+    DialogControls m_controls;
+    int m_nHours = 0;
+    int m_nMinutes = 0;
+    QLineEdit* m_editMinutes = nullptr;
+    QLineEdit* m_editHours = nullptr;
+};

@@ -1,6 +1,7 @@
 // The suspend-delay dialog: its starting values, the number reading, the checks of OK in
 // their order with their messages, and Cancel.
 #include "base/DialogResult.h"
+#include "base/LeadingNumber.h"
 #include "ui/MessageBox.h"
 #include "ui/SuspendDlg.h"
 
@@ -89,7 +90,7 @@ void SuspendDlgTest::readsNumbersAsTheCLibraryDoes()
 {
     QFETCH(QString, text);
     QFETCH(int, value);
-    QCOMPARE(CSuspendDlg::ReadNumber(text), value);
+    QCOMPARE(leadingNumber(text), value);
 }
 
 void SuspendDlgTest::startingValuesAreShownAsGiven_data()

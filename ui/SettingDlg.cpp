@@ -5,6 +5,7 @@
 #include "audio/SongRotation.h"
 #include "base/DeliveredFile.h"
 #include "base/DialogResult.h"
+#include "base/LeadingNumber.h"
 #include "base/ShellOpen.h"
 #include "config/AlarmConfig.h"
 #include "config/IniAccess.h"
@@ -108,31 +109,6 @@ bool isPathLabel(int id)
             return true;
     }
     return false;
-}
-
-// Reads a number as the C library's atoi does: leading white space, an optional sign, then
-// the digits up to the first other character; no digits give 0. Beyond the int range it
-// stops growing instead of overflowing: any such number is out of every range here.
-int leadingNumber(const QString& text)
-{
-    qsizetype i = 0;
-    while (i < text.size()
-           && (text.at(i) == QLatin1Char(' ') || (text.at(i) >= QLatin1Char('\t') && text.at(i) <= QLatin1Char('\r'))))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text.at(i) == QLatin1Char('+') || text.at(i) == QLatin1Char('-'))) {
-        negative = text.at(i) == QLatin1Char('-');
-        ++i;
-    }
-    long long value = 0;
-    constexpr long long kLimit = static_cast<long long>(std::numeric_limits<int>::max()) + 1;
-    for (; i < text.size() && text.at(i) >= QLatin1Char('0') && text.at(i) <= QLatin1Char('9'); ++i) {
-        value = std::min(kLimit, value * 10 + (text.at(i).unicode() - '0'));
-    }
-    if (negative)
-        value = -value;
-    return static_cast<int>(
-        std::clamp<long long>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 QString errorCaption()

@@ -2,6 +2,7 @@
 #include "ui/SuspendDlg.h"
 
 #include "base/DialogResult.h"
+#include "base/LeadingNumber.h"
 #include "ui/MessageBox.h"
 
 #include <QFontMetrics>
@@ -10,19 +11,12 @@
 #include <QPushButton>
 #include <QShowEvent>
 
-#include <climits>
-
 namespace {
 
 constexpr int kMaxHours = 24;
 constexpr int kMaxMinutes = 1440;
 constexpr double kSmallestPointSize = 6.0;
 constexpr int kUnbounded = 10000;
-
-bool isBlank(QChar c)
-{
-    return c == QLatin1Char(' ') || (c >= QLatin1Char('\t') && c <= QLatin1Char('\r'));
-}
 
 } // namespace
 
@@ -68,28 +62,6 @@ int CSuspendDlg::DoModal()
     return exec() == QDialog::Accepted ? IDOK : IDCANCEL;
 }
 
-int CSuspendDlg::ReadNumber(const QString& text)
-{
-    qsizetype i = 0;
-    while (i < text.size() && isBlank(text.at(i)))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text.at(i) == QLatin1Char('+') || text.at(i) == QLatin1Char('-'))) {
-        negative = text.at(i) == QLatin1Char('-');
-        ++i;
-    }
-    long long value = 0;
-    constexpr long long kLimit = static_cast<long long>(INT_MAX) + 1;
-    for (; i < text.size() && text.at(i) >= QLatin1Char('0') && text.at(i) <= QLatin1Char('9'); ++i) {
-        value = value * 10 + (text.at(i).unicode() - '0');
-        if (value > kLimit)
-            value = kLimit;
-    }
-    if (negative)
-        return static_cast<int>(-value);
-    return value > INT_MAX ? INT_MAX : static_cast<int>(value);
-}
-
 void CSuspendDlg::showEvent(QShowEvent* event)
 {
     // Only an opening the program caused fills the boxes; a restore keeps what was typed.
@@ -116,7 +88,7 @@ void CSuspendDlg::OnOK()
         MessageBox::show(this, badTime);
         return;
     }
-    const int hours = ReadNumber(hoursText);
+    const int hours = leadingNumber(hoursText);
     if (hours < 0 || hours > kMaxHours) {
         MessageBox::show(this, badTime);
         return;
@@ -126,7 +98,7 @@ void CSuspendDlg::OnOK()
         MessageBox::show(this, badTime);
         return;
     }
-    const int minutes = ReadNumber(minutesText);
+    const int minutes = leadingNumber(minutesText);
     if (minutes < 0 || minutes > kMaxMinutes) {
         MessageBox::show(this, badMinutes);
         return;

@@ -23,10 +23,6 @@ public:
     int hours() const { return m_nHours; }
     int minutes() const { return m_nMinutes; }
 
-    // A number as the C library's atoi reads it: leading white space and one sign, then decimal
-    // digits up to the first other character; 0 without digits. Saturates instead of overflowing.
-    static int ReadNumber(const QString& text);
-
 protected:
     void showEvent(QShowEvent* event) override;
 

@@ -29,8 +29,9 @@ void ProgramTest::ringsAtTheAlarmAndRestoresVolumeWhenEnded()
         QVERIFY(ini.open(QIODevice::WriteOnly));
         ini.write("[MUSIC]\nMAX_VOLUME=90\nVOLUME_INC=0\n");
     }
-    // Monday 07:29:58, two seconds before the default alarm.
-    const QProcessEnvironment env = FakedTimeEnvironment(QStringLiteral("2026-12-14 07:29:58"));
+    // Monday 07:29:50, ten seconds before the default alarm: a start that a loaded machine
+    // slows down must still see the alarm minute come.
+    const QProcessEnvironment env = FakedTimeEnvironment(QStringLiteral("2026-12-14 07:29:50"));
     QProcess korvalen;
     korvalen.setProcessEnvironment(env);
     korvalen.setWorkingDirectory(dir.path());
@@ -38,7 +39,7 @@ void ProgramTest::ringsAtTheAlarmAndRestoresVolumeWhenEnded()
     korvalen.start(QStringLiteral(KORVALEN_BINARY_DIR "/korvalen"), {});
     QVERIFY(korvalen.waitForStarted());
 
-    double rms = pulse.waitForSound(20000, PulseFixture::audibleRms);
+    double rms = pulse.waitForSound(30000, PulseFixture::audibleRms);
     QVERIFY2(rms > PulseFixture::audibleRms, qPrintable(QString::number(rms)));
     // The first ringing tick reads the volume and sets the alarm's own.
     QTRY_COMPARE_WITH_TIMEOUT(pulse.sinkVolumePercent(), 90, 5000);

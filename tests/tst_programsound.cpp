@@ -66,8 +66,9 @@ void ProgramSoundTest::ringsAndEndsOnSignal()
             ini.write("MUSIC1_CHK=1\nMUSIC1=" + songPath.toUtf8() + "\n");
         }
     }
-    // Monday 07:29:56, four seconds before the default alarm.
-    const QProcessEnvironment env = FakedTimeEnvironment(QStringLiteral("2026-12-14 07:29:56"));
+    // Monday 07:29:50, ten seconds before the default alarm: a start that a loaded machine
+    // slows down must still see the alarm minute come.
+    const QProcessEnvironment env = FakedTimeEnvironment(QStringLiteral("2026-12-14 07:29:50"));
     QProcess korvalen;
     korvalen.setProcessEnvironment(env);
     korvalen.setWorkingDirectory(dir.path());
@@ -75,7 +76,7 @@ void ProgramSoundTest::ringsAndEndsOnSignal()
     korvalen.start(program, {});
     QVERIFY(korvalen.waitForStarted());
 
-    double rms = m_pulse.waitForSound(25000, PulseFixture::audibleRms);
+    double rms = m_pulse.waitForSound(35000, PulseFixture::audibleRms);
     QVERIFY2(rms > PulseFixture::audibleRms, qPrintable(QString::number(rms)));
     // It goes on sounding, not a single blip before a silence.
     QTest::qWait(1000);

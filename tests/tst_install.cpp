@@ -11,13 +11,13 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSize>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
-#include <memory>
 #include <unistd.h>
 
 namespace {
@@ -69,17 +69,40 @@ QSize pngSize(const QString& path)
     return QSize(int(bigEndian(16)), int(bigEndian(20)));
 }
 
-// The files of one process's memory maps and open descriptors.
-bool processUses(qint64 pid, const QString& path, bool mapped)
+// Whether the process maps the file (a library it loaded).
+bool processMaps(qint64 pid, const QString& path)
 {
-    if (mapped) {
-        QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
-        return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(QFile::encodeName(path));
-    }
-    const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
-    for (const QFileInfo& fd : fds.entryInfoList(QDir::System | QDir::NoDotAndDotDot)) {
-        if (fd.symLinkTarget() == path)
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(QFile::encodeName(path));
+}
+
+// Whether the process, or a program it started (the sound server's client that plays the
+// bell), has the file open or was handed it on its command line.
+bool processOrChildPlays(qint64 pid, const QString& path)
+{
+    const QDir proc(QStringLiteral("/proc"));
+    for (const QString& entry : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool isNumber = false;
+        const qint64 other = entry.toLongLong(&isNumber);
+        if (!isNumber)
+            continue;
+        QFile status(proc.filePath(entry + QStringLiteral("/status")));
+        if (!status.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray text = status.readAll();
+        const qsizetype at = text.indexOf("\nPPid:");
+        const qint64 parent =
+            at < 0 ? -1 : text.mid(at + 7, text.indexOf('\n', at + 1) - at - 7).trimmed().toLongLong();
+        if (other != pid && parent != pid)
+            continue;
+        QFile cmdline(proc.filePath(entry + QStringLiteral("/cmdline")));
+        if (cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().split('\0').contains(QFile::encodeName(path)))
             return true;
+        const QDir fds(proc.filePath(entry + QStringLiteral("/fd")));
+        for (const QFileInfo& fd : fds.entryInfoList(QDir::System | QDir::NoDotAndDotDot)) {
+            if (fd.symLinkTarget() == path)
+                return true;
+        }
     }
     return false;
 }
@@ -267,6 +290,13 @@ void InstallTest::installedProgramRingsWithItsOwnFiles()
     korvalen.setProcessChannelMode(QProcess::MergedChannels);
     korvalen.start(QDir(root).filePath(QStringLiteral("bin/korvalen")), {QStringLiteral("--settings-folder")});
     QVERIFY(korvalen.waitForStarted());
+    // A failed check below must not leave the program ringing.
+    const auto stop = qScopeGuard([&korvalen] {
+        if (korvalen.state() != QProcess::NotRunning) {
+            korvalen.kill();
+            korvalen.waitForFinished(5000);
+        }
+    });
 
     const double rms = pulse.waitForSound(25000, PulseFixture::audibleRms);
     QVERIFY2(rms > PulseFixture::audibleRms,
@@ -274,9 +304,9 @@ void InstallTest::installedProgramRingsWithItsOwnFiles()
     // The volume from the settings folder's file, the module and the bell from the prefix.
     QTRY_COMPARE_WITH_TIMEOUT(pulse.sinkVolumePercent(), 90, 5000);
     const qint64 pid = korvalen.processId();
-    QVERIFY(processUses(pid, QDir(root).filePath(QStringLiteral("lib/korvalen/libkorvalen_media.so")), true));
+    QVERIFY(processMaps(pid, QDir(root).filePath(QStringLiteral("lib/korvalen/libkorvalen_media.so"))));
     const QString bell = QDir(root).filePath(QStringLiteral("share/korvalen/bell2.wav"));
-    QTRY_VERIFY_WITH_TIMEOUT(processUses(pid, bell, false), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(processOrChildPlays(pid, bell), 10000);
 
     ::kill(static_cast<pid_t>(pid), SIGTERM);
     QVERIFY(korvalen.waitForFinished(20000));

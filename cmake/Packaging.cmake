@@ -19,20 +19,20 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS "${CMAKE_BINARY_DIR}")
 # What no linker sees: Qt's X11 platform plugin and Japanese translations; the media
-# framework's plugins that play WAV, MP3 and MIDI songs through the sound server, with the
-# sound font MIDI needs; the Japanese fonts the window is laid out for; the sound server's
-# client that plays the bell of last resort; xdg-open for the launch target and the help
-# page; setcap, with which the package grants the right to wake the computer.
+# framework's plugins that play WAV and MP3 (base, good: also the sound-server output) and
+# MIDI (bad), with the sound font MIDI needs; the Gothic faces the window's Japanese is laid
+# out in and the fixed-width face of its clock; the sound server's client that plays the
+# bell of last resort; xdg-open for the launch target and the help page; setcap, with which
+# the package grants the right to wake the computer.
 set(KORVALEN_RUN_DEPENDS
   qt6-qpa-plugins
   qt6-translations-l10n
   gstreamer1.0-plugins-base
   gstreamer1.0-plugins-good
   gstreamer1.0-plugins-bad
-  gstreamer1.0-pulseaudio
   timgm6mb-soundfont
   fonts-ipafont-gothic
-  fonts-ipafont-mincho
+  fonts-dejavu-core
   pulseaudio-utils
   xdg-utils
   libcap2-bin)

@@ -14,9 +14,16 @@
 QStringList MediaServices::defaultModulePlaces()
 {
     QStringList places;
-    if (QCoreApplication::instance())
-        places << QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromLatin1(kMediaModuleFile));
-    places << QStringLiteral(KORVALEN_MODULE_DIR "/") + QString::fromLatin1(kMediaModuleFile);
+    const QString file = QString::fromLatin1(kMediaModuleFile);
+    if (QCoreApplication::instance()) {
+        // Beside the executable in a build tree; <prefix>/lib/korvalen when installed under any prefix.
+        const QDir exeDir(QCoreApplication::applicationDirPath());
+        places << exeDir.filePath(file);
+        places << QDir::cleanPath(exeDir.filePath(QStringLiteral("../lib/korvalen/") + file));
+    }
+    const QString configured = QStringLiteral(KORVALEN_MODULE_DIR "/") + file;
+    if (!places.contains(configured))
+        places << configured;
     return places;
 }
 

@@ -20,7 +20,8 @@ class ThreadedPlayerFactory;
 
 class MediaServices {
 public:
-    // Beside the executable, then the installed module directory.
+    // Beside the executable (a build tree), lib/korvalen beside its bin folder (installed under
+    // any prefix), then the module directory of the prefix the program was configured for.
     static QStringList defaultModulePlaces();
 
     explicit MediaServices(QStringList modulePlaces = defaultModulePlaces());

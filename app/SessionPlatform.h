@@ -1,0 +1,21 @@
+// Which Qt platform the program asks for on the user's session. The main window places
+// itself, is dragged by its client area and stays above other windows; a Wayland client
+// may do none of these, so on a Wayland session with XWayland the X11 platform is used,
+// unless the user has chosen a platform in QT_QPA_PLATFORM.
+#pragma once
+
+#include <QByteArray>
+
+struct SessionEnvironment {
+    bool qtPlatformSet = false; // QT_QPA_PLATFORM is set, even to an empty text
+    QByteArray waylandDisplay;  // WAYLAND_DISPLAY
+    QByteArray sessionType;     // XDG_SESSION_TYPE
+    QByteArray x11Display;      // DISPLAY
+};
+
+// The platform to put into QT_QPA_PLATFORM ("xcb"), or an empty text to leave it alone.
+QByteArray platformForSession(const SessionEnvironment& session);
+
+// Reads this process's environment and sets QT_QPA_PLATFORM as decided above. Called before
+// the application object is made.
+void choosePlatformForSession();

@@ -1,0 +1,131 @@
+// What the program settles before its application object and settings exist: the settings
+// folder that a start from the desktop uses, and the platform it asks for on the session.
+#include "app/SessionPlatform.h"
+#include "app/SettingsFolder.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+
+class StartupTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void settingsFolderFollowsXdgConfigHome_data();
+    void settingsFolderFollowsXdgConfigHome();
+    void enteringTheSettingsFolderCreatesItPrivate();
+    void enteringAnExistingSettingsFolderKeepsIt();
+    void waylandSessionsUseX11UnlessChosen_data();
+    void waylandSessionsUseX11UnlessChosen();
+};
+
+void StartupTest::settingsFolderFollowsXdgConfigHome_data()
+{
+    // clang-format off
+    QTest::addColumn<QByteArray>("xdgConfigHome");
+    QTest::addColumn<QString>("home");
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("unset") << QByteArray() << "/home/aiko" << "/home/aiko/.config/korvalen";
+    QTest::newRow("empty") << QByteArray("") << "/home/aiko" << "/home/aiko/.config/korvalen";
+    QTest::newRow("absolute") << QByteArray("/srv/conf") << "/home/aiko" << "/srv/conf/korvalen";
+    QTest::newRow("absolute, trailing slash") << QByteArray("/srv/conf/") << "/home/aiko" << "/srv/conf/korvalen";
+    QTest::newRow("relative is ignored") << QByteArray("conf") << "/home/aiko" << "/home/aiko/.config/korvalen";
+    QTest::newRow("dot-relative is ignored") << QByteArray("./.config") << "/home/aiko" << "/home/aiko/.config/korvalen";
+    QTest::newRow("non-ASCII") << QByteArray("/home/aiko/設定") << "/home/aiko" << "/home/aiko/設定/korvalen";
+    // clang-format on
+}
+
+void StartupTest::settingsFolderFollowsXdgConfigHome()
+{
+    QFETCH(QByteArray, xdgConfigHome);
+    QFETCH(QString, home);
+    QFETCH(QString, folder);
+    QCOMPARE(SettingsFolderFrom(xdgConfigHome, home), folder);
+}
+
+void StartupTest::enteringTheSettingsFolderCreatesItPrivate()
+{
+    QTemporaryDir root;
+    const QString before = QDir::currentPath();
+    // Neither the configuration home nor the settings folder exists yet.
+    const QString configHome = root.filePath(QStringLiteral("missing/config"));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(configHome));
+    QString error;
+    const bool entered = EnterSettingsFolder(error);
+    const QString now = QDir::currentPath();
+    QDir::setCurrent(before);
+    qunsetenv("XDG_CONFIG_HOME");
+    QVERIFY2(entered, qPrintable(error));
+    QCOMPARE(now, configHome + QStringLiteral("/korvalen"));
+    struct stat info {};
+    QCOMPARE(::stat(QFile::encodeName(now).constData(), &info), 0);
+    QCOMPARE(info.st_mode & 0777, 0700u);
+}
+
+void StartupTest::enteringAnExistingSettingsFolderKeepsIt()
+{
+    QTemporaryDir root;
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir(root.path()).mkpath(QStringLiteral("korvalen")));
+    QFile ini(root.filePath(QStringLiteral("korvalen/Korvalen.ini")));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write("[MUSIC]\nMAX_VOLUME=70\n");
+    ini.close();
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(root.path()));
+    QString error;
+    const bool entered = EnterSettingsFolder(error);
+    const QString now = QDir::currentPath();
+    QDir::setCurrent(before);
+    qunsetenv("XDG_CONFIG_HOME");
+    QVERIFY2(entered, qPrintable(error));
+    QCOMPARE(now, root.filePath(QStringLiteral("korvalen")));
+    QCOMPARE(QFileInfo(ini).size(), qint64(sizeof("[MUSIC]\nMAX_VOLUME=70\n") - 1));
+
+    // A file where the folder should be is an error, not a working directory.
+    QTemporaryDir other;
+    QFile blocker(other.filePath(QStringLiteral("korvalen")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(other.path()));
+    error.clear();
+    const bool enteredFile = EnterSettingsFolder(error);
+    const QString afterFile = QDir::currentPath();
+    QDir::setCurrent(before);
+    qunsetenv("XDG_CONFIG_HOME");
+    QVERIFY(!enteredFile);
+    QVERIFY(error.contains(other.path()));
+    QCOMPARE(afterFile, before);
+}
+
+void StartupTest::waylandSessionsUseX11UnlessChosen_data()
+{
+    // clang-format off
+    QTest::addColumn<bool>("qtPlatformSet");
+    QTest::addColumn<QByteArray>("waylandDisplay");
+    QTest::addColumn<QByteArray>("sessionType");
+    QTest::addColumn<QByteArray>("x11Display");
+    QTest::addColumn<QByteArray>("platform");
+    QTest::newRow("X11 session") << false << QByteArray() << QByteArray("x11") << QByteArray(":0") << QByteArray();
+    QTest::newRow("Wayland with XWayland") << false << QByteArray("wayland-0") << QByteArray("wayland") << QByteArray(":0") << QByteArray("xcb");
+    QTest::newRow("Wayland display only") << false << QByteArray("wayland-0") << QByteArray() << QByteArray(":1") << QByteArray("xcb");
+    QTest::newRow("Wayland session type only") << false << QByteArray() << QByteArray("wayland") << QByteArray(":1") << QByteArray("xcb");
+    QTest::newRow("Wayland without XWayland") << false << QByteArray("wayland-0") << QByteArray("wayland") << QByteArray() << QByteArray();
+    QTest::newRow("user chose wayland") << true << QByteArray("wayland-0") << QByteArray("wayland") << QByteArray(":0") << QByteArray();
+    QTest::newRow("no display at all") << false << QByteArray() << QByteArray("tty") << QByteArray() << QByteArray();
+    // clang-format on
+}
+
+void StartupTest::waylandSessionsUseX11UnlessChosen()
+{
+    QFETCH(bool, qtPlatformSet);
+    QFETCH(QByteArray, waylandDisplay);
+    QFETCH(QByteArray, sessionType);
+    QFETCH(QByteArray, x11Display);
+    QFETCH(QByteArray, platform);
+    QCOMPARE(platformForSession(SessionEnvironment{qtPlatformSet, waylandDisplay, sessionType, x11Display}), platform);
+}
+
+QTEST_GUILESS_MAIN(StartupTest)
+#include "tst_startup.moc"

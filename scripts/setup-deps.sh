@@ -46,6 +46,8 @@ TEST_PACKAGES=(
   clang libfuzzer-14-dev
   # the format check (scripts/format-check.sh)
   clang-format-14
+  # the check of the login start's desktop entry
+  desktop-file-utils
 )
 [ "$mode" = test ] && PACKAGES+=("${TEST_PACKAGES[@]}")
 

@@ -3,6 +3,7 @@
 #include "app/AlarmDlg.h"
 #include "app/SettingsFolder.h"
 #include "app/ShutdownWatcher.h"
+#include "app/SingleInstance.h"
 #include "audio/MediaServices.h"
 #include "audio/VolumeRunner.h"
 #include "base/Clock.h"
@@ -11,6 +12,7 @@
 #include "ui/Fonts.h"
 
 #include <QCommandLineParser>
+#include <QDir>
 #include <QLibraryInfo>
 #include <QTranslator>
 
@@ -52,6 +54,24 @@ int CAlarmApp::InitInstance()
         }
     }
 
+    // The settings folder is the working directory by now; nothing has been read or written
+    // in it yet. A copy already running there is shown instead, and this one ends at once.
+    SingleInstance instance(QDir::currentPath());
+    switch (instance.claim()) {
+    case SingleInstance::First:
+        if (!instance.error().isEmpty())
+            qWarning("Korvalen: a later start here cannot bring this window forward: %s", qPrintable(instance.error()));
+        break;
+    case SingleInstance::AlreadyRunning:
+        if (!instance.error().isEmpty())
+            qWarning("Korvalen: %s", qPrintable(instance.error()));
+        return 0;
+    case SingleInstance::Unguarded:
+        // An alarm clock that refuses to run wakes nobody: run, even if a second copy might.
+        qWarning("Korvalen: cannot make sure that no other copy runs in this folder: %s", qPrintable(instance.error()));
+        break;
+    }
+
     // The whole interface is Japanese, Qt's own buttons and dialogs included.
     QTranslator qtTranslator;
     if (qtTranslator.load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"), QStringLiteral("_"),
@@ -74,6 +94,12 @@ int CAlarmApp::InitInstance()
                                        &media,
                                        ProcessShellOpen::shared(),
                                        &power});
+        QObject::connect(&instance, &SingleInstance::showRequested, &dialog, [&dialog] {
+            dialog.setWindowState((dialog.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+            dialog.show();
+            dialog.raise();
+            dialog.activateWindow();
+        });
         ShutdownWatcher watcher;
         QObject::connect(&watcher, &ShutdownWatcher::shutdownRequested, &dialog, [&dialog] {
             dialog.SaveForShutdown();

@@ -1,6 +1,7 @@
 #include "app/AlarmDlg.h"
 
 #include "audio/MediaServices.h"
+#include "base/Autostart.h"
 #include "base/DialogResult.h"
 #include "config/AlarmConfig.h"
 #include "config/IniAccess.h"
@@ -302,10 +303,28 @@ void CAlarmDlg::mouseReleaseEvent(QMouseEvent* event)
 void CAlarmDlg::contextMenuEvent(QContextMenuEvent* event)
 {
     QMenu menu(this);
+    // The About item keeps its place at the top; the login start follows it. Its state is
+    // read from the desktop's own entry each time, so a change made elsewhere shows here too.
     const QAction* about = menu.addAction(QStringLiteral("Korvalen のﾊﾞｰｼﾞｮﾝ情報(&A)..."));
-    // The box opens once the menu has closed.
-    if (menu.exec(event->globalPos()) == about)
+    menu.addSeparator();
+    QAction* loginStart = menu.addAction(QStringLiteral("ログイン時に起動"));
+    loginStart->setCheckable(true);
+    loginStart->setChecked(Autostart::isEnabled());
+    // The boxes open once the menu has closed.
+    const QAction* chosen = menu.exec(event->globalPos());
+    if (chosen == about)
         OnAbout();
+    else if (chosen == loginStart)
+        setLoginStart(loginStart->isChecked());
+}
+
+void CAlarmDlg::setLoginStart(bool on)
+{
+    QString error;
+    const bool done =
+        on ? Autostart::enable(QCoreApplication::applicationFilePath(), &error) : Autostart::disable(&error);
+    if (!done)
+        MessageBox::show(this, error, QStringLiteral("Korvalen"), MessageBoxRequest::Ok, MessageBoxRequest::Warning);
 }
 
 bool CAlarmDlg::SaveForShutdown()

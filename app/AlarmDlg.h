@@ -115,6 +115,8 @@ private:
     void DressControls();
     void ShowIdleControls(bool idle);
     void KeepAboveOthers();
+    // Adds or removes the desktop's entry that starts Korvalen at login; says so when it cannot.
+    void setLoginStart(bool on);
     void RingingTick();
     // The master volume's work, posted to the services' volume runner in order.
     void readVolume();

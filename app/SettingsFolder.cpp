@@ -1,23 +1,17 @@
 // Korvalen's own settings folder.
 #include "app/SettingsFolder.h"
 
+#include "base/XdgConfig.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QtGlobal>
 
 #include <sys/stat.h>
 
-QString SettingsFolderFrom(const QByteArray& xdgConfigHome, const QString& home)
-{
-    const QString configHome = QFile::decodeName(xdgConfigHome);
-    // The base directory specification: a relative path in the variable is invalid and ignored.
-    const QString base = QDir::isAbsolutePath(configHome) ? configHome : QDir(home).filePath(QStringLiteral(".config"));
-    return QDir::cleanPath(QDir(base).filePath(QStringLiteral("korvalen")));
-}
-
 QString SettingsFolder()
 {
-    return SettingsFolderFrom(qgetenv("XDG_CONFIG_HOME"), QDir::homePath());
+    return QDir::cleanPath(QDir(ConfigHome()).filePath(QStringLiteral("korvalen")));
 }
 
 bool EnterSettingsFolder(QString& error)

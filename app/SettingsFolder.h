@@ -3,16 +3,11 @@
 // directory, and `--settings-folder` makes this folder the working directory first.
 #pragma once
 
-#include <QByteArray>
 #include <QString>
 
-// $XDG_CONFIG_HOME/korvalen, or ~/.config/korvalen when XDG_CONFIG_HOME is unset, empty or
-// relative (a relative one is to be ignored), for this process's environment.
+// "korvalen" in the user's configuration folder: $XDG_CONFIG_HOME/korvalen, or
+// ~/.config/korvalen when XDG_CONFIG_HOME is unset, empty or relative.
 QString SettingsFolder();
-
-// The same rule with the environment handed in: the value of XDG_CONFIG_HOME (null when
-// unset) and the home folder.
-QString SettingsFolderFrom(const QByteArray& xdgConfigHome, const QString& home);
 
 // Creates the settings folder when missing (readable by its owner only) and makes it the
 // working directory. On failure returns false with the reason in error.

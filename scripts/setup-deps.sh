@@ -46,7 +46,7 @@ TEST_PACKAGES=(
   clang libfuzzer-14-dev
   # the format check (scripts/format-check.sh)
   clang-format-14
-  # the validators of the menu entry and the metainfo; the Debian package built by CPack
+  # the validators of the menu entry, the login start's entry and the metainfo; the Debian package built by CPack
   # (dpkg-shlibdeps, and file, with which CPack finds the binaries) and unpacked
   desktop-file-utils appstream dpkg-dev file
   # build tool: renders the icon's PNG sizes (res/render-icons.sh)

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -42,7 +43,22 @@ void StartupTest::settingsFolderFollowsXdgConfigHome()
     QFETCH(QByteArray, xdgConfigHome);
     QFETCH(QString, home);
     QFETCH(QString, folder);
-    QCOMPARE(SettingsFolderFrom(xdgConfigHome, home), folder);
+    const bool hadXdg = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+    const QByteArray oldXdg = qgetenv("XDG_CONFIG_HOME");
+    const QByteArray oldHome = qgetenv("HOME");
+    const auto restore = qScopeGuard([&] {
+        qputenv("HOME", oldHome);
+        if (hadXdg)
+            qputenv("XDG_CONFIG_HOME", oldXdg);
+        else
+            qunsetenv("XDG_CONFIG_HOME");
+    });
+    qputenv("HOME", QFile::encodeName(home));
+    if (xdgConfigHome.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", xdgConfigHome);
+    QCOMPARE(SettingsFolder(), folder);
 }
 
 void StartupTest::enteringTheSettingsFolderCreatesItPrivate()

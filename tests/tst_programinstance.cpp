@@ -2,6 +2,7 @@
 // folder ends at once with nothing written and brings the running copy's minimised window
 // back; a start in another folder runs beside it; once the first copy is killed outright, a
 // new start in its folder runs.
+#include "support/XSession.h"
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
@@ -18,58 +19,7 @@
 
 namespace {
 
-constexpr int kWait = 20000;
-
-// Runs one X client to its end and returns what it printed.
-QString runX(const QString& display, const QString& program, const QStringList& args)
-{
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), display);
-    process.setProcessEnvironment(env);
-    process.start(program, args);
-    if (!process.waitForFinished(kWait))
-        process.kill();
-    return QString::fromLocal8Bit(process.readAllStandardOutput());
-}
-
-// Processes this test starts; ended in the reverse order, each by its own id.
-class Started {
-public:
-    ~Started()
-    {
-        for (auto it = m_processes.rbegin(); it != m_processes.rend(); ++it) {
-            QProcess& process = **it;
-            if (process.state() == QProcess::NotRunning)
-                continue;
-            process.terminate();
-            if (!process.waitForFinished(5000))
-                process.kill();
-            process.waitForFinished(5000);
-        }
-    }
-
-    QProcess& start(const QString& display, const QString& program, const QStringList& args,
-                    const QString& workingDirectory = QString())
-    {
-        m_processes.push_back(std::make_unique<QProcess>());
-        QProcess& process = *m_processes.back();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        if (!display.isEmpty())
-            env.insert(QStringLiteral("DISPLAY"), display);
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0:verify_asan_link_order=0"));
-        process.setProcessEnvironment(env);
-        if (!workingDirectory.isEmpty())
-            process.setWorkingDirectory(workingDirectory);
-        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process.start(program, args);
-        return process;
-    }
-
-private:
-    std::vector<std::unique_ptr<QProcess>> m_processes;
-};
+constexpr int kWait = kXWaitMs;
 
 // The program's visible main window, or an empty text while it has none.
 QString visibleWindow(const QString& display, const QProcess& korvalen)
@@ -127,19 +77,10 @@ void ProgramInstanceTest::oneCopyPerSettingsFolder()
              "Xvfb is missing: scripts/setup-deps.sh test installs it");
     const QString program = QStringLiteral(KORVALEN_BINARY_DIR "/korvalen");
 
-    Started started;
-    QProcess& xvfb = started.start(QString(), QStringLiteral("Xvfb"),
-                                   {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                    QStringLiteral("0"), QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"),
-                                    QStringLiteral("tcp")});
-    QTRY_VERIFY_WITH_TIMEOUT(xvfb.canReadLine(), kWait);
-    const QString display = u':' + QString::fromLatin1(xvfb.readLine()).trimmed();
-    QTRY_VERIFY_WITH_TIMEOUT(!runX(display, QStringLiteral("xwininfo"), {QStringLiteral("-root")}).isEmpty(), kWait);
-    started.start(display, QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-    QTRY_VERIFY_WITH_TIMEOUT(
-        runX(display, QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
-            .contains(QStringLiteral("window id")),
-        kWait);
+    Started started(QProcess::ForwardedErrorChannel);
+    const QString display = startXServer(started);
+    QVERIFY2(!display.isEmpty(), "the X server did not come up");
+    QVERIFY2(startWindowManager(started, display), "the window manager did not come up");
 
     QTemporaryDir dir;
     writeIni(dir);

@@ -2,6 +2,7 @@
 // window by its client area moves it by the pointer's way and puts it above other windows, the
 // program runs on, and a normal close saves the new position.
 #include "res/DialogTemplates.h"
+#include "support/XSession.h"
 
 #include <QFile>
 #include <QProcess>
@@ -16,58 +17,7 @@
 
 namespace {
 
-constexpr int kWait = 20000;
-
-// Runs one X client to its end and returns what it printed.
-QString runX(const QString& display, const QString& program, const QStringList& args)
-{
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), display);
-    process.setProcessEnvironment(env);
-    process.start(program, args);
-    if (!process.waitForFinished(kWait))
-        process.kill();
-    return QString::fromLocal8Bit(process.readAllStandardOutput());
-}
-
-// Processes this test starts; ended in the reverse order, each by its own id.
-class Started {
-public:
-    ~Started()
-    {
-        for (auto it = m_processes.rbegin(); it != m_processes.rend(); ++it) {
-            QProcess& process = **it;
-            if (process.state() == QProcess::NotRunning)
-                continue;
-            process.terminate();
-            if (!process.waitForFinished(5000))
-                process.kill();
-            process.waitForFinished(5000);
-        }
-    }
-
-    QProcess& start(const QString& display, const QString& program, const QStringList& args,
-                    const QString& workingDirectory = QString())
-    {
-        m_processes.push_back(std::make_unique<QProcess>());
-        QProcess& process = *m_processes.back();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        if (!display.isEmpty())
-            env.insert(QStringLiteral("DISPLAY"), display);
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0:verify_asan_link_order=0"));
-        process.setProcessEnvironment(env);
-        if (!workingDirectory.isEmpty())
-            process.setWorkingDirectory(workingDirectory);
-        process.setProcessChannelMode(QProcess::SeparateChannels);
-        process.start(program, args);
-        return process;
-    }
-
-private:
-    std::vector<std::unique_ptr<QProcess>> m_processes;
-};
+constexpr int kWait = kXWaitMs;
 
 // Where a window's client area is on the screen, as the X server has it.
 QPoint clientPosition(const QString& display, const QString& window)
@@ -180,20 +130,10 @@ void WindowDragTest::dragMovesWindowAboveOthersAndProgramRunsOn()
              "Xvfb is missing: scripts/setup-deps.sh test installs it");
 
     Started started;
-    // The server picks a free display itself and prints its number.
-    QProcess& xvfb = started.start(QString(), QStringLiteral("Xvfb"),
-                                   {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                    QStringLiteral("0"), QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"),
-                                    QStringLiteral("tcp")});
-    QTRY_VERIFY_WITH_TIMEOUT(xvfb.canReadLine(), kWait);
-    const QString display = u':' + QString::fromLatin1(xvfb.readLine()).trimmed();
-    QTRY_VERIFY_WITH_TIMEOUT(!runX(display, QStringLiteral("xwininfo"), {QStringLiteral("-root")}).isEmpty(), kWait);
+    const QString display = startXServer(started);
+    QVERIFY2(!display.isEmpty(), "the X server did not come up");
     if (windowManager) {
-        started.start(display, QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-        QTRY_VERIFY_WITH_TIMEOUT(runX(display, QStringLiteral("xprop"),
-                                      {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
-                                     .contains(QStringLiteral("window id")),
-                                 kWait);
+        QVERIFY2(startWindowManager(started, display), "the window manager did not come up");
     }
 
     QTemporaryDir dir;

@@ -1,0 +1,91 @@
+#include "support/XSession.h"
+
+#include <QDeadlineTimer>
+#include <QProcessEnvironment>
+#include <QThread>
+
+#include <functional>
+
+namespace {
+
+bool waitUntil(const std::function<bool()>& done)
+{
+    QDeadlineTimer deadline(kXWaitMs);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(50);
+    }
+    return true;
+}
+
+} // namespace
+
+QString runX(const QString& display, const QString& program, const QStringList& args)
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display);
+    process.setProcessEnvironment(env);
+    process.start(program, args);
+    if (!process.waitForFinished(kXWaitMs))
+        process.kill();
+    return QString::fromLocal8Bit(process.readAllStandardOutput());
+}
+
+Started::~Started()
+{
+    for (auto it = m_processes.rbegin(); it != m_processes.rend(); ++it) {
+        QProcess& process = **it;
+        if (process.state() == QProcess::NotRunning)
+            continue;
+        process.terminate();
+        if (!process.waitForFinished(5000))
+            process.kill();
+        process.waitForFinished(5000);
+    }
+}
+
+QProcess& Started::start(const QString& display, const QString& program, const QStringList& args,
+                         const QString& workingDirectory)
+{
+    m_processes.push_back(std::make_unique<QProcess>());
+    QProcess& process = *m_processes.back();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (!display.isEmpty())
+        env.insert(QStringLiteral("DISPLAY"), display);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0:verify_asan_link_order=0"));
+    process.setProcessEnvironment(env);
+    if (!workingDirectory.isEmpty())
+        process.setWorkingDirectory(workingDirectory);
+    process.setProcessChannelMode(m_channels);
+    process.start(program, args);
+    return process;
+}
+
+QString startXServer(Started& started)
+{
+    // The server picks a free display itself and prints its number.
+    QProcess& xvfb = started.start(QString(), QStringLiteral("Xvfb"),
+                                   {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                    QStringLiteral("0"), QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"),
+                                    QStringLiteral("tcp")});
+    if (!waitUntil([&xvfb] { return xvfb.canReadLine() || (xvfb.waitForReadyRead(50) && xvfb.canReadLine()); }))
+        return QString();
+    const QString display = u':' + QString::fromLatin1(xvfb.readLine()).trimmed();
+    if (!waitUntil(
+            [&display] { return !runX(display, QStringLiteral("xwininfo"), {QStringLiteral("-root")}).isEmpty(); }))
+        return QString();
+    return display;
+}
+
+bool startWindowManager(Started& started, const QString& display)
+{
+    started.start(display, QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+    return waitUntil([&display] {
+        return runX(display, QStringLiteral("xprop"),
+                    {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+            .contains(QStringLiteral("window id"));
+    });
+}

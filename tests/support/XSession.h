@@ -1,0 +1,39 @@
+// A private X server for tests of the real program: its clients run to their end, and the
+// processes a test starts are ended when it is done.
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+// How long a test waits for an X client, the server or the window manager.
+inline constexpr int kXWaitMs = 20000;
+
+// Runs one X client to its end and returns what it printed.
+QString runX(const QString& display, const QString& program, const QStringList& args);
+
+// Processes a test starts; ended in the reverse order, each by its own id.
+class Started {
+public:
+    explicit Started(QProcess::ProcessChannelMode channels = QProcess::SeparateChannels)
+        : m_channels(channels)
+    {
+    }
+    ~Started();
+
+    QProcess& start(const QString& display, const QString& program, const QStringList& args,
+                    const QString& workingDirectory = QString());
+
+private:
+    QProcess::ProcessChannelMode m_channels;
+    std::vector<std::unique_ptr<QProcess>> m_processes;
+};
+
+// Starts Xvfb on a display it picks itself and waits until it answers; returns the display
+// (":N"), or an empty text when it did not come up.
+QString startXServer(Started& started);
+// Starts openbox on the display and waits until it manages the screen.
+bool startWindowManager(Started& started, const QString& display);

@@ -4,5 +4,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup-deps.sh" run
-"$root/scripts/build.sh" "$root/build"
+# Only the program and what it loads (the media module, the bell and the help page); the tests
+# are built by scripts/test.sh.
+"$root/scripts/build.sh" "$root/build" -- korvalen
 exec "$root/build/korvalen" "$@"

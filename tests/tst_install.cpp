@@ -3,6 +3,7 @@
 // starts the installed executable in the settings folder, the package depends on what runs
 // the program, and the installed program, started away from any copy of its files, rings
 // with its own media module and bell and keeps its settings in the settings folder.
+#include "support/ProcessReport.h"
 #include "support/ProgramRun.h"
 #include "support/PulseFixture.h"
 
@@ -11,7 +12,6 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QScopeGuard>
 #include <QSet>
 #include <QSize>
 #include <QTemporaryDir>
@@ -289,18 +289,14 @@ void InstallTest::installedProgramRingsWithItsOwnFiles()
     korvalen.setWorkingDirectory(elsewhere.path());
     korvalen.setProcessChannelMode(QProcess::MergedChannels);
     korvalen.start(QDir(root).filePath(QStringLiteral("bin/korvalen")), {QStringLiteral("--settings-folder")});
+    // A failed check below says how the program stood and what it printed, and ends it so
+    // that it does not go on ringing.
+    ProcessReport report;
+    report.watch(QStringLiteral("installed korvalen"), korvalen);
     QVERIFY(korvalen.waitForStarted());
-    // A failed check below must not leave the program ringing.
-    const auto stop = qScopeGuard([&korvalen] {
-        if (korvalen.state() != QProcess::NotRunning) {
-            korvalen.kill();
-            korvalen.waitForFinished(5000);
-        }
-    });
 
     const double rms = pulse.waitForSound(25000, PulseFixture::audibleRms);
-    QVERIFY2(rms > PulseFixture::audibleRms,
-             qPrintable(QString::number(rms) + QString::fromLocal8Bit(korvalen.readAll())));
+    QVERIFY2(rms > PulseFixture::audibleRms, qPrintable(QString::number(rms)));
     // The volume from the settings folder's file, the module and the bell from the prefix.
     QTRY_COMPARE_WITH_TIMEOUT(pulse.sinkVolumePercent(), 90, 5000);
     const qint64 pid = korvalen.processId();

@@ -1,6 +1,7 @@
 // The real program on a private sound server, started at a faked wall-clock time just
 // before an alarm: it rings through the default sink at the set volume, and when it is
 // ended by SIGTERM while ringing it puts the volume back and saves its settings.
+#include "support/ProcessReport.h"
 #include "support/ProgramRun.h"
 #include "support/PulseFixture.h"
 
@@ -35,8 +36,10 @@ void ProgramTest::ringsAtTheAlarmAndRestoresVolumeWhenEnded()
     QProcess korvalen;
     korvalen.setProcessEnvironment(env);
     korvalen.setWorkingDirectory(dir.path());
-    korvalen.setProcessChannelMode(QProcess::ForwardedChannels);
+    korvalen.setProcessChannelMode(QProcess::MergedChannels);
     korvalen.start(QStringLiteral(KORVALEN_BINARY_DIR "/korvalen"), {});
+    ProcessReport report;
+    report.watch(QStringLiteral("korvalen"), korvalen);
     QVERIFY(korvalen.waitForStarted());
 
     double rms = pulse.waitForSound(30000, PulseFixture::audibleRms);

@@ -77,7 +77,7 @@ void ProgramInstanceTest::oneCopyPerSettingsFolder()
              "Xvfb is missing: scripts/setup-deps.sh test installs it");
     const QString program = QStringLiteral(KORVALEN_BINARY_DIR "/korvalen");
 
-    Started started(QProcess::ForwardedErrorChannel);
+    Started started;
     const QString display = startXServer(started);
     QVERIFY2(!display.isEmpty(), "the X server did not come up");
     QVERIFY2(startWindowManager(started, display), "the window manager did not come up");

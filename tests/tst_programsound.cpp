@@ -1,6 +1,7 @@
 // The real program at an alarm, where the sound cannot come from the media module's song
 // player: without the module beside it, or with a song that cannot be decoded. It rings
 // all the same, and a signal still ends it at once.
+#include "support/ProcessReport.h"
 #include "support/ProgramRun.h"
 #include "support/PulseFixture.h"
 
@@ -74,6 +75,8 @@ void ProgramSoundTest::ringsAndEndsOnSignal()
     korvalen.setWorkingDirectory(dir.path());
     korvalen.setProcessChannelMode(QProcess::MergedChannels);
     korvalen.start(program, {});
+    ProcessReport report;
+    report.watch(QStringLiteral("korvalen"), korvalen);
     QVERIFY(korvalen.waitForStarted());
 
     double rms = m_pulse.waitForSound(35000, PulseFixture::audibleRms);
@@ -92,9 +95,10 @@ void ProgramSoundTest::ringsAndEndsOnSignal()
     QCOMPARE(korvalen.exitStatus(), QProcess::NormalExit);
     QCOMPARE(korvalen.exitCode(), 0);
     QVERIFY(m_pulse.recordMonitorRms(300) < PulseFixture::silentRms);
-    const QByteArray log = korvalen.readAll();
-    if (withoutModule)
+    if (withoutModule) {
+        const QByteArray log = korvalen.readAll();
         QVERIFY2(log.contains("libkorvalen_media.so"), log.constData());
+    }
 }
 
 QTEST_GUILESS_MAIN(ProgramSoundTest)

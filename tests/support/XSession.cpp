@@ -1,6 +1,7 @@
 #include "support/XSession.h"
 
 #include <QDeadlineTimer>
+#include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QThread>
 
@@ -35,6 +36,7 @@ QString runX(const QString& display, const QString& program, const QStringList& 
 
 Started::~Started()
 {
+    m_report.report();
     for (auto it = m_processes.rbegin(); it != m_processes.rend(); ++it) {
         QProcess& process = **it;
         if (process.state() == QProcess::NotRunning)
@@ -61,6 +63,7 @@ QProcess& Started::start(const QString& display, const QString& program, const Q
         process.setWorkingDirectory(workingDirectory);
     process.setProcessChannelMode(m_channels);
     process.start(program, args);
+    m_report.watch(QFileInfo(program).fileName(), process);
     return process;
 }
 

@@ -2,6 +2,8 @@
 // processes a test starts are ended when it is done.
 #pragma once
 
+#include "support/ProcessReport.h"
+
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -15,7 +17,8 @@ inline constexpr int kXWaitMs = 20000;
 // Runs one X client to its end and returns what it printed.
 QString runX(const QString& display, const QString& program, const QStringList& args);
 
-// Processes a test starts; ended in the reverse order, each by its own id.
+// Processes a test starts; ended in the reverse order, each by its own id. When the test has
+// failed, each is first reported: alive or how it ended, and what it printed.
 class Started {
 public:
     explicit Started(QProcess::ProcessChannelMode channels = QProcess::SeparateChannels)
@@ -30,6 +33,7 @@ public:
 private:
     QProcess::ProcessChannelMode m_channels;
     std::vector<std::unique_ptr<QProcess>> m_processes;
+    ProcessReport m_report;
 };
 
 // Starts Xvfb on a display it picks itself and waits until it answers; returns the display

@@ -13,15 +13,12 @@ constexpr int kEndWaitMs = 5000;
 QByteArray outputOf(QProcess& process)
 {
     switch (process.processChannelMode()) {
-    case QProcess::ForwardedChannels:
-        return QByteArrayLiteral("(printed straight to this log)");
+    case QProcess::ForwardedChannels: return QByteArrayLiteral("(printed straight to this log)");
     case QProcess::MergedChannels:
-    case QProcess::ForwardedOutputChannel:
-        return process.readAll();
+    case QProcess::ForwardedOutputChannel: return process.readAll();
     case QProcess::ForwardedErrorChannel:
         return process.readAllStandardOutput() + "\n(its error output was printed straight to this log)";
-    case QProcess::SeparateChannels:
-        break;
+    case QProcess::SeparateChannels: break;
     }
     const QByteArray out = process.readAllStandardOutput();
     const QByteArray err = process.readAllStandardError();
@@ -37,12 +34,9 @@ QString processState(const QProcess& process)
     if (process.error() == QProcess::FailedToStart)
         return QStringLiteral("failed to start: %1").arg(process.errorString());
     switch (process.state()) {
-    case QProcess::Starting:
-        return QStringLiteral("starting");
-    case QProcess::Running:
-        return QStringLiteral("running (pid %1)").arg(process.processId());
-    case QProcess::NotRunning:
-        break;
+    case QProcess::Starting: return QStringLiteral("starting");
+    case QProcess::Running: return QStringLiteral("running (pid %1)").arg(process.processId());
+    case QProcess::NotRunning: break;
     }
     // On a crash QProcess keeps the number of the signal that ended the process as its code.
     if (process.exitStatus() == QProcess::CrashExit)

@@ -80,7 +80,7 @@ int CAlarmApp::InitInstance()
     InstallFontSubstitutions();
 
     MediaServices media;
-    // Reaches the system bus only when the power-saving mode is first used.
+    // Reaches the system bus only once the window is shown.
     LogindPowerBackend power;
     {
         // The sound server's calls leave the window's thread; the worker ends before the mixer goes.

@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QWindow>
 
 #include <cstring>
@@ -235,6 +236,16 @@ void CAlarmDlg::closeEvent(QCloseEvent* event)
     m_bClosing = true;
     event->accept();
     QDialog::done(QDialog::Accepted);
+}
+
+void CAlarmDlg::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // After the window is up, so that the start waits for no bus.
+    if (!m_bResumeWatchQueued) {
+        m_bResumeWatchQueued = true;
+        QMetaObject::invokeMethod(this, &CAlarmDlg::watchResumes, Qt::QueuedConnection);
+    }
 }
 
 void CAlarmDlg::reject()

@@ -99,6 +99,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -128,6 +129,10 @@ private:
     void PrepareAlarmSound(const LocalTime& now);
     void InitSoundServices();
     void InitPowerServices();
+    // Starts watching for resumes; queued once the window is first shown.
+    void watchResumes();
+    // Both standby paths: suspends when the right to is given, and says why not otherwise.
+    void suspendIfPermitted();
     NextAlarm nextAlarm() const { return NextAlarm{m_nAlarmWday, m_nAlarmHour, m_nAlarmMinute, m_nAlarmDay}; }
 
     // The state that the schedule, ringing and sound code share.
@@ -171,6 +176,7 @@ private:
     bool m_bSoundPrepared = false;
     bool m_bPlayerUnavailable = false; // the title says so
     bool m_bSuspending = false;        // a suspend waits for the resume; the window's loop goes on
+    bool m_bResumeWatchQueued = false; // the window was shown once: resumes are watched
 
     CColorStatic* m_stClock = nullptr;
     CColorStatic* m_stAlarmTime = nullptr;

@@ -33,22 +33,63 @@ QString WakeUpFailureText(WakeUpError error, const QString& detail)
               .arg(QCoreApplication::applicationFilePath());
 }
 
+// Why the right to suspend was not given, by the result of EnableShutdownPrivilege.
+QString NoPermissionReason(int result)
+{
+    switch (result) {
+    case 0: return QStringLiteral("システムバスに接続できませんでした。");
+    case -2: return QStringLiteral("ログインマネージャーが応答しませんでした。");
+    case -3:
+        return QStringLiteral("ログインマネージャーがスタンバイを許可しませんでした"
+                              "（このユーザーに権限がないか、このコンピューターがスタンバイに対応していません）。");
+    case -4:
+        return QStringLiteral("スタンバイが許可されているかどうかを、ログインマネージャーに確かめられませんでした。");
+    default: return QStringLiteral("スタンバイの許可を確かめられませんでした（結果 %1）。").arg(result);
+    }
+}
+
+QString SuspendFailureReason(SuspendError error, const QString& detail)
+{
+    switch (error) {
+    case SuspendError::NoBus: return NoPermissionReason(0);
+    case SuspendError::Refused:
+        return QStringLiteral("ログインマネージャーがスタンバイの要求を受け付けませんでした（%1）。").arg(detail);
+    case SuspendError::NoResume:
+        return QStringLiteral(
+            "スタンバイを要求しましたが、決められた時間内にスタンバイから復帰したという知らせがありませんでした。");
+    case SuspendError::Busy: return QStringLiteral("前のスタンバイからの復帰をまだ待っています。");
+    case SuspendError::None: break;
+    }
+    return QStringLiteral("スタンバイの要求が失敗しました。");
+}
+
+// A standby that did not happen is said, never passed over: the user would walk away believing
+// that the machine sleeps and wakes for the alarm.
+void ShowNoStandby(QWidget* owner, const QString& reason)
+{
+    MessageBox::show(owner, QStringLiteral("コンピューターをスタンバイ状態にできませんでした。\n") + reason,
+                     QStringLiteral("Korvalen"), MessageBoxRequest::Ok, MessageBoxRequest::Warning);
+}
+
 } // namespace
 
 void CAlarmDlg::InitPowerServices()
 {
-    // Only a connection of signals here: the back end reaches no bus before the first use of
-    // the power-saving mode.
+    // Only a connection of signals here: the back end reaches no bus before the window is shown.
     if (m_services.power)
         connect(m_services.power, &PowerBackend::resumed, this, [this] { OnPowerBroadcast(PBT_APMRESUMEAUTOMATIC); });
 }
 
-void CAlarmDlg::OnPowerSave()
+void CAlarmDlg::watchResumes()
 {
-    // Resumes matter from the first use of the mode on: after one, the machine stays awake.
+    // Every resume counts, also one started elsewhere (the lid, the desktop's menu): after it
+    // the machine stays awake, so that the alarm finds the screen on.
     if (m_services.power)
         m_services.power->watchResume();
+}
 
+void CAlarmDlg::OnPowerSave()
+{
     const int answer = MessageBox::show(this, QStringLiteral("スタンバイ状態に入るまでの時間を設定しますか？"),
                                         QString(), MessageBoxRequest::YesNoCancel);
     if (answer == IDYES) {
@@ -76,8 +117,7 @@ void CAlarmDlg::OnPowerSave()
     } else if (answer == IDNO) {
         m_bSuspendPending = 0;
         m_timers.KillTimer(IDT_SUSPEND);
-        if (EnableShutdownPrivilege() == 1)
-            SuspendWithWakeUp();
+        suspendIfPermitted();
     } else {
         m_timers.KillTimer(IDT_SUSPEND);
         m_bSuspendPending = 0;
@@ -89,9 +129,17 @@ void CAlarmDlg::OnSuspendTimer()
     if (m_bSuspendPending != 1)
         return;
     m_timers.KillTimer(IDT_SUSPEND);
-    if (EnableShutdownPrivilege() == 1)
-        SuspendWithWakeUp();
+    suspendIfPermitted();
     m_bSuspendPending = 0;
+}
+
+void CAlarmDlg::suspendIfPermitted()
+{
+    const int permitted = EnableShutdownPrivilege();
+    if (permitted == 1)
+        SuspendWithWakeUp();
+    else
+        ShowNoStandby(this, NoPermissionReason(permitted));
 }
 
 int CAlarmDlg::EnableShutdownPrivilege()
@@ -115,10 +163,16 @@ int CAlarmDlg::SuspendWithWakeUp()
         return 0;
     }
     m_bSuspending = true;
-    m_services.power->suspend();
+    SuspendError why = SuspendError::None;
+    QString failure;
+    const bool resumed = m_services.power->suspend(&why, &failure);
     m_bSuspending = false;
-    // The wake-up is of no use once the machine is awake again.
+    // The wake-up is of no use once the machine is awake again, nor when it never slept.
     m_services.power->disarmWakeUp();
+    if (!resumed) {
+        ShowNoStandby(this, SuspendFailureReason(why, failure));
+        return 0;
+    }
     return 1;
 }
 

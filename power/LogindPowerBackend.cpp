@@ -1,3 +1,4 @@
+// Power back end over the login manager on the system bus and a kernel alarm timer.
 #include "power/LogindPowerBackend.h"
 
 #include <QDBusMessage>
@@ -65,16 +66,26 @@ LogindPowerBackend::~LogindPowerBackend()
 
 bool LogindPowerBackend::connectSystemBus()
 {
-    if (m_bConnected)
-        return QDBusConnection(m_connectionName).isConnected();
+    if (m_bConnected) {
+        if (QDBusConnection(m_connectionName).isConnected())
+            return true;
+        // The bus went away, and the watch for resumes with it: the next use connects anew.
+        QDBusConnection::disconnectFromBus(m_connectionName);
+        m_bConnected = false;
+        m_bWatching = false;
+    }
     // A connection of our own, closed at the end, which drops the inhibitor lock with it. The
     // address is read at each connection (the bus library reads it only once per process).
     QString address = qEnvironmentVariable("DBUS_SYSTEM_BUS_ADDRESS");
     if (address.isEmpty())
         address = QStringLiteral("unix:path=/var/run/dbus/system_bus_socket");
-    const QDBusConnection bus = QDBusConnection::connectToBus(address, m_connectionName);
+    if (!QDBusConnection::connectToBus(address, m_connectionName).isConnected()) {
+        // Nothing is kept of a failed attempt, so that a bus that comes up later is found.
+        QDBusConnection::disconnectFromBus(m_connectionName);
+        return false;
+    }
     m_bConnected = true;
-    return bus.isConnected();
+    return true;
 }
 
 int LogindPowerBackend::canSuspend()
@@ -152,13 +163,20 @@ void LogindPowerBackend::onPrepareForSleep(bool start)
     Q_EMIT resumed();
 }
 
-bool LogindPowerBackend::suspend()
+bool LogindPowerBackend::suspend(SuspendError* error, QString* detail)
 {
-    if (m_bSuspending)
+    const auto failed = [error, detail](SuspendError why, const QString& what) {
+        if (error)
+            *error = why;
+        if (detail)
+            *detail = what;
         return false;
+    };
+    if (m_bSuspending)
+        return failed(SuspendError::Busy, QString());
     watchResume();
     if (!m_bWatching)
-        return false;
+        return failed(SuspendError::NoBus, QString());
     m_bSuspending = true;
     m_bResumeSeen = false;
 
@@ -175,17 +193,23 @@ bool LogindPowerBackend::suspend()
     QDBusPendingCallWatcher watcher(
         QDBusConnection(m_connectionName).asyncCall(call, static_cast<int>(m_callBound.count())));
     bool refused = false;
-    connect(&watcher, &QDBusPendingCallWatcher::finished, &loop, [&refused, &loop](QDBusPendingCallWatcher* w) {
-        if (w->isError()) {
-            refused = true;
-            loop.quit();
-        }
-    });
+    QString refusal;
+    connect(&watcher, &QDBusPendingCallWatcher::finished, &loop,
+            [&refused, &refusal, &loop](QDBusPendingCallWatcher* w) {
+                if (w->isError()) {
+                    refused = true;
+                    const QDBusError why = w->error();
+                    refusal = why.message().isEmpty() ? why.name() : why.message();
+                    loop.quit();
+                }
+            });
     bound.start(m_resumeBound);
     if (!refused && !m_bResumeSeen)
         loop.exec();
     m_bSuspending = false;
-    return m_bResumeSeen;
+    if (m_bResumeSeen)
+        return true;
+    return refused ? failed(SuspendError::Refused, refusal) : failed(SuspendError::NoResume, QString());
 }
 
 void LogindPowerBackend::stayAwake()

@@ -25,13 +25,14 @@ public:
     int canSuspend() override;
     bool armWakeUp(int minutes, WakeUpError* error, QString* detail) override;
     void disarmWakeUp() override;
-    bool suspend() override;
+    bool suspend(SuspendError* error, QString* detail) override;
     void stayAwake() override;
     void watchResume() override;
 
     // The kernel timer while armed, -1 otherwise (for tests that read it back).
     int wakeUpTimer() const { return m_wakeFd; }
     bool holdsSleepLock() const { return m_sleepLock.isValid(); }
+    bool watchesResume() const { return m_bWatching; }
 
 private Q_SLOTS:
     // The bus delivers its signals by slot name only: this one is named in watchResume().

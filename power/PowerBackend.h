@@ -14,6 +14,11 @@ inline constexpr int PBT_APMRESUMEAUTOMATIC = 0x12;
 // machine has no timer that can.
 enum class WakeUpError { None, NoPermission, NoAlarmTimer, Other };
 
+// Why a suspend did not happen: the system bus cannot be reached, the login manager refused
+// the request (or did not answer it), no resume was announced within the bound after it was
+// accepted, or a suspend asked for earlier still waits for its resume.
+enum class SuspendError { None, NoBus, Refused, NoResume, Busy };
+
 class PowerBackend : public QObject {
     Q_OBJECT
 public:
@@ -30,12 +35,13 @@ public:
     virtual bool armWakeUp(int minutes, WakeUpError* error, QString* detail) = 0;
     virtual void disarmWakeUp() = 0;
     // Suspends the machine; returns once it has resumed (true), or when the request was
-    // refused or no resume was seen within a bound (false).
-    virtual bool suspend() = 0;
+    // refused or no resume was seen within a bound (false, and error and detail say why).
+    virtual bool suspend(SuspendError* error, QString* detail) = 0;
     // From now on, while the program runs, neither the machine nor the display goes to sleep
     // for lack of input. Taking it again changes nothing.
     virtual void stayAwake() = 0;
     // Starts watching for resumes (each one is reported by resumed()); until then none is.
+    // Without a system bus it returns at once, watching nothing.
     virtual void watchResume() = 0;
 
 Q_SIGNALS:

@@ -64,8 +64,10 @@ private Q_SLOTS:
     void canSuspendAnswersGiveResultCodes();
     void missingLoginManagerGivesMinusTwo();
     void missingBusGivesZeroWithoutHanging();
+    void busMissingAtFirstIsFoundLater();
     void suspendAsksWithoutInteractionAndReturnsAtTheResume();
     void suspendWithoutResumeEndsAtItsBound();
+    void refusedSuspendSaysSoAtOnce();
     void resumeIsAnnouncedOnlyOnceWatched();
     void stayingAwakeHoldsASleepLockUntilTheEnd();
     void wakeUpIsArmedForItsMinutes_data();
@@ -128,17 +130,39 @@ void LogindPowerTest::missingBusGivesZeroWithoutHanging()
     elapsed.start();
     int result = 1;
     bool suspended = true;
+    SuspendError error = SuspendError::None;
     {
         LogindPowerBackend power(kCallBound, kResumeBound);
+        // As the window does once it is shown, with nothing to watch.
+        power.watchResume();
+        QVERIFY(!power.watchesResume());
         result = power.canSuspend();
-        suspended = power.suspend();
+        suspended = power.suspend(&error, nullptr);
         power.stayAwake();
         QVERIFY(!power.holdsSleepLock());
     }
     qputenv("DBUS_SYSTEM_BUS_ADDRESS", own);
     QCOMPARE(result, 0);
     QVERIFY(!suspended);
+    QCOMPARE(error, SuspendError::NoBus);
     QVERIFY2(elapsed.elapsed() < kCallBound.count(), "waited for a bus that is not there");
+}
+
+void LogindPowerTest::busMissingAtFirstIsFoundLater()
+{
+    QVERIFY2(m_bus->startLogind(), qPrintable(m_bus->error()));
+    const QByteArray own = qgetenv("DBUS_SYSTEM_BUS_ADDRESS");
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=" + QFile::encodeName(QDir::tempPath()) + "/korvalen-no-bus-here");
+    LogindPowerBackend power(kCallBound, kResumeBound);
+    power.watchResume();
+    const int withoutBus = power.canSuspend();
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS", own);
+    QCOMPARE(withoutBus, 0);
+    QVERIFY(!power.watchesResume());
+    // The failed start is not held against the bus once it is there.
+    QCOMPARE(power.canSuspend(), 1);
+    power.watchResume();
+    QVERIFY(power.watchesResume());
 }
 
 void LogindPowerTest::suspendAsksWithoutInteractionAndReturnsAtTheResume()
@@ -153,7 +177,7 @@ void LogindPowerTest::suspendAsksWithoutInteractionAndReturnsAtTheResume()
     });
     QElapsedTimer elapsed;
     elapsed.start();
-    QVERIFY(power.suspend());
+    QVERIFY(power.suspend(nullptr, nullptr));
     QVERIFY(elapsed.elapsed() < kResumeBound.count());
     QCOMPARE(resumed.size(), 1);
     const QList<QVariantList> calls = m_bus->calls(QStringLiteral("Suspend"));
@@ -168,9 +192,28 @@ void LogindPowerTest::suspendWithoutResumeEndsAtItsBound()
     LogindPowerBackend power(kCallBound, shortBound);
     QElapsedTimer elapsed;
     elapsed.start();
-    QVERIFY(!power.suspend());
+    SuspendError error = SuspendError::None;
+    QVERIFY(!power.suspend(&error, nullptr));
     QVERIFY(elapsed.elapsed() >= shortBound.count() - 50);
     QVERIFY(elapsed.elapsed() < kResumeBound.count());
+    QCOMPARE(error, SuspendError::NoResume);
+    QCOMPARE(m_bus->calls(QStringLiteral("Suspend")).size(), 1);
+}
+
+void LogindPowerTest::refusedSuspendSaysSoAtOnce()
+{
+    QVERIFY2(m_bus->startLogind(), qPrintable(m_bus->error()));
+    QVERIFY(m_bus->refuse(QStringLiteral("Suspend"), QStringLiteral("b")));
+    LogindPowerBackend power(kCallBound, kResumeBound);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    SuspendError error = SuspendError::None;
+    QString detail;
+    QVERIFY(!power.suspend(&error, &detail));
+    // The refusal ends the wait; the bound is not waited out.
+    QVERIFY2(elapsed.elapsed() < kResumeBound.count() / 2, qPrintable(QString::number(elapsed.elapsed())));
+    QCOMPARE(error, SuspendError::Refused);
+    QVERIFY2(detail.contains(QStringLiteral("Access denied")), qPrintable(detail));
     QCOMPARE(m_bus->calls(QStringLiteral("Suspend")).size(), 1);
 }
 

@@ -1,6 +1,7 @@
 // The main window's power-saving mode: a delay with its countdown, standby at once with a
-// wake-up before the alarm, the refusal when no wake-up can be armed, and staying awake after
-// a resume; with a fake back end, and once with the real one on a private system bus.
+// wake-up before the alarm, the refusal when no wake-up can be armed, the message when standby
+// cannot happen, and staying awake after any resume; with a fake back end, and with the real
+// one on a private system bus.
 #include "base/DialogResult.h"
 #include "power/LogindPowerBackend.h"
 #include "support/LogindFixture.h"
@@ -20,6 +21,10 @@ constexpr int kMinute = 60000;
 
 // The question asked by the power-saving button.
 const QString kQuestion = QStringLiteral("スタンバイ状態に入るまでの時間を設定しますか？");
+// The first line of the message when a standby cannot happen.
+const QString kNoStandby = QStringLiteral("コンピューターをスタンバイ状態にできませんでした。\n");
+// Generous for a loaded machine: a private bus and a mock login manager answer here.
+constexpr int kBusWaitMs = 20000;
 
 // Monday 2026-12-14, whose alarm is at 07:30 without a settings file.
 void setMonday(MainWindowFixture& f, int hour, int minute)
@@ -73,6 +78,7 @@ class PowerSaveTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void questionOffersThreeAnswers();
+    void resumesAreWatchedOnceTheWindowIsShown();
     void yesArmsTheDelayWithItsCountdown();
     void lastDelayIsOfferedNextTime();
     void cancelledDialogKeepsTheRunningDelay();
@@ -83,9 +89,11 @@ private Q_SLOTS:
     void delaysEndSuspendsAndEndsInOff();
     void noWakeUpMeansNoSuspend_data();
     void noWakeUpMeansNoSuspend();
+    void standbyThatCannotHappenSaysWhy_data();
+    void standbyThatCannotHappenSaysWhy();
     void secondStandbyWhileWaitingForTheResumeIsRefused();
     void resumeKeepsTheMachineAwake();
-    void resumeFromTheLoginManagerTakesALockThatStays();
+    void resumeWithTheButtonNeverPressedTakesALockThatStays();
 };
 
 void PowerSaveTest::questionOffersThreeAnswers()
@@ -93,15 +101,27 @@ void PowerSaveTest::questionOffersThreeAnswers()
     MainWindowFixture f;
     f.open();
     f.tick();
-    // Nothing of the power back end is used before the button is pressed.
-    QVERIFY(f.fakePower.calls.isEmpty());
     f.boxAnswer = IDCANCEL;
     f.dlg().control<QPushButton>(MainWindowId::PowerSave)->click();
     QCOMPARE(f.boxes.size(), 1);
     QCOMPARE(f.boxes.at(0).text, kQuestion);
     QCOMPARE(f.boxes.at(0).buttons, MessageBoxRequest::YesNoCancel);
     QCOMPARE(f.boxes.at(0).parent, &f.dlg());
-    // The first use of the mode starts listening for resumes, and nothing more.
+    // Cancel asks nothing of the back end.
+    QVERIFY(f.fakePower.calls.isEmpty());
+}
+
+void PowerSaveTest::resumesAreWatchedOnceTheWindowIsShown()
+{
+    MainWindowFixture f;
+    f.open();
+    // Not while the window is made and shown: once its loop runs.
+    QVERIFY(f.fakePower.calls.isEmpty());
+    QTRY_COMPARE(f.fakePower.calls, QStringList{QStringLiteral("watchResume")});
+    // Shown again, as a second start brings it forward: still one watch.
+    f.dlg().hide();
+    f.dlg().show();
+    QCoreApplication::processEvents();
     QCOMPARE(f.fakePower.calls, QStringList{QStringLiteral("watchResume")});
 }
 
@@ -191,34 +211,31 @@ void PowerSaveTest::noSuspendsAtOnceUnlessTheAlarmIsNear_data()
 {
     // clang-format off
     QTest::addColumn<QTime>("now");
-    QTest::addColumn<int>("canSuspend");
     QTest::addColumn<QStringList>("steps");
     // The alarm is at 07:30, the wake-up lead 5 minutes.
-    QTest::newRow("at 07:20: wake-up at 07:25")   << QTime(7, 20)  << 1  << suspendSteps(5);
-    QTest::newRow("at 07:25: wake-up due at once") << QTime(7, 25) << 1  << suspendSteps(0);
-    QTest::newRow("at 06:00: wake-up at 07:25")   << QTime(6, 0)   << 1  << suspendSteps(85);
-    QTest::newRow("at 07:26: too near")           << QTime(7, 26)  << 1  << QStringList{"canSuspend"};
-    QTest::newRow("at 07:30: the alarm minute")   << QTime(7, 30)  << 1  << QStringList{"canSuspend"};
-    QTest::newRow("login manager says no")        << QTime(6, 0)   << -3 << QStringList{"canSuspend"};
-    QTest::newRow("no bus")                       << QTime(6, 0)   << 0  << QStringList{"canSuspend"};
+    QTest::newRow("at 07:20: wake-up at 07:25")   << QTime(7, 20)  << suspendSteps(5);
+    QTest::newRow("at 07:25: wake-up due at once") << QTime(7, 25) << suspendSteps(0);
+    QTest::newRow("at 06:00: wake-up at 07:25")   << QTime(6, 0)   << suspendSteps(85);
+    QTest::newRow("at 07:26: too near")           << QTime(7, 26)  << QStringList{"canSuspend"};
+    QTest::newRow("at 07:30: the alarm minute")   << QTime(7, 30)  << QStringList{"canSuspend"};
     // clang-format on
 }
 
 void PowerSaveTest::noSuspendsAtOnceUnlessTheAlarmIsNear()
 {
     QFETCH(QTime, now);
-    QFETCH(int, canSuspend);
     QFETCH(QStringList, steps);
     MainWindowFixture f;
     f.open();
     chooseDelay(f, QStringLiteral("1"), QStringLiteral("0")); // a running delay that No ends
     setMonday(f, now.hour(), now.minute());
     f.fakePower.calls.clear();
-    f.fakePower.canSuspendAnswer = canSuspend;
     f.boxAnswer = IDNO;
     f.dlg().OnPowerSave();
-    QCOMPARE(f.fakePower.calls.mid(1), steps); // after watchResume
+    QCOMPARE(f.fakePower.calls, steps);
     QCOMPARE(f.fakePower.armedWhileSuspended, steps.contains(QStringLiteral("suspend")));
+    // A standby that happened, or an alarm too near, goes without a word.
+    QCOMPARE(f.boxes.size(), 2); // the two questions
     QVERIFY(!f.dlg().suspendPending());
     QVERIFY(!f.dlg().timers().isActive(IDT_SUSPEND));
     f.tick();
@@ -291,6 +308,75 @@ void PowerSaveTest::noWakeUpMeansNoSuspend()
     QCOMPARE(f.boxes.at(1).buttons, MessageBoxRequest::Ok);
 }
 
+void PowerSaveTest::standbyThatCannotHappenSaysWhy_data()
+{
+    QTest::addColumn<bool>("afterDelay");
+    QTest::addColumn<int>("canSuspend");
+    QTest::addColumn<SuspendError>("suspendFailure");
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("reason");
+    const QStringList askOnly{QStringLiteral("canSuspend")};
+    // At 06:00 the 07:30 alarm is far enough: only the right or the suspend itself fails.
+    for (const bool afterDelay : {false, true}) {
+        const char* path = afterDelay ? "delay ended" : "standby now";
+        QTest::addRow("%s, no system bus", path) << afterDelay << 0 << SuspendError::None << askOnly
+                                                 << QStringLiteral("システムバスに接続できませんでした。");
+        QTest::addRow("%s, no answer", path) << afterDelay << -2 << SuspendError::None << askOnly
+                                             << QStringLiteral("ログインマネージャーが応答しませんでした。");
+        QTest::addRow("%s, login manager says no", path)
+            << afterDelay << -3 << SuspendError::None << askOnly
+            << QStringLiteral("ログインマネージャーがスタンバイを許可しませんでした"
+                              "（このユーザーに権限がないか、このコンピューターがスタンバイに対応していません）。");
+        QTest::addRow("%s, question failed", path)
+            << afterDelay << -4 << SuspendError::None << askOnly
+            << QStringLiteral("スタンバイが許可されているかどうかを、ログインマネージャーに確かめられませんでした。");
+        QTest::addRow("%s, suspend refused", path)
+            << afterDelay << 1 << SuspendError::Refused << suspendSteps(85)
+            << QStringLiteral("ログインマネージャーがスタンバイの要求を受け付けませんでした（Access denied）。");
+        QTest::addRow("%s, no resume within the bound", path)
+            << afterDelay << 1 << SuspendError::NoResume << suspendSteps(85)
+            << QStringLiteral("スタンバイを要求しましたが、決められた時間内にスタンバイから復帰したという知らせがありま"
+                              "せんでした。");
+    }
+}
+
+void PowerSaveTest::standbyThatCannotHappenSaysWhy()
+{
+    QFETCH(bool, afterDelay);
+    QFETCH(int, canSuspend);
+    QFETCH(SuspendError, suspendFailure);
+    QFETCH(QStringList, steps);
+    QFETCH(QString, reason);
+    MainWindowFixture f;
+    setMonday(f, 5, 30);
+    f.open();
+    chooseDelay(f, QStringLiteral("0"), QStringLiteral("30"));
+    setMonday(f, 6, 0);
+    f.fakePower.calls.clear();
+    f.fakePower.canSuspendAnswer = canSuspend;
+    f.fakePower.suspendFailure = suspendFailure;
+    const qsizetype boxesBefore = f.boxes.size();
+    if (afterDelay) {
+        f.dlg().OnTimer(IDT_SUSPEND);
+    } else {
+        f.boxAnswer = IDNO;
+        f.dlg().OnPowerSave();
+    }
+    QCOMPARE(f.fakePower.calls, steps);
+    QVERIFY(!f.fakePower.armed); // no wake-up is left behind
+    QCOMPARE(f.boxes.size(), boxesBefore + (afterDelay ? 1 : 2));
+    const MessageBoxRequest& told = f.boxes.constLast();
+    QCOMPARE(told.text, kNoStandby + reason);
+    QCOMPARE(told.caption, QStringLiteral("Korvalen"));
+    QCOMPARE(told.buttons, MessageBoxRequest::Ok);
+    QCOMPARE(told.parent, &f.dlg());
+    // Then the mode ends.
+    QVERIFY(!f.dlg().suspendPending());
+    QVERIFY(!f.dlg().timers().isActive(IDT_SUSPEND));
+    f.tick();
+    QCOMPARE(countdown(f), QStringLiteral("OFF"));
+}
+
 void PowerSaveTest::secondStandbyWhileWaitingForTheResumeIsRefused()
 {
     MainWindowFixture f;
@@ -300,8 +386,7 @@ void PowerSaveTest::secondStandbyWhileWaitingForTheResumeIsRefused()
     f.fakePower.whileSuspended = [&f] { f.dlg().OnPowerSave(); };
     f.dlg().OnPowerSave();
     // The second No asks for the right again but neither touches the wake-up nor suspends.
-    QCOMPARE(f.fakePower.calls,
-             (QStringList{"watchResume", "canSuspend", "arm 85", "suspend", "watchResume", "canSuspend", "disarm"}));
+    QCOMPARE(f.fakePower.calls, (QStringList{"canSuspend", "arm 85", "suspend", "canSuspend", "disarm"}));
     QCOMPARE(f.fakePower.suspends, 1);
 }
 
@@ -317,7 +402,7 @@ void PowerSaveTest::resumeKeepsTheMachineAwake()
     QCOMPARE(f.fakePower.calls.size(), 2);
 }
 
-void PowerSaveTest::resumeFromTheLoginManagerTakesALockThatStays()
+void PowerSaveTest::resumeWithTheButtonNeverPressedTakesALockThatStays()
 {
     LogindFixture bus;
     KORVALEN_REQUIRE_OWN_SYSTEM_BUS(bus);
@@ -326,18 +411,21 @@ void PowerSaveTest::resumeFromTheLoginManagerTakesALockThatStays()
     MainWindowFixture f;
     f.power = &power;
     f.open();
-    f.boxAnswer = IDCANCEL;
-    f.dlg().OnPowerSave();
+    // A resume the user started elsewhere: the lid, the desktop's own menu.
+    QTRY_VERIFY_WITH_TIMEOUT(power.watchesResume(), kBusWaitMs);
+    // Answered on the back end's own connection, so the bus has taken its watch by then.
+    QCOMPARE(power.canSuspend(), 1);
     QVERIFY(bus.inhibitors().isEmpty());
     QVERIFY(bus.emitPrepareForSleep(true));
     QVERIFY(bus.emitPrepareForSleep(false));
-    QTRY_VERIFY(power.holdsSleepLock());
+    QTRY_VERIFY_WITH_TIMEOUT(power.holdsSleepLock(), kBusWaitMs);
     QTest::qWait(500);
     const QList<Inhibitor> held = bus.inhibitors();
     QCOMPARE(held.size(), 1);
     QCOMPARE(held.at(0).what, QStringLiteral("sleep:idle"));
     QCOMPARE(held.at(0).mode, QStringLiteral("block"));
     QVERIFY(bus.calls(QStringLiteral("Suspend")).isEmpty());
+    QVERIFY(f.boxes.isEmpty()); // the power-saving button was never pressed
 }
 
 QTEST_MAIN(PowerSaveTest)

@@ -1,3 +1,4 @@
+// The power back end in memory that the window's tests drive.
 #include "support/FakePowerBackend.h"
 
 #include <utility>
@@ -28,14 +29,20 @@ void FakePowerBackend::disarmWakeUp()
     armed = false;
 }
 
-bool FakePowerBackend::suspend()
+bool FakePowerBackend::suspend(SuspendError* error, QString* detail)
 {
     calls << QStringLiteral("suspend");
     ++suspends;
     armedWhileSuspended = armed;
     if (whileSuspended)
         std::exchange(whileSuspended, {})();
-    return true;
+    if (suspendFailure == SuspendError::None)
+        return true;
+    if (error)
+        *error = suspendFailure;
+    if (detail)
+        *detail = QStringLiteral("Access denied");
+    return false;
 }
 
 void FakePowerBackend::stayAwake()

@@ -14,7 +14,7 @@ public:
     int canSuspend() override;
     bool armWakeUp(int minutes, WakeUpError* error, QString* detail) override;
     void disarmWakeUp() override;
-    bool suspend() override;
+    bool suspend(SuspendError* error, QString* detail) override;
     void stayAwake() override;
     void watchResume() override;
 
@@ -24,7 +24,8 @@ public:
     int canSuspendAnswer = 1;
     // Runs inside suspend(), as the window's own events do while a real suspend waits.
     std::function<void()> whileSuspended;
-    WakeUpError armFailure = WakeUpError::None; // None: arming works
+    WakeUpError armFailure = WakeUpError::None;       // None: arming works
+    SuspendError suspendFailure = SuspendError::None; // None: the machine sleeps and resumes
     // "canSuspend", "arm <minutes>", "suspend", "disarm", "stayAwake", "watchResume", in order.
     QStringList calls;
     int suspends = 0;

@@ -1,3 +1,4 @@
+// The private system bus and mock login manager that the power tests run against.
 #include "support/LogindFixture.h"
 
 #include <QDBusArgument>
@@ -177,6 +178,15 @@ void LogindFixture::clearCalls() const
 {
     bus().call(QDBusMessage::createMethodCall(kService, kPath, kMock, QStringLiteral("ClearCalls")), QDBus::Block,
                kCallMs);
+}
+
+bool LogindFixture::refuse(const QString& method, const QString& signature) const
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kMock, QStringLiteral("AddMethod"));
+    call << kManager << method << signature << QString()
+         << QStringLiteral("raise dbus.exceptions.DBusException('Access denied', "
+                           "name='org.freedesktop.DBus.Error.AccessDenied')");
+    return bus().call(call, QDBus::Block, kCallMs).type() == QDBusMessage::ReplyMessage;
 }
 
 bool LogindFixture::emitPrepareForSleep(bool start) const

@@ -40,6 +40,9 @@ public:
     // The arguments of every call of the mock's method, oldest first.
     QList<QVariantList> calls(const QString& method) const;
     void clearCalls() const;
+    // From now on the mock answers every call of the method (with the given argument
+    // signature) with an access-denied error, as a login manager that refuses it.
+    bool refuse(const QString& method, const QString& signature) const;
     // The login manager announces a suspend (true) or a resume (false).
     bool emitPrepareForSleep(bool start) const;
     QList<Inhibitor> inhibitors() const;

@@ -11,7 +11,7 @@ bench_build() {
 bench_start_display() {
   local n=90
   while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-  Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+  Xvfb ":$n" -noreset -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
   BENCH_XVFB_PID=$!
   trap 'kill $BENCH_XVFB_PID 2>/dev/null || true' EXIT
   export DISPLAY=":$n" QT_QPA_PLATFORM=xcb

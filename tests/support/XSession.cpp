@@ -69,11 +69,14 @@ QProcess& Started::start(const QString& display, const QString& program, const Q
 
 QString startXServer(Started& started)
 {
-    // The server picks a free display itself and prints its number.
+    // The server picks a free display itself and prints its number. Without -noreset it resets
+    // whenever its last client leaves (the xwininfo below, with no window manager), and a
+    // program that connects while it resets, which takes seconds on a loaded machine, is
+    // refused and ends.
     QProcess& xvfb = started.start(QString(), QStringLiteral("Xvfb"),
-                                   {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                    QStringLiteral("0"), QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"),
-                                    QStringLiteral("tcp")});
+                                   {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"),
+                                    QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1280x800x24"),
+                                    QStringLiteral("-nolisten"), QStringLiteral("tcp")});
     if (!waitUntil([&xvfb] { return xvfb.canReadLine() || (xvfb.waitForReadyRead(50) && xvfb.canReadLine()); }))
         return QString();
     const QString display = u':' + QString::fromLatin1(xvfb.readLine()).trimmed();

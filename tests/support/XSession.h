@@ -11,8 +11,9 @@
 #include <memory>
 #include <vector>
 
-// How long a test waits for an X client, the server or the window manager.
-inline constexpr int kXWaitMs = 20000;
+// How long a test waits for an X client, the server or the window manager: generous, since on a
+// loaded two-core machine a sanitizer build can take tens of seconds to show its window.
+inline constexpr int kXWaitMs = 60000;
 
 // Runs one X client to its end and returns what it printed.
 QString runX(const QString& display, const QString& program, const QStringList& args);

@@ -13,6 +13,7 @@
 #include "ui/StopQuizDlg.h"
 #include "ui/SuspendDlg.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -226,7 +227,7 @@ private Q_SLOTS:
     void controlsSitAtDialogUnits();
     void controlsAreDressedFromTheirStyle();
     void comboBoxKeepsItsItemsInTemplateOrder();
-    void enterGoesToTheDefaultButton();
+    void enterPressesTheFocusedButtonElseTheDefault();
     void factoryChoosesTheClass();
     void typedLookupFailsAtOnce_data();
     void typedLookupFailsAtOnce();
@@ -384,22 +385,34 @@ void TestDialogTemplate::comboBoxKeepsItsItemsInTemplateOrder()
     QVERIFY(!counts->isEditable());
 }
 
-void TestDialogTemplate::enterGoesToTheDefaultButton()
+void TestDialogTemplate::enterPressesTheFocusedButtonElseTheDefault()
 {
     QDialog dialog;
     const DialogControls controls = DialogBuilder::build(dialog, kSample);
     auto* other = controls.as<QPushButton>(SampleId::Other);
     auto* def = controls.as<QPushButton>(SampleId::Go);
+    auto* edit = controls.as<QLineEdit>(SampleId::Edit);
     QSignalSpy otherClicked(other, &QPushButton::clicked);
     QSignalSpy defClicked(def, &QPushButton::clicked);
     dialog.show();
+    dialog.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
 
-    // Even with the other button focused, Enter presses the default one.
-    other->setFocus();
+    // The focused button takes the default's part while it has the focus...
+    other->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), other);
+    QVERIFY(other->isDefault() && !def->isDefault());
     QTest::keyClick(other, Qt::Key_Return);
-    QTest::keyClick(controls.as<QLineEdit>(SampleId::Edit), Qt::Key_Return);
-    QCOMPARE(defClicked.count(), 2);
-    QCOMPARE(otherClicked.count(), 0);
+    QCOMPARE(otherClicked.count(), 1);
+    QCOMPARE(defClicked.count(), 0);
+
+    // ...and gives it back when the focus moves on to a control that is no button.
+    edit->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), edit);
+    QVERIFY(def->isDefault() && !other->isDefault());
+    QTest::keyClick(edit, Qt::Key_Return);
+    QCOMPARE(otherClicked.count(), 1);
+    QCOMPARE(defClicked.count(), 1);
 }
 
 void TestDialogTemplate::factoryChoosesTheClass()

@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -35,9 +36,32 @@ void onNextModal(std::function<void(QWidget*)> action)
         if (!modal || !modal->isVisible())
             return;
         poll->deleteLater();
-        action(modal);
+        // A copy: an action that waits lets the timer, and this closure with it, be deleted.
+        const std::function<void(QWidget*)> run = action;
+        run(modal);
     });
     poll->start(20);
+}
+
+// Whether the file dialog, showing the file's folder, lists the file as one that can be chosen.
+// The folder is read in the background: waits for it.
+bool listsEnabled(QFileDialog& files, const QString& path)
+{
+    auto* model = files.findChild<QFileSystemModel*>();
+    if (!model)
+        return false;
+    const QFileInfo file(path);
+    return QTest::qWaitFor(
+        [&] {
+            const QModelIndex folder = model->index(file.absolutePath());
+            for (int row = 0; row < model->rowCount(folder); ++row) {
+                const QModelIndex entry = model->index(row, 0, folder);
+                if (model->fileName(entry) == file.fileName())
+                    return model->flags(entry).testFlag(Qt::ItemIsEnabled);
+            }
+            return false;
+        },
+        10000);
 }
 
 } // namespace
@@ -284,21 +308,43 @@ void TestLaunchDlg::testButtonReachesXdgOpen()
 
 void TestLaunchDlg::browseFillsTheAddressBoxEvenWhenDisabled()
 {
+    // Programs, named without a dot as programs here are. The second is never named to the
+    // file dialog, so only its choice of files decides whether it is listed.
     QTemporaryDir dir;
-    const QString chosen = dir.filePath(QStringLiteral("目覚まし.sh"));
-    QFile file(chosen);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.close();
+    const QString chosen = dir.filePath(QStringLiteral("目覚まし"));
+    const QString other = dir.filePath(QStringLiteral("朝の支度"));
+    for (const QString& path : {chosen, other}) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        QVERIFY(file.setPermissions(file.permissions() | QFileDevice::ExeOwner));
+    }
 
     CLaunchDlg dlg(m_config, m_shell);
     dlg.show();
-    onNextModal([&chosen](QWidget* modal) {
+    QStringList choices;
+    bool listed = false;
+    onNextModal([&](QWidget* modal) {
         auto* files = qobject_cast<QFileDialog*>(modal);
         QVERIFY(files);
+        if (auto* types = files->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))) {
+            for (int i = 0; i < types->count(); ++i)
+                choices << types->itemText(i);
+        }
+        files->setDirectory(dir.path());
+        listed = listsEnabled(*files, other);
+        // A name box with the focus keeps out a name chosen from outside.
+        if (QWidget* focused = files->focusWidget())
+            focused->clearFocus();
         files->selectFile(chosen);
         static_cast<QDialog*>(files)->accept();
+        // A dialog that refused the file is left, so the checks below report it.
+        if (files->isVisible())
+            files->reject();
     });
     QTest::mouseClick(dlg.control<QPushButton>(LaunchTargetId::BrowseButton), Qt::LeftButton);
+    QCOMPARE(choices, QStringList{QStringLiteral("すべてのファイル(*.*)")});
+    QVERIFY(listed);
     auto* address = dlg.control<QLineEdit>(LaunchTargetId::AddressBox);
     QCOMPARE(address->text(), chosen);
     QVERIFY(!address->isEnabled());

@@ -63,11 +63,13 @@ void MainWindowTest::enterAndEscapeDoNothing()
     MainWindowFixture f;
     CAlarmDlg& dlg = f.open();
     QWidget* target = focusId ? dlg.control(static_cast<MainWindowId>(focusId)) : static_cast<QWidget*>(&dlg);
-    QSignalSpy clicked(dlg.control<QPushButton>(MainWindowId::Exit), &QPushButton::clicked);
+    QStringList clicked;
+    for (QPushButton* button : dlg.findChildren<QPushButton*>())
+        connect(button, &QPushButton::clicked, &dlg, [&clicked, button] { clicked << button->text(); });
     QTest::keyClick(target, static_cast<Qt::Key>(key));
     QCoreApplication::processEvents();
     QVERIFY(dlg.isVisible());
-    QCOMPARE(clicked.count(), 0);
+    QCOMPARE(clicked, QStringList());
     QVERIFY(!f.iniExists());
 }
 

@@ -74,8 +74,10 @@ void dressControl(QWidget& widget, const ControlTemplate& ctl, const QString& te
         }
     } else if (auto* button = qobject_cast<QPushButton*>(&widget)) {
         button->setText(text);
-        // Only the default button answers Enter, whichever button has the focus.
-        button->setAutoDefault(false);
+        // A button that has the focus is the default while it has it, so Enter presses the
+        // focused button; with the focus anywhere else Enter presses the template's default.
+        // A window that wants no button on Enter turns both off after building.
+        button->setAutoDefault(true);
         button->setDefault(ctl.kind == ControlKind::DefPushButton);
     } else if (auto* check = qobject_cast<QCheckBox*>(&widget)) {
         check->setText(text);

@@ -60,7 +60,8 @@ class DialogBuilder {
 public:
     // Sets the dialog's caption, font and fixed client size and creates its controls, with a
     // combo box's items in template order. Controls that show text are named by it for
-    // screen readers, whatever it becomes; the others by their role.
+    // screen readers, whatever it becomes; the others by their role. Enter presses the push
+    // button that has the focus, or else the template's default button.
     static DialogControls build(QDialog& dialog, const DialogTemplate& tmpl, const ControlFactory& factory = {});
     static DialogUnits unitsFor(const QDialog& dialog);
 };

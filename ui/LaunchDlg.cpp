@@ -4,6 +4,7 @@
 #include "base/DialogResult.h"
 #include "base/ShellOpen.h"
 #include "config/AlarmConfig.h"
+#include "ui/FileChoices.h"
 #include "ui/NewsList.h"
 
 #include <QCheckBox>
@@ -91,7 +92,7 @@ void CLaunchDlg::OnBrowseTarget()
     QFileDialog dialog(this);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setNameFilter(QStringLiteral("すべてのファイル(*)"));
+    SetFileChoices(dialog, {AllFilesChoice()});
     // The read-only switch of the window system's dialog has no counterpart here.
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;

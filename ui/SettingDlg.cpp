@@ -11,6 +11,7 @@
 #include "config/IniAccess.h"
 #include "config/SettingsKeys.h"
 #include "ui/ColorStatic.h"
+#include "ui/FileChoices.h"
 #include "ui/LaunchDlg.h"
 #include "ui/MessageBox.h"
 
@@ -350,14 +351,11 @@ void CSettingDlg::OnBrowseMusic(int slot)
     QFileDialog dialog(this);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    // The choices show as "MIDIファイル(*.mid)"; the patterns after them are what the
-    // dialog filters by. File names differ in case here, so both cases are listed.
-    dialog.setOption(QFileDialog::HideNameFilterDetails);
-    dialog.setNameFilters({
-        QStringLiteral("mp3ファイル(*.mp3)、wavファイル(*.wav) (*.mp3 *.MP3 *.wav *.WAV)"),
-        QStringLiteral("MIDIファイル(*.mid) (*.mid *.MID)"),
-        QStringLiteral("すべてのファイル(*.*) (*)"),
-    });
+    // The choices show as "MIDIファイル(*.mid)". File names differ in case here, so both
+    // cases are listed.
+    const QStringList choices{QStringLiteral("mp3ファイル(*.mp3)、wavファイル(*.wav) (*.mp3 *.MP3 *.wav *.WAV)"),
+                              QStringLiteral("MIDIファイル(*.mid) (*.mid *.MID)"), AllFilesChoice()};
+    SetFileChoices(dialog, choices);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const QString path = dialog.selectedFiles().constFirst();

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -32,6 +33,22 @@ void tellLater(QObject* context, const ShellOpen::Outcome& outcome, bool opened)
         context, [outcome, opened] { outcome(opened); }, Qt::QueuedConnection);
 }
 
+// What xdg-open is handed for a target that is not a program: an existing file or folder by
+// its absolute path, an address with a scheme ("https:", "file:", "mailto:") as it is; any
+// other text cannot be opened (empty result). Neither form can begin with "-", which xdg-open
+// would take as one of its options: "--version" prints a version and ends "successfully",
+// and the alarm it stood for would neither open nor ring.
+QString openerArgument(const QString& target)
+{
+    if (target.isEmpty())
+        return QString();
+    const QFileInfo file(target);
+    if (file.exists())
+        return file.absoluteFilePath();
+    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:"));
+    return scheme.match(target).hasMatch() ? target : QString();
+}
+
 } // namespace
 
 ProcessShellOpen::ProcessShellOpen(std::chrono::milliseconds waitBound)
@@ -55,15 +72,16 @@ void ProcessShellOpen::open(const QString& verb, const QString& target, Outcome 
         tellLater(owner, outcome, QProcess::startDetached(file.absoluteFilePath(), {}));
         return;
     }
+    const QString argument = openerArgument(target);
     const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
-    if (opener.isEmpty()) {
+    if (argument.isEmpty() || opener.isEmpty()) {
         tellLater(owner, outcome, false);
         return;
     }
 
     auto* process = new QProcess(owner);
     process->setProgram(opener);
-    process->setArguments({target});
+    process->setArguments({argument});
     process->setStandardInputFile(QProcess::nullDevice());
     process->setProcessChannelMode(QProcess::ForwardedChannels);
     // Told once: by the end of xdg-open, by its failure to start, or by the bound.

@@ -1,5 +1,7 @@
-// Opens targets as the desktop does: a program file is started directly, anything else goes to
-// xdg-open as one argument. No text ever passes through a shell.
+// Opens targets as the desktop does: a program file is started directly; an existing file or
+// folder goes to xdg-open by its absolute path and an address with a scheme as it is, each as
+// one argument; any other text cannot be opened. No text ever passes through a shell, and no
+// argument handed to another program begins with "-".
 #pragma once
 
 #include "base/ShellOpen.h"

@@ -230,7 +230,10 @@ void TestLaunchMode::realProcessesOpenTheTarget_data()
     QTest::newRow("web address through xdg-open") << QStringLiteral(" https://www.example.com/a b") << true << QStringLiteral("https://www.example.com/a b") << false << false;
     QTest::newRow("program started directly") << QStringLiteral("%1/目覚まし.sh") << true << QString() << true << false;
     QTest::newRow("no xdg-open: rings") << QStringLiteral("https://www.example.com/") << false << QString() << false << true;
-    QTest::newRow("missing file refused by xdg-open: rings") << QStringLiteral("%1/ない.html") << true << QStringLiteral("%1/ない.html") << false << true;
+    QTest::newRow("missing file: rings") << QStringLiteral("%1/ない.html") << true << QString() << false << true;
+    QTest::newRow("address with a scheme refused by xdg-open: rings") << QStringLiteral("nosuch:page") << true << QStringLiteral("nosuch:page") << false << true;
+    QTest::newRow("option text: rings, never an option") << QStringLiteral("--version") << true << QString() << false << true;
+    QTest::newRow("file named like an option, by relative path") << QStringLiteral("-page.html") << true << QStringLiteral("%1/-page.html") << false << false;
     // clang-format on
 }
 
@@ -248,15 +251,19 @@ void TestLaunchMode::realProcessesOpenTheTarget()
     QVERIFY(QDir(dir).mkdir(QStringLiteral("bin")));
     const QString record = f.filePath(QStringLiteral("record"));
     const QString marker = f.filePath(QStringLiteral("started"));
-    // The stand-in refuses a missing file, as xdg-open does.
+    // The stand-in refuses a missing file and a scheme it has no application for, as xdg-open does.
     if (xdgOpen) {
         QFile script(f.filePath(QStringLiteral("bin/xdg-open")));
         QVERIFY(script.open(QIODevice::WriteOnly));
         script.write("#!/bin/sh\nprintf '%s' \"$1\" > '" + QFile::encodeName(record)
                      + "'\n"
-                       "case \"$1\" in /*) [ -e \"$1\" ] || exit 2;; esac\nexit 0\n");
+                       "case \"$1\" in /*) [ -e \"$1\" ] || exit 2;; nosuch:*) exit 4;; esac\nexit 0\n");
         script.close();
         QVERIFY(script.setPermissions(script.permissions() | QFileDevice::ExeOwner));
+    }
+    if (target == QLatin1String("-page.html")) {
+        QFile page(f.filePath(target)); // in the working directory
+        QVERIFY(page.open(QIODevice::WriteOnly));
     }
     if (program) {
         QFile script(target);

@@ -1,5 +1,6 @@
-// The real shell-open: a program file starts directly, anything else reaches a recording
-// stand-in for xdg-open on PATH as one argument, and the outcome is told once.
+// The real shell-open: a program file starts directly; a file, folder or address reaches a
+// recording stand-in for xdg-open on PATH as one argument that never begins with "-"; any
+// other text is not opened; and the outcome is told once.
 #include "base/ProcessShellOpen.h"
 
 #include <QDir>
@@ -49,12 +50,13 @@ class TestProcessShellOpen : public QObject {
 private Q_SLOTS:
     void init();
     void cleanup();
-    void otherTargetsReachXdgOpenAsOneArgument_data();
-    void otherTargetsReachXdgOpenAsOneArgument();
+    void targetsReachXdgOpenAsOneSafeArgument_data();
+    void targetsReachXdgOpenAsOneSafeArgument();
     void xdgOpenExitDecidesTheOutcome_data();
     void xdgOpenExitDecidesTheOutcome();
     void withoutXdgOpenNothingOpens();
     void xdgOpenThatWaitsCountsAsOpenedOnce();
+    void programFileStartsDirectlyWithoutArguments_data();
     void programFileStartsDirectlyWithoutArguments();
     void programThatCannotStartIsNotOpened();
 
@@ -66,6 +68,7 @@ private:
 
     std::optional<QTemporaryDir> m_dir;
     QByteArray m_previousPath;
+    QString m_previousDir;
 };
 
 void TestProcessShellOpen::init()
@@ -75,11 +78,15 @@ void TestProcessShellOpen::init()
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("bin")));
     m_previousPath = qgetenv("PATH");
     qputenv("PATH", QFile::encodeName(m_dir->filePath(QStringLiteral("bin"))));
+    // Relative targets are found from here.
+    m_previousDir = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_dir->path()));
 }
 
 void TestProcessShellOpen::cleanup()
 {
     qputenv("PATH", m_previousPath);
+    QDir::setCurrent(m_previousDir);
     m_dir.reset();
 }
 
@@ -91,37 +98,55 @@ void TestProcessShellOpen::installXdgOpen(const QByteArray& tail)
                     "{ echo $#; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } > '" + recordPath + "'\n" + tail));
 }
 
-void TestProcessShellOpen::otherTargetsReachXdgOpenAsOneArgument_data()
+void TestProcessShellOpen::targetsReachXdgOpenAsOneSafeArgument_data()
 {
+    // "%DIR%" stands for the working directory, the test's own folder.
     QTest::addColumn<QString>("target");
-    QTest::addColumn<bool>("isFile"); // a plain file made in the test directory
-    QTest::newRow("web address") << QStringLiteral("https://www.example.com/a?b=1&c=2") << false;
-    QTest::newRow("mail link") << QStringLiteral("mailto:support@korvalen.example") << false;
-    QTest::newRow("shell text stays text") << QStringLiteral("/tmp/x y; touch $HOME/z `id` 'q' \"r\" | *") << false;
-    QTest::newRow("document that is not a program") << QStringLiteral("朝 の ニュース.html") << true;
-    QTest::newRow("folder") << QStringLiteral("bin") << false;
+    QTest::addColumn<QString>("make");     // "file" or "folder" made at the target first, or nothing
+    QTest::addColumn<QString>("argument"); // what xdg-open is handed; empty: it is not started
+    // clang-format off
+    QTest::newRow("web address") << "https://www.example.com/a?b=1&c=2" << "" << "https://www.example.com/a?b=1&c=2";
+    QTest::newRow("scheme in capitals") << "HTTP://WWW.EXAMPLE.COM/" << "" << "HTTP://WWW.EXAMPLE.COM/";
+    QTest::newRow("mail link") << "mailto:support@korvalen.example" << "" << "mailto:support@korvalen.example";
+    QTest::newRow("file address") << "file:///tmp/-x%20y.html" << "" << "file:///tmp/-x%20y.html";
+    QTest::newRow("document by absolute path") << "%DIR%/朝 の ニュース.html" << "file" << "%DIR%/朝 の ニュース.html";
+    QTest::newRow("document named like an option") << "-page.html" << "file" << "%DIR%/-page.html";
+    QTest::newRow("same, with ./") << "./-page.html" << "file" << "%DIR%/-page.html";
+    QTest::newRow("folder by relative path") << "bin" << "" << "%DIR%/bin";
+    QTest::newRow("option --version") << "--version" << "" << "";
+    QTest::newRow("option -h") << "-h" << "" << "";
+    QTest::newRow("missing file named like an option") << "-page.html" << "" << "";
+    QTest::newRow("shell text stays text") << "/tmp/x y; touch $HOME/z `id` 'q' \"r\" | *" << "" << "";
+    QTest::newRow("host without a scheme") << "www.example.com" << "" << "";
+    QTest::newRow("never set") << "NO_INFO" << "" << "";
+    QTest::newRow("empty") << "" << "" << "";
+    // clang-format on
 }
 
-void TestProcessShellOpen::otherTargetsReachXdgOpenAsOneArgument()
+void TestProcessShellOpen::targetsReachXdgOpenAsOneSafeArgument()
 {
     QFETCH(QString, target);
-    QFETCH(bool, isFile);
+    QFETCH(QString, make);
+    QFETCH(QString, argument);
     installXdgOpen();
-    QString opened = target;
-    if (isFile || target == QStringLiteral("bin")) {
-        opened = m_dir->filePath(target);
-        if (isFile) {
-            QFile file(opened);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-        }
+    const QString dir = QDir::currentPath();
+    target.replace(QLatin1String("%DIR%"), dir);
+    argument.replace(QLatin1String("%DIR%"), dir);
+    if (make == QLatin1String("file")) {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly));
     }
     ProcessShellOpen shell;
     Outcomes outcomes;
-    shell.open(QStringLiteral("open"), opened, outcomes.outcome());
+    shell.open(QStringLiteral("open"), target, outcomes.outcome());
     QVERIFY(outcomes.told.isEmpty()); // told later, never from inside open()
-    QTRY_COMPARE_WITH_TIMEOUT(outcomes.told, QList<bool>{true}, kWaitMs);
-    QCOMPARE(QString::fromUtf8(readAll(record())), QStringLiteral("1\n") + opened + QLatin1Char('\n'));
-    QVERIFY(!QFile::exists(QDir::home().filePath(QStringLiteral("z"))) || isFile);
+    // What cannot be handed over safely cannot be opened: the caller rings instead.
+    QTRY_COMPARE_WITH_TIMEOUT(outcomes.told, QList<bool>{!argument.isEmpty()}, kWaitMs);
+    if (argument.isEmpty())
+        QVERIFY2(!QFile::exists(record()), readAll(record()).constData());
+    else
+        QCOMPARE(QString::fromUtf8(readAll(record())), QStringLiteral("1\n") + argument + QLatin1Char('\n'));
+    QVERIFY(!QFile::exists(QDir::home().filePath(QStringLiteral("z"))));
 }
 
 void TestProcessShellOpen::xdgOpenExitDecidesTheOutcome_data()
@@ -172,15 +197,25 @@ void TestProcessShellOpen::xdgOpenThatWaitsCountsAsOpenedOnce()
     QCOMPARE(outcomes.told, QList<bool>{true});
 }
 
+void TestProcessShellOpen::programFileStartsDirectlyWithoutArguments_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("relative"); // named from the working directory
+    QTest::newRow("absolute path") << QStringLiteral("目覚まし ニュース.sh") << false;
+    QTest::newRow("relative, named like an option") << QStringLiteral("-wake.sh") << true;
+}
+
 void TestProcessShellOpen::programFileStartsDirectlyWithoutArguments()
 {
+    QFETCH(QString, name);
+    QFETCH(bool, relative);
     installXdgOpen();
-    const QString program = m_dir->filePath(QStringLiteral("目覚まし ニュース.sh"));
+    const QString program = m_dir->filePath(name);
     const QString marker = m_dir->filePath(QStringLiteral("started"));
     QVERIFY(writeScript(program, "echo $# > '" + QFile::encodeName(marker) + "'\n"));
     ProcessShellOpen shell;
     Outcomes outcomes;
-    shell.open(QString(), program, outcomes.outcome());
+    shell.open(QString(), relative ? name : program, outcomes.outcome());
     QTRY_COMPARE_WITH_TIMEOUT(outcomes.told, QList<bool>{true}, kWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(readAll(marker), QByteArray("0\n"), kWaitMs);
     QVERIFY(!QFile::exists(record()));

@@ -55,9 +55,11 @@ int CAlarmApp::InitInstance()
     }
 
     // The settings folder is the working directory by now; nothing has been read or written
-    // in it yet. A copy already running there is shown instead, and this one ends at once.
+    // in it yet. A copy already running there is shown instead, and this one ends at once;
+    // beside a copy that does not answer, this one runs.
     SingleInstance instance(QDir::currentPath());
-    switch (instance.claim()) {
+    const SingleInstance::Claim claim = instance.claim();
+    switch (claim) {
     case SingleInstance::First:
         if (!instance.error().isEmpty())
             qWarning("Korvalen: a later start here cannot bring this window forward: %s", qPrintable(instance.error()));
@@ -66,6 +68,12 @@ int CAlarmApp::InitInstance()
         if (!instance.error().isEmpty())
             qWarning("Korvalen: %s", qPrintable(instance.error()));
         return 0;
+    case SingleInstance::Unanswered:
+        // A copy that holds the lock but never answers (hung, or another user's in a shared
+        // folder) would leave the user without an alarm clock. The settings file is replaced
+        // whole by each save, so two copies cannot leave it torn.
+        qWarning("Korvalen: starting beside it: %s", qPrintable(instance.error()));
+        break;
     case SingleInstance::Unguarded:
         // An alarm clock that refuses to run wakes nobody: run, even if a second copy might.
         qWarning("Korvalen: cannot make sure that no other copy runs in this folder: %s", qPrintable(instance.error()));
@@ -94,6 +102,8 @@ int CAlarmApp::InitInstance()
                                        &media,
                                        ProcessShellOpen::shared(),
                                        &power});
+        if (claim == SingleInstance::Unanswered)
+            dialog.OnOtherCopyUnanswered();
         QObject::connect(&instance, &SingleInstance::showRequested, &dialog, [&dialog] {
             dialog.setWindowState((dialog.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
             dialog.show();

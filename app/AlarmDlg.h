@@ -49,6 +49,9 @@ public:
     bool OnPlayerNotifyMode(PlayerHandle player, PlayerMode mode);
     // The sound player cannot be loaded: the window's title says that the bell rings instead.
     void OnPlayerUnavailable(const QString& reason);
+    // Another copy holds this settings folder but did not answer, and this one runs beside it:
+    // the window's title says so.
+    void OnOtherCopyUnanswered();
 
     // Commands.
     void OnExit();
@@ -174,9 +177,10 @@ private:
     QPoint m_dragStartGlobal;   // the cursor on the screen when the drag began
     QPoint m_dragStartPos;      // the window's position then
     bool m_bSoundPrepared = false;
-    bool m_bPlayerUnavailable = false; // the title says so
-    bool m_bSuspending = false;        // a suspend waits for the resume; the window's loop goes on
-    bool m_bResumeWatchQueued = false; // the window was shown once: resumes are watched
+    bool m_bPlayerUnavailable = false;   // the title says so
+    bool m_bOtherCopyUnanswered = false; // the title says so
+    bool m_bSuspending = false;          // a suspend waits for the resume; the window's loop goes on
+    bool m_bResumeWatchQueued = false;   // the window was shown once: resumes are watched
 
     CColorStatic* m_stClock = nullptr;
     CColorStatic* m_stAlarmTime = nullptr;

@@ -1,4 +1,5 @@
-// The main window's status text: the songs that will play, the bell notice, or the launch target.
+// The main window's status text: the songs that will play, the bell notice, or the launch
+// target; and the title's note on a copy that runs beside an unanswering one.
 #include "app/AlarmDlg.h"
 
 #include "audio/SongRotation.h"
@@ -15,6 +16,8 @@ constexpr char kNoSongs[] =
     " 曲が設定されていないか、\n または不正なパスが指定されています。\n 電子アラーム音を設定します。";
 constexpr char kSongBullet[] = " ・";
 constexpr char kLaunchHeader[] = " 現在、アプリ起動モードに設定されています。\n ・";
+// Beside a copy that holds the folder but does not answer: two alarm clocks may ring.
+constexpr char kOtherCopyUnansweredSuffix[] = "（別のKorvalenが応答なし・二重起動）";
 
 } // namespace
 
@@ -61,4 +64,12 @@ void CAlarmDlg::refreshStatusText()
         ShowLaunchTarget();
     else
         ShowSongList();
+}
+
+void CAlarmDlg::OnOtherCopyUnanswered()
+{
+    if (m_bOtherCopyUnanswered)
+        return;
+    m_bOtherCopyUnanswered = true;
+    setWindowTitle(windowTitle() + QString::fromUtf8(kOtherCopyUnansweredSuffix));
 }

@@ -12,16 +12,17 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 const QByteArray kShowRequest = QByteArrayLiteral("show\n");
-// How long a later start keeps trying to reach a copy that has taken the lock but may not
-// be listening yet.
-constexpr int kConnectTries = 20;
+// The running copy's answer, written once its window has been asked to show itself. Only an
+// answer tells a live copy: the kernel takes a connection for a hung one just the same.
+const QByteArray kShownAnswer = QByteArrayLiteral("shown\n");
+// Between tries to reach a copy that has taken the lock but may not be listening yet.
 constexpr unsigned long kConnectPauseMs = 100;
-constexpr int kSendTimeoutMs = 2000;
 
 QString systemError(int error)
 {
@@ -68,18 +69,44 @@ QString SingleInstance::serverPath(const QString& folder)
     return QStringLiteral("%1/korvalen-%2-%3").arg(base).arg(::getuid()).arg(QString::fromLatin1(hash));
 }
 
+bool SingleInstance::openLockFile(const QByteArray& path)
+{
+    const QString shown = QFile::decodeName(path);
+    // Only a regular file of its own: through a link the lock would create or take a file
+    // elsewhere; a FIFO would block the start before the window shows, a device would be
+    // opened for nothing. The look first spares such things an open; the check after the
+    // open settles it for what was really opened.
+    struct stat info {};
+    if (::lstat(path.constData(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        m_error = QStringLiteral("%1 is not a regular file").arg(shown);
+        return false;
+    }
+    // Opening neither truncates nor writes: a later start leaves the file as it finds it.
+    constexpr int kFlags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
+    m_lockFd = ::open(path.constData(), O_RDWR | O_CREAT | kFlags, 0600);
+    if (m_lockFd < 0 && (errno == EACCES || errno == EROFS))
+        m_lockFd = ::open(path.constData(), O_RDONLY | kFlags); // a read-only folder with the file in it
+    if (m_lockFd < 0) {
+        const int openError = errno;
+        m_error = openError == ELOOP ? QStringLiteral("%1 is a symbolic link").arg(shown)
+                                     : QStringLiteral("cannot open %1: %2").arg(shown, systemError(openError));
+        return false;
+    }
+    if (::fstat(m_lockFd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(m_lockFd);
+        m_lockFd = -1;
+        m_error = QStringLiteral("%1 is not a regular file").arg(shown);
+        return false;
+    }
+    return true;
+}
+
 SingleInstance::Claim SingleInstance::claim()
 {
     m_error.clear();
     const QByteArray lockPath = QFile::encodeName(lockFilePath(m_folder));
-    // Opening neither truncates nor writes: a later start leaves the file as it finds it.
-    m_lockFd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (m_lockFd < 0 && (errno == EACCES || errno == EROFS))
-        m_lockFd = ::open(lockPath.constData(), O_RDONLY | O_CLOEXEC); // a read-only folder with the file in it
-    if (m_lockFd < 0) {
-        m_error = QStringLiteral("cannot open %1: %2").arg(QFile::decodeName(lockPath), systemError(errno));
+    if (!openLockFile(lockPath))
         return Unguarded;
-    }
     if (::flock(m_lockFd, LOCK_EX | LOCK_NB) != 0) {
         const int lockError = errno;
         ::close(m_lockFd);
@@ -88,27 +115,33 @@ SingleInstance::Claim SingleInstance::claim()
             m_error = QStringLiteral("cannot lock %1: %2").arg(QFile::decodeName(lockPath), systemError(lockError));
             return Unguarded;
         }
-        if (!askRunningCopy())
-            m_error = QStringLiteral("a copy runs in %1 but does not answer at %2").arg(m_folder, serverPath(m_folder));
-        return AlreadyRunning;
+        if (askRunningCopy())
+            return AlreadyRunning;
+        const QString unanswered = QStringLiteral("a copy holds %1 but did not answer at %2 within %3 s")
+                                       .arg(QFile::decodeName(lockPath), serverPath(m_folder))
+                                       .arg(kAnswerBoundMs / 1000);
+        // Later starts find this copy instead of the silent one.
+        m_error = listen() ? unanswered : unanswered + QStringLiteral("; ") + m_error;
+        return Unanswered;
     }
     listen();
     return First;
 }
 
-void SingleInstance::listen()
+bool SingleInstance::listen()
 {
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     const QString path = serverPath(m_folder);
-    // Whatever is at the path was left by a copy that ended without cleaning up: the lock,
-    // now ours, says that no copy of this folder runs.
+    // Whatever is at the path was left by a copy that ended without cleaning up (the lock, now
+    // ours, says that no copy of this folder runs) or by one that no longer answers.
     QLocalServer::removeServer(path);
     if (!m_server->listen(path)) {
         m_error = QStringLiteral("cannot listen at %1: %2").arg(path, m_server->errorString());
-        return;
+        return false;
     }
     connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::onNewConnection);
+    return true;
 }
 
 void SingleInstance::onNewConnection()
@@ -124,22 +157,25 @@ void SingleInstance::onNewConnection()
 void SingleInstance::onReadyRead(QLocalSocket* socket)
 {
     while (socket->canReadLine()) {
-        if (socket->readLine() == kShowRequest)
-            Q_EMIT showRequested();
+        if (socket->readLine() != kShowRequest)
+            continue;
+        Q_EMIT showRequested();
+        socket->write(kShownAnswer);
     }
 }
 
 bool SingleInstance::askRunningCopy()
 {
     const QString path = serverPath(m_folder);
-    for (int attempt = 0; attempt < kConnectTries; ++attempt) {
+    const QDeadlineTimer deadline(kAnswerBoundMs);
+    while (!deadline.hasExpired()) {
         QLocalSocket socket;
         socket.connectToServer(path);
-        if (socket.waitForConnected(kSendTimeoutMs)) {
+        if (socket.waitForConnected(static_cast<int>(deadline.remainingTime()))) {
             socket.write(kShowRequest);
-            const bool sent = socket.waitForBytesWritten(kSendTimeoutMs) || socket.bytesToWrite() == 0;
-            socket.disconnectFromServer();
-            return sent;
+            // The answer comes from the copy's event loop, which may still be starting up.
+            while (!socket.canReadLine() && socket.waitForReadyRead(static_cast<int>(deadline.remainingTime()))) {}
+            return socket.canReadLine() && socket.readLine() == kShownAnswer;
         }
         // The running copy may have taken the lock a moment ago and not be listening yet.
         QThread::msleep(kConnectPauseMs);

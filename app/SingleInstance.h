@@ -3,7 +3,10 @@
 // no trouble. The first copy holds a lock on a file beside the settings file for as long as it
 // runs (the kernel lets go of it when the process ends, however it ends) and listens on a
 // local socket named after the folder; a later start finds the lock taken, asks the running
-// copy through that socket to show its window, and ends without touching anything.
+// copy through that socket to show its window, and ends without touching anything once the
+// copy answers. A copy that holds the lock but does not answer within a few seconds (hung, or
+// another user's in a shared folder) must not leave the user without an alarm clock: the later
+// start runs beside it and takes over the socket, so that starts after it find it.
 #pragma once
 
 #include <QObject>
@@ -18,15 +21,19 @@ public:
     enum Claim {
         First,          // this copy owns the folder
         AlreadyRunning, // another copy owns it and was asked to show itself
+        Unanswered,     // another copy holds the lock but did not answer (see error()); this one runs
         Unguarded,      // the folder could not be locked (see error()); the copy runs anyway
     };
+
+    // How long a later start waits for the running copy's answer, connecting included.
+    static constexpr int kAnswerBoundMs = 5000;
 
     // folder: the settings folder (the working directory at start).
     explicit SingleInstance(const QString& folder, QObject* parent = nullptr);
     ~SingleInstance() override;
 
     Claim claim();
-    // Why the last claim() was Unguarded, or why a running copy could not be reached.
+    // Why the last claim() was Unanswered or Unguarded, or why this copy cannot be reached.
     QString error() const { return m_error; }
 
     // The lock file and the socket of a folder.
@@ -38,7 +45,8 @@ Q_SIGNALS:
     void showRequested();
 
 private:
-    void listen();
+    bool openLockFile(const QByteArray& path);
+    bool listen();
     void onNewConnection();
     void onReadyRead(QLocalSocket* socket);
     bool askRunningCopy();

@@ -1,7 +1,8 @@
 // The real program on a private X server with a window manager: a second start in the same
 // folder ends at once with nothing written and brings the running copy's minimised window
 // back; a start in another folder runs beside it; once the first copy is killed outright, a
-// new start in its folder runs.
+// new start in its folder runs; beside a copy that holds the folder but has stopped
+// answering, a new start runs and its title says so.
 #include "support/XSession.h"
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -21,12 +22,14 @@ namespace {
 
 constexpr int kWait = kXWaitMs;
 
-// The program's visible main window, or an empty text while it has none.
+// The program's visible main window, or an empty text while it has none. Both conditions must
+// hold ("--all"): by default xdotool takes a window that meets either, any copy's window.
 QString visibleWindow(const QString& display, const QProcess& korvalen)
 {
     return runX(display, QStringLiteral("xdotool"),
-                {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                 QString::number(korvalen.processId()), QStringLiteral("--name"), QStringLiteral("Korvalen!!")})
+                {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
+                 QStringLiteral("--pid"), QString::number(korvalen.processId()), QStringLiteral("--name"),
+                 QStringLiteral("Korvalen!!")})
         .section(u'\n', 0, 0)
         .trimmed();
 }
@@ -69,6 +72,7 @@ class ProgramInstanceTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void oneCopyPerSettingsFolder();
+    void hungCopyGetsOneBeside();
 };
 
 void ProgramInstanceTest::oneCopyPerSettingsFolder()
@@ -120,6 +124,44 @@ void ProgramInstanceTest::oneCopyPerSettingsFolder()
     QVERIFY(next.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(!visibleWindow(display, next).isEmpty(), kWait);
     QCOMPARE(next.state(), QProcess::Running);
+}
+
+void ProgramInstanceTest::hungCopyGetsOneBeside()
+{
+    QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty(),
+             "Xvfb is missing: scripts/setup-deps.sh test installs it");
+    const QString program = QStringLiteral(KORVALEN_BINARY_DIR "/korvalen");
+    Started started(QProcess::ForwardedErrorChannel);
+    const QString display = startXServer(started);
+    QVERIFY2(!display.isEmpty(), "the X server did not come up");
+    QVERIFY2(startWindowManager(started, display), "the window manager did not come up");
+
+    QTemporaryDir dir;
+    writeIni(dir);
+    QProcess& hung = started.start(display, program, {}, dir.path());
+    QVERIFY(hung.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(!visibleWindow(display, hung).isEmpty(), kWait);
+    QVERIFY2(hung.state() == QProcess::Running, qPrintable(processState(hung)));
+    // Stopped, it keeps its lock and its socket, and answers nothing.
+    const auto pid = static_cast<pid_t>(hung.processId());
+    QCOMPARE(::kill(pid, SIGSTOP), 0);
+    struct Resume {
+        pid_t pid;
+        ~Resume() { ::kill(pid, SIGCONT); }
+    } resume{pid};
+
+    QProcess& beside = started.start(display, program, {}, dir.path());
+    QVERIFY(beside.waitForStarted());
+    // The new start runs beside it, with its window shown; the started processes are
+    // reported should a check fail.
+    QString window;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        beside.state() != QProcess::Running || !(window = visibleWindow(display, beside)).isEmpty(), kWait);
+    QVERIFY2(beside.state() == QProcess::Running, qPrintable(processState(beside)));
+    const QString title = runX(display, QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), window}).trimmed();
+    QVERIFY2(title.startsWith(QStringLiteral("Korvalen!!")) && title.contains(QStringLiteral("応答なし")),
+             qPrintable(title));
+    QCOMPARE(beside.state(), QProcess::Running);
 }
 
 QTEST_GUILESS_MAIN(ProgramInstanceTest)

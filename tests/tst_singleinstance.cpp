@@ -1,28 +1,43 @@
 // One copy per settings folder: a later start in the same folder is refused and the running
 // copy is asked to show itself; another folder is no concern of it; a copy that died, however
-// it died, blocks nobody; a folder that cannot be locked lets the copy run.
+// it died, blocks nobody; a copy that holds the folder but does not answer has a copy started
+// beside it; a folder that cannot be locked, or a lock path that is no regular file, lets the
+// copy run.
 #include "app/SingleInstance.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
+#include <future>
+#include <memory>
 #include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
 // A process that takes the folder's lock as a running copy does and then waits to be killed.
+// Listening, it also takes connections at the folder's socket, as the kernel does for a hung
+// copy, and never reads or answers them.
 class LockHolder {
 public:
-    explicit LockHolder(const QString& folder)
+    enum Socket { NoSocket, SilentSocket };
+
+    explicit LockHolder(const QString& folder, Socket socket = NoSocket)
     {
         const QByteArray path = QFile::encodeName(SingleInstance::lockFilePath(folder));
+        const QByteArray server = QFile::encodeName(SingleInstance::serverPath(folder));
         int ready[2];
         if (::pipe(ready) != 0)
             return;
@@ -32,6 +47,18 @@ public:
             const int fd = ::open(path.constData(), O_RDWR | O_CREAT, 0600);
             if (fd < 0 || ::flock(fd, LOCK_EX) != 0)
                 ::_exit(1);
+            if (socket == SilentSocket) {
+                sockaddr_un address{};
+                address.sun_family = AF_UNIX;
+                if (server.size() >= qsizetype(sizeof address.sun_path))
+                    ::_exit(1);
+                std::memcpy(address.sun_path, server.constData(), server.size());
+                ::unlink(server.constData());
+                const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+                if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
+                    || ::listen(listener, 8) != 0)
+                    ::_exit(1);
+            }
             const char byte = 'x';
             if (::write(ready[1], &byte, 1) != 1)
                 ::_exit(1);
@@ -61,6 +88,45 @@ private:
     bool m_locked = false;
 };
 
+// A copy that has claimed its folder and answers on a thread of its own, as the program does
+// from its window's event loop while a later start waits for the answer.
+class AnsweringCopy {
+public:
+    explicit AnsweringCopy(std::unique_ptr<SingleInstance> instance)
+        : m_instance(instance.release())
+    {
+        QObject::connect(m_instance, &SingleInstance::showRequested, &m_counter, [this] { ++m_shown; });
+        m_instance->moveToThread(&m_thread);
+        m_thread.start();
+    }
+    ~AnsweringCopy()
+    {
+        QMetaObject::invokeMethod(
+            m_instance, [instance = m_instance] { delete instance; }, Qt::BlockingQueuedConnection);
+        m_thread.quit();
+        m_thread.wait();
+    }
+    // How often it was asked to show itself, as seen on the test's thread.
+    int shown() const { return m_shown; }
+
+private:
+    QThread m_thread;
+    QObject m_counter;
+    SingleInstance* m_instance;
+    int m_shown = 0;
+};
+
+std::unique_ptr<SingleInstance> claimed(const QString& folder, SingleInstance::Claim expected)
+{
+    auto instance = std::make_unique<SingleInstance>(folder);
+    const SingleInstance::Claim claim = instance->claim();
+    if (claim != expected) {
+        qWarning("claim %d, expected %d: %s", claim, expected, qPrintable(instance->error()));
+        return nullptr;
+    }
+    return instance;
+}
+
 } // namespace
 
 class SingleInstanceTest : public QObject {
@@ -70,7 +136,11 @@ private Q_SLOTS:
     void laterStartInSameFolderIsRefusedAndShowsTheFirst();
     void otherFolderRunsSideBySide();
     void killedCopyBlocksNobody();
-    void unlockableFolderStillRuns();
+    void copyThatDoesNotAnswerGetsOneBeside_data();
+    void copyThatDoesNotAnswerGetsOneBeside();
+    void lockPathThatIsNoRegularFileIsLeftAlone_data();
+    void lockPathThatIsNoRegularFileIsLeftAlone();
+    void missingFolderStillRuns();
 };
 
 void SingleInstanceTest::laterStartInSameFolderIsRefusedAndShowsTheFirst_data()
@@ -91,17 +161,18 @@ void SingleInstanceTest::laterStartInSameFolderIsRefusedAndShowsTheFirst()
     QVERIFY(QDir().mkpath(folder));
     QVERIFY(QFile::link(folder, base.filePath(QStringLiteral("link"))));
 
-    SingleInstance first(folder);
-    QCOMPARE(first.claim(), SingleInstance::First);
-    QVERIFY2(first.error().isEmpty(), qPrintable(first.error()));
-    QSignalSpy shown(&first, &SingleInstance::showRequested);
+    auto instance = claimed(folder, SingleInstance::First);
+    QVERIFY(instance);
+    QVERIFY2(instance->error().isEmpty(), qPrintable(instance->error()));
+    AnsweringCopy first(std::move(instance));
     const QFileInfo lock(SingleInstance::lockFilePath(folder));
     const QDateTime lockTime = lock.lastModified();
 
     SingleInstance later(laterSpelling.isEmpty() ? folder : base.filePath(laterSpelling));
     QCOMPARE(later.claim(), SingleInstance::AlreadyRunning);
     QVERIFY2(later.error().isEmpty(), qPrintable(later.error()));
-    QTRY_COMPARE_WITH_TIMEOUT(shown.count(), 1, 10000);
+    // The answer came after the window was asked for.
+    QTRY_COMPARE_WITH_TIMEOUT(first.shown(), 1, 10000);
     // The refused start wrote nothing, not even into the lock file.
     QCOMPARE(QFileInfo(lock.filePath()).size(), 0);
     QCOMPARE(QFileInfo(lock.filePath()).lastModified(), lockTime);
@@ -109,7 +180,7 @@ void SingleInstanceTest::laterStartInSameFolderIsRefusedAndShowsTheFirst()
     // Each later start asks again.
     SingleInstance third(folder);
     QCOMPARE(third.claim(), SingleInstance::AlreadyRunning);
-    QTRY_COMPARE_WITH_TIMEOUT(shown.count(), 2, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(first.shown(), 2, 10000);
 }
 
 void SingleInstanceTest::otherFolderRunsSideBySide()
@@ -129,41 +200,112 @@ void SingleInstanceTest::killedCopyBlocksNobody()
     QTemporaryDir folder;
     LockHolder holder(folder.path());
     QVERIFY(holder.locked());
-    // While it runs, a start is refused even though the holder answers no socket.
-    {
-        SingleInstance later(folder.path());
-        QCOMPARE(later.claim(), SingleInstance::AlreadyRunning);
-        QVERIFY(!later.error().isEmpty());
-    }
     // It dies without cleaning up: its lock goes with it, its socket file stays.
     holder.kill();
     {
         QFile stale(SingleInstance::serverPath(folder.path()));
         QVERIFY(stale.open(QIODevice::WriteOnly));
     }
-    SingleInstance next(folder.path());
-    QCOMPARE(next.claim(), SingleInstance::First);
-    QVERIFY2(next.error().isEmpty(), qPrintable(next.error()));
+    auto next = claimed(folder.path(), SingleInstance::First);
+    QVERIFY(next);
+    QVERIFY2(next->error().isEmpty(), qPrintable(next->error()));
     // And it is reachable in its turn.
-    QSignalSpy shown(&next, &SingleInstance::showRequested);
+    AnsweringCopy running(std::move(next));
     SingleInstance later(folder.path());
     QCOMPARE(later.claim(), SingleInstance::AlreadyRunning);
-    QTRY_COMPARE_WITH_TIMEOUT(shown.count(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(running.shown(), 1, 10000);
 }
 
-void SingleInstanceTest::unlockableFolderStillRuns()
+void SingleInstanceTest::copyThatDoesNotAnswerGetsOneBeside_data()
 {
-    // A lock file that cannot be opened for locking (a folder stands in its place; the tests
-    // may run as root, whom no permission bit stops).
-    QTemporaryDir folder;
-    QVERIFY(QDir().mkpath(SingleInstance::lockFilePath(folder.path())));
-    SingleInstance first(folder.path());
-    QCOMPARE(first.claim(), SingleInstance::Unguarded);
-    QVERIFY2(first.error().contains(SingleInstance::lockFilePath(folder.path())), qPrintable(first.error()));
+    QTest::addColumn<int>("socket");
+    // A hung copy: the kernel takes the connection, nobody reads it.
+    QTest::newRow("hung copy") << int(LockHolder::SilentSocket);
+    // Another user's copy in a shared folder: its socket is not where this user looks.
+    QTest::newRow("copy with no socket here") << int(LockHolder::NoSocket);
+}
 
+void SingleInstanceTest::copyThatDoesNotAnswerGetsOneBeside()
+{
+    QFETCH(int, socket);
+    QTemporaryDir folder;
+    LockHolder holder(folder.path(), static_cast<LockHolder::Socket>(socket));
+    QVERIFY(holder.locked());
+
+    QElapsedTimer waited;
+    waited.start();
+    auto beside = claimed(folder.path(), SingleInstance::Unanswered);
+    QVERIFY(beside);
+    // A short wait, not for ever; the slack is for a loaded machine.
+    QVERIFY2(waited.elapsed() < SingleInstance::kAnswerBoundMs + 5000, qPrintable(QString::number(waited.elapsed())));
+    QVERIFY2(beside->error().contains(SingleInstance::lockFilePath(folder.path())), qPrintable(beside->error()));
+    QVERIFY2(beside->error().contains(QStringLiteral("did not answer")), qPrintable(beside->error()));
+
+    // The copy started beside takes the requests that the silent one cannot answer.
+    AnsweringCopy running(std::move(beside));
+    SingleInstance later(folder.path());
+    QCOMPARE(later.claim(), SingleInstance::AlreadyRunning);
+    QVERIFY2(later.error().isEmpty(), qPrintable(later.error()));
+    QTRY_COMPARE_WITH_TIMEOUT(running.shown(), 1, 10000);
+}
+
+void SingleInstanceTest::lockPathThatIsNoRegularFileIsLeftAlone_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("link to a missing file elsewhere") << QStringLiteral("dangling link");
+    QTest::newRow("link to a file elsewhere") << QStringLiteral("link");
+    QTest::newRow("FIFO that only its owner may read") << QStringLiteral("fifo");
+    QTest::newRow("folder") << QStringLiteral("folder");
+}
+
+void SingleInstanceTest::lockPathThatIsNoRegularFileIsLeftAlone()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir folder;
+    QTemporaryDir elsewhere;
+    const QString lockPath = SingleInstance::lockFilePath(folder.path());
+    const QByteArray lock = QFile::encodeName(lockPath);
+    const QString target = elsewhere.filePath(QStringLiteral("target"));
+    if (kind == QLatin1String("link")) {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("kept");
+    }
+    if (kind.contains(QLatin1String("link")))
+        QVERIFY(QFile::link(target, lockPath));
+    else if (kind == QLatin1String("fifo"))
+        QCOMPARE(::mkfifo(lock.constData(), 0400), 0);
+    else
+        QVERIFY(QDir().mkpath(lockPath));
+
+    // Run where a blocked open can be seen, and released, rather than hang the test.
+    SingleInstance instance(folder.path());
+    auto claim = std::async(std::launch::async, [&instance] { return instance.claim(); });
+    if (claim.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+        const int writer = ::open(lock.constData(), O_WRONLY | O_NONBLOCK);
+        claim.wait();
+        if (writer >= 0)
+            ::close(writer);
+        QFAIL("the claim blocked on the lock path");
+    }
+    QCOMPARE(claim.get(), SingleInstance::Unguarded);
+    QVERIFY2(instance.error().contains(lockPath), qPrintable(instance.error()));
+    // Nothing was made or changed through the link.
+    if (kind == QLatin1String("dangling link"))
+        QVERIFY(!QFileInfo::exists(target));
+    if (kind == QLatin1String("link")) {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("kept"));
+    }
+}
+
+void SingleInstanceTest::missingFolderStillRuns()
+{
     QTemporaryDir base;
     SingleInstance missing(base.filePath(QStringLiteral("gone")));
     QCOMPARE(missing.claim(), SingleInstance::Unguarded);
+    QVERIFY(!missing.error().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(SingleInstanceTest)

@@ -1,6 +1,7 @@
 #include "app/AlarmApp.h"
 
 #include "app/AlarmDlg.h"
+#include "app/CommandLine.h"
 #include "app/SettingsFolder.h"
 #include "app/ShutdownWatcher.h"
 #include "app/SingleInstance.h"
@@ -11,7 +12,6 @@
 #include "power/LogindPowerBackend.h"
 #include "ui/Fonts.h"
 
-#include <QCommandLineParser>
 #include <QDir>
 #include <QLibraryInfo>
 #include <QTranslator>
@@ -22,8 +22,7 @@
 CAlarmApp::CAlarmApp(int& argc, char** argv)
     : m_app(argc, argv)
 {
-    QApplication::setApplicationName(QStringLiteral("Korvalen"));
-    QApplication::setApplicationVersion(QStringLiteral(KORVALEN_VERSION));
+    SetApplicationIdentity();
     // The desktop entry's id: the desktop matches the window to its entry and icon by it.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.korvalen"));
     QApplication::setQuitOnLastWindowClosed(false);
@@ -34,19 +33,9 @@ CAlarmApp::~CAlarmApp() = default;
 int CAlarmApp::InitInstance()
 {
     // Before anything reads the settings: they are in the working directory.
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Korvalen, an alarm clock. Settings are read from and written to Korvalen.ini in the "
-                       "working directory."));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    const QCommandLineOption settingsFolder(
-        QStringLiteral("settings-folder"),
-        QStringLiteral("Make Korvalen's settings folder, $XDG_CONFIG_HOME/korvalen or ~/.config/korvalen (created "
-                       "when missing), the working directory, as a start from the desktop menu or at login does."));
-    parser.addOption(settingsFolder);
-    parser.process(m_app);
-    if (parser.isSet(settingsFolder)) {
+    KorvalenCommandLine commandLine;
+    commandLine.parser().process(m_app);
+    if (commandLine.parser().isSet(commandLine.settingsFolder())) {
         QString error;
         if (!EnterSettingsFolder(error)) {
             std::fprintf(stderr, "korvalen: %s\n", qPrintable(error));

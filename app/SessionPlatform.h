@@ -7,10 +7,14 @@
 #include <QByteArray>
 
 struct SessionEnvironment {
-    bool qtPlatformSet = false; // QT_QPA_PLATFORM is set, even to an empty text
-    QByteArray waylandDisplay;  // WAYLAND_DISPLAY
-    QByteArray sessionType;     // XDG_SESSION_TYPE
-    QByteArray x11Display;      // DISPLAY
+    bool qtPlatformSet = false;        // QT_QPA_PLATFORM is set, even to an empty text
+    QByteArray waylandDisplay;         // WAYLAND_DISPLAY
+    QByteArray sessionType;            // XDG_SESSION_TYPE
+    QByteArray x11Display;             // DISPLAY
+    QByteArray qtPlatform{};           // QT_QPA_PLATFORM: "offscreen", "wayland;xcb", "xcb:option=1"...
+    QByteArray platformArgument{};     // the command line's -platform, which overrides QT_QPA_PLATFORM
+    QByteArray waylandSocket{};        // WAYLAND_SOCKET, a connection handed down by the compositor
+    bool defaultWaylandSocket = false; // $XDG_RUNTIME_DIR/wayland-0 exists
 };
 
 // The platform to put into QT_QPA_PLATFORM ("xcb"), or an empty text to leave it alone.
@@ -19,3 +23,11 @@ QByteArray platformForSession(const SessionEnvironment& session);
 // Reads this process's environment and sets QT_QPA_PLATFORM as decided above. Called before
 // the application object is made.
 void choosePlatformForSession();
+
+// Whether Qt can show a window on this session: false only when every platform it would try
+// is a display server's (X11, Wayland) and none of those servers can be reached. Without one,
+// making the application object would abort the process with a core dump.
+bool sessionCanShowWindows(const SessionEnvironment& session);
+// The same for this process: its environment, as choosePlatformForSession left it, and its
+// command line.
+bool sessionCanShowWindows(int argc, const char* const* argv);

@@ -1,10 +1,24 @@
+// The program's entry: the command line's printed answers and the session's display are settled
+// before the application object, which needs a display, is made.
 #include "app/AlarmApp.h"
+#include "app/CommandLine.h"
 #include "app/SessionPlatform.h"
+
+#include <cstdio>
+#include <cstdlib>
 
 int main(int argc, char** argv)
 {
+    // --help and --version work in a terminal without a display, over ssh or in a package check.
+    if (const std::optional<int> answered = AnswerCommandLineWithoutWindow(argc, argv))
+        return *answered;
     // Before the application object picks its platform.
     choosePlatformForSession();
+    // Without a display Qt would abort the process, leaving a core dump behind.
+    if (!sessionCanShowWindows(argc, argv)) {
+        std::fputs("korvalen: needs a graphical session (an X11 or Wayland display); none is reachable here\n", stderr);
+        return EXIT_FAILURE;
+    }
     CAlarmApp app(argc, argv);
     return app.InitInstance();
 }

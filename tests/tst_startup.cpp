@@ -1,5 +1,6 @@
 // What the program settles before its application object and settings exist: the settings
-// folder that a start from the desktop uses, and the platform it asks for on the session.
+// folder that a start from the desktop uses, the platform it asks for on the session, and
+// whether that session can show a window at all.
 #include "app/SessionPlatform.h"
 #include "app/SettingsFolder.h"
 
@@ -8,6 +9,9 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <optional>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -20,6 +24,10 @@ private Q_SLOTS:
     void enteringAnExistingSettingsFolderKeepsIt();
     void waylandSessionsUseX11UnlessChosen_data();
     void waylandSessionsUseX11UnlessChosen();
+    void windowsNeedAReachableDisplayServer_data();
+    void windowsNeedAReachableDisplayServer();
+    void platformOnTheCommandLineCounts_data();
+    void platformOnTheCommandLineCounts();
 };
 
 void StartupTest::settingsFolderFollowsXdgConfigHome_data()
@@ -141,6 +149,95 @@ void StartupTest::waylandSessionsUseX11UnlessChosen()
     QFETCH(QByteArray, x11Display);
     QFETCH(QByteArray, platform);
     QCOMPARE(platformForSession(SessionEnvironment{qtPlatformSet, waylandDisplay, sessionType, x11Display}), platform);
+}
+
+void StartupTest::windowsNeedAReachableDisplayServer_data()
+{
+    QTest::addColumn<QByteArray>("qtPlatform"); // QT_QPA_PLATFORM; null: unset
+    QTest::addColumn<QByteArray>("platformArgument");
+    QTest::addColumn<QByteArray>("x11Display");
+    QTest::addColumn<QByteArray>("waylandDisplay");
+    QTest::addColumn<QByteArray>("sessionType");
+    QTest::addColumn<bool>("defaultWaylandSocket");
+    QTest::addColumn<bool>("canShow");
+    const QByteArray none;
+    // clang-format off
+    QTest::newRow("ssh: nothing at all") << none << none << none << none << QByteArray("tty") << false << false;
+    QTest::newRow("ssh into a Wayland user's machine") << none << none << none << none << QByteArray("tty") << true << false;
+    QTest::newRow("empty QT_QPA_PLATFORM counts as unset") << QByteArray("") << none << none << none << none << false << false;
+    QTest::newRow("X11 display") << none << none << QByteArray(":0") << none << QByteArray("x11") << false << true;
+    QTest::newRow("Wayland display") << none << none << none << QByteArray("wayland-1") << QByteArray("wayland") << false << true;
+    QTest::newRow("Wayland session, default socket") << none << none << none << none << QByteArray("wayland") << true << true;
+    QTest::newRow("Wayland session, no socket") << none << none << none << none << QByteArray("wayland") << false << false;
+    QTest::newRow("offscreen needs no display") << QByteArray("offscreen") << none << none << none << none << false << true;
+    QTest::newRow("minimal with options") << QByteArray("minimal:enable_fonts") << none << none << none << none << false << true;
+    QTest::newRow("xcb chosen, only Wayland there") << QByteArray("xcb") << none << none << QByteArray("wayland-0") << none << false << false;
+    QTest::newRow("xcb with options and a display") << QByteArray("xcb:nomitshm") << none << QByteArray(":1") << none << none << false << true;
+    QTest::newRow("wayland chosen, default socket") << QByteArray("wayland") << none << none << none << QByteArray("tty") << true << true;
+    QTest::newRow("fallback list reaches X11") << QByteArray("wayland;xcb") << none << QByteArray(":0") << none << none << false << true;
+    QTest::newRow("-platform offscreen beats xcb") << QByteArray("xcb") << QByteArray("offscreen") << none << none << none << false << true;
+    QTest::newRow("-platform xcb beats offscreen") << QByteArray("offscreen") << QByteArray("xcb") << none << none << none << false << false;
+    // clang-format on
+}
+
+void StartupTest::windowsNeedAReachableDisplayServer()
+{
+    QFETCH(QByteArray, qtPlatform);
+    QFETCH(QByteArray, platformArgument);
+    QFETCH(QByteArray, x11Display);
+    QFETCH(QByteArray, waylandDisplay);
+    QFETCH(QByteArray, sessionType);
+    QFETCH(bool, defaultWaylandSocket);
+    QFETCH(bool, canShow);
+    SessionEnvironment session{!qtPlatform.isNull(), waylandDisplay, sessionType, x11Display};
+    session.qtPlatform = qtPlatform;
+    session.platformArgument = platformArgument;
+    session.defaultWaylandSocket = defaultWaylandSocket;
+    QCOMPARE(sessionCanShowWindows(session), canShow);
+}
+
+void StartupTest::platformOnTheCommandLineCounts_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // after the program's name
+    QTest::addColumn<bool>("canShow");
+    // With only X11 chosen and no X11 display.
+    // clang-format off
+    QTest::newRow("none") << QStringList{} << false;
+    QTest::newRow("-platform offscreen") << QStringList{"-platform", "offscreen"} << true;
+    QTest::newRow("--platform offscreen") << QStringList{"--settings-folder", "--platform", "offscreen"} << true;
+    QTest::newRow("the last one counts") << QStringList{"-platform", "offscreen", "-platform", "xcb"} << false;
+    QTest::newRow("-platform without a name") << QStringList{"-platform"} << false;
+    QTest::newRow("a name alone") << QStringList{"offscreen"} << false;
+    // clang-format on
+}
+
+void StartupTest::platformOnTheCommandLineCounts()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, canShow);
+    const QStringList names{"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "XDG_SESSION_TYPE"};
+    QList<std::optional<QByteArray>> saved;
+    for (const QString& name : names)
+        saved.append(qEnvironmentVariableIsSet(qPrintable(name)) ? std::optional(qgetenv(qPrintable(name)))
+                                                                 : std::nullopt);
+    const auto restore = qScopeGuard([&] {
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            if (saved.at(i))
+                qputenv(qPrintable(names.at(i)), *saved.at(i));
+            else
+                qunsetenv(qPrintable(names.at(i)));
+        }
+    });
+    for (const QString& name : names)
+        qunsetenv(qPrintable(name));
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QList<QByteArray> texts{"korvalen"};
+    for (const QString& argument : arguments)
+        texts.append(argument.toUtf8());
+    std::vector<const char*> argv;
+    for (const QByteArray& text : texts)
+        argv.push_back(text.constData());
+    QCOMPARE(sessionCanShowWindows(static_cast<int>(argv.size()), argv.data()), canShow);
 }
 
 QTEST_GUILESS_MAIN(StartupTest)

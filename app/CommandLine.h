@@ -1,0 +1,31 @@
+// The program's command line: its options, read once the application object exists, and the
+// answers to --help and --version, given before any window system is reached so that they
+// work in a terminal without a display.
+#pragma once
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+
+#include <optional>
+
+// The name and version that the command line prints and the desktop shows. Callable before
+// any application object exists.
+void SetApplicationIdentity();
+
+class KorvalenCommandLine {
+public:
+    KorvalenCommandLine();
+
+    QCommandLineParser& parser() { return m_parser; }
+    // Start in the user's settings folder rather than the working directory.
+    const QCommandLineOption& settingsFolder() const { return m_settingsFolder; }
+
+private:
+    QCommandLineParser m_parser;
+    QCommandLineOption m_settingsFolder;
+};
+
+// Answers a command line that only asks for the help text or the version (printed; exit code 0)
+// or that asks for one of them but is wrong otherwise (the error; exit code 1), without a
+// display. Any other command line is left to the program: no value.
+std::optional<int> AnswerCommandLineWithoutWindow(int& argc, char** argv);

@@ -59,6 +59,20 @@ FileStamp stamp(const QString& path)
             QFileInfo(path).fileTime(QFileDevice::FileModificationTime)};
 }
 
+// A private X server with a window manager: its display, or an empty text when either did not
+// come up.
+QString startDesktop(Started& started)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()) {
+        qWarning("Xvfb is missing: scripts/setup-deps.sh test installs it");
+        return QString();
+    }
+    const QString display = startXServer(started);
+    if (display.isEmpty() || !startWindowManager(started, display))
+        return QString();
+    return display;
+}
+
 void writeIni(const QTemporaryDir& dir)
 {
     QFile ini(dir.filePath(QStringLiteral("Korvalen.ini")));
@@ -77,14 +91,10 @@ private Q_SLOTS:
 
 void ProgramInstanceTest::oneCopyPerSettingsFolder()
 {
-    QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty(),
-             "Xvfb is missing: scripts/setup-deps.sh test installs it");
     const QString program = QStringLiteral(KORVALEN_BINARY_DIR "/korvalen");
-
     Started started;
-    const QString display = startXServer(started);
-    QVERIFY2(!display.isEmpty(), "the X server did not come up");
-    QVERIFY2(startWindowManager(started, display), "the window manager did not come up");
+    const QString display = startDesktop(started);
+    QVERIFY2(!display.isEmpty(), "the private X server or its window manager did not come up");
 
     QTemporaryDir dir;
     writeIni(dir);
@@ -128,13 +138,10 @@ void ProgramInstanceTest::oneCopyPerSettingsFolder()
 
 void ProgramInstanceTest::hungCopyGetsOneBeside()
 {
-    QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty(),
-             "Xvfb is missing: scripts/setup-deps.sh test installs it");
     const QString program = QStringLiteral(KORVALEN_BINARY_DIR "/korvalen");
-    Started started(QProcess::ForwardedErrorChannel);
-    const QString display = startXServer(started);
-    QVERIFY2(!display.isEmpty(), "the X server did not come up");
-    QVERIFY2(startWindowManager(started, display), "the window manager did not come up");
+    Started started;
+    const QString display = startDesktop(started);
+    QVERIFY2(!display.isEmpty(), "the private X server or its window manager did not come up");
 
     QTemporaryDir dir;
     writeIni(dir);

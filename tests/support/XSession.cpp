@@ -9,6 +9,9 @@
 
 namespace {
 
+// How long one probe window may wait for the window manager to take it before it is mapped anew.
+constexpr int kProbeAttemptMs = 10000;
+
 bool waitUntil(const std::function<bool()>& done)
 {
     QDeadlineTimer deadline(kXWaitMs);
@@ -89,9 +92,41 @@ QString startXServer(Started& started)
 bool startWindowManager(Started& started, const QString& display)
 {
     started.start(display, QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-    return waitUntil([&display] {
+    const bool named = waitUntil([&display] {
         return runX(display, QStringLiteral("xprop"),
                     {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
             .contains(QStringLiteral("window id"));
     });
+    if (!named)
+        return false;
+    // openbox names itself on the root early in its start, well before it handles windows: a
+    // window mapped in between (seen on a loaded machine) is never managed and stays unmapped.
+    // It is ready once it has managed a window of its own: a small probe, mapped again until
+    // it is, then closed.
+    const auto clients = [&display] {
+        return runX(display, QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST")})
+            .contains(QStringLiteral("0x"));
+    };
+    QDeadlineTimer deadline(kXWaitMs);
+    while (!deadline.hasExpired()) {
+        QProcess probe;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), display);
+        probe.setProcessEnvironment(env);
+        probe.start(QStringLiteral("xlogo"), {QStringLiteral("-geometry"), QStringLiteral("16x16+0+0")});
+        if (!probe.waitForStarted(kXWaitMs))
+            return false;
+        QDeadlineTimer attempt(kProbeAttemptMs);
+        bool managed = false;
+        while (!(managed = clients()) && !attempt.hasExpired())
+            QThread::msleep(100);
+        probe.terminate();
+        if (!probe.waitForFinished(5000)) {
+            probe.kill();
+            probe.waitForFinished(5000);
+        }
+        if (managed)
+            return waitUntil([&clients] { return !clients(); });
+    }
+    return false;
 }

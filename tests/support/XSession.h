@@ -40,5 +40,5 @@ private:
 // Starts Xvfb on a display it picks itself and waits until it answers; returns the display
 // (":N"), or an empty text when it did not come up.
 QString startXServer(Started& started);
-// Starts openbox on the display and waits until it manages the screen.
+// Starts openbox on the display and waits until it manages windows.
 bool startWindowManager(Started& started, const QString& display);

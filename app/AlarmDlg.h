@@ -132,6 +132,8 @@ private:
     void PrepareAlarmSound(const LocalTime& now);
     void InitSoundServices();
     void InitPowerServices();
+    // Adds a note to the window's title once; noted says whether it is there.
+    void AddTitleNote(bool& noted, const char* note);
     // Starts watching for resumes; queued once the window is first shown.
     void watchResumes();
     // Both standby paths: suspends when the right to is given, and says why not otherwise.

@@ -112,8 +112,5 @@ void CAlarmDlg::InitSoundServices()
 void CAlarmDlg::OnPlayerUnavailable(const QString& reason)
 {
     Q_UNUSED(reason); // the loader has logged it
-    if (m_bPlayerUnavailable)
-        return;
-    m_bPlayerUnavailable = true;
-    setWindowTitle(windowTitle() + QString::fromUtf8(kPlayerUnavailableSuffix));
+    AddTitleNote(m_bPlayerUnavailable, kPlayerUnavailableSuffix);
 }

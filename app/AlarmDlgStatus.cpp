@@ -68,8 +68,13 @@ void CAlarmDlg::refreshStatusText()
 
 void CAlarmDlg::OnOtherCopyUnanswered()
 {
-    if (m_bOtherCopyUnanswered)
+    AddTitleNote(m_bOtherCopyUnanswered, kOtherCopyUnansweredSuffix);
+}
+
+void CAlarmDlg::AddTitleNote(bool& noted, const char* note)
+{
+    if (noted)
         return;
-    m_bOtherCopyUnanswered = true;
-    setWindowTitle(windowTitle() + QString::fromUtf8(kOtherCopyUnansweredSuffix));
+    noted = true;
+    setWindowTitle(windowTitle() + QString::fromUtf8(note));
 }

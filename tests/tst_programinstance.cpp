@@ -85,20 +85,43 @@ void writeIni(const QTemporaryDir& dir)
 class ProgramInstanceTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void init();
+    void cleanup();
     void oneCopyPerSettingsFolder();
     void hungCopyGetsOneBeside();
+
+private:
+    // The program started in the folder on this test's desktop.
+    QProcess& startProgram(const QString& folder);
+
+    std::unique_ptr<Started> m_started;
+    QString m_display;
 };
+
+void ProgramInstanceTest::init()
+{
+    m_started = std::make_unique<Started>();
+    m_display = startDesktop(*m_started);
+    QVERIFY2(!m_display.isEmpty(), "the private X server or its window manager did not come up");
+}
+
+void ProgramInstanceTest::cleanup()
+{
+    // Says how each process stood if the test failed, then ends them.
+    m_started.reset();
+}
+
+QProcess& ProgramInstanceTest::startProgram(const QString& folder)
+{
+    return m_started->start(m_display, QStringLiteral(KORVALEN_BINARY_DIR "/korvalen"), {}, folder);
+}
 
 void ProgramInstanceTest::oneCopyPerSettingsFolder()
 {
-    const QString program = QStringLiteral(KORVALEN_BINARY_DIR "/korvalen");
-    Started started;
-    const QString display = startDesktop(started);
-    QVERIFY2(!display.isEmpty(), "the private X server or its window manager did not come up");
-
+    const QString& display = m_display;
     QTemporaryDir dir;
     writeIni(dir);
-    QProcess& first = started.start(display, program, {}, dir.path());
+    QProcess& first = startProgram(dir.path());
     QVERIFY(first.waitForStarted());
     QString window;
     QTRY_VERIFY_WITH_TIMEOUT(!(window = visibleWindow(display, first)).isEmpty(), kWait);
@@ -110,7 +133,7 @@ void ProgramInstanceTest::oneCopyPerSettingsFolder()
     const QString iniPath = dir.filePath(QStringLiteral("Korvalen.ini"));
     const FileStamp iniBefore = stamp(iniPath);
     const QStringList filesBefore = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-    QProcess& second = started.start(display, program, {}, dir.path());
+    QProcess& second = startProgram(dir.path());
     QVERIFY(second.waitForFinished(kWait));
     QCOMPARE(second.exitStatus(), QProcess::NormalExit);
     QCOMPARE(second.exitCode(), 0);
@@ -122,7 +145,7 @@ void ProgramInstanceTest::oneCopyPerSettingsFolder()
     // Another folder is another alarm clock.
     QTemporaryDir otherDir;
     writeIni(otherDir);
-    QProcess& other = started.start(display, program, {}, otherDir.path());
+    QProcess& other = startProgram(otherDir.path());
     QVERIFY(other.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(!visibleWindow(display, other).isEmpty(), kWait);
     QCOMPARE(other.state(), QProcess::Running);
@@ -130,7 +153,7 @@ void ProgramInstanceTest::oneCopyPerSettingsFolder()
     // The first copy is killed with no chance to clean up; the next start in its folder runs.
     ::kill(static_cast<pid_t>(first.processId()), SIGKILL);
     QVERIFY(first.waitForFinished(kWait));
-    QProcess& next = started.start(display, program, {}, dir.path());
+    QProcess& next = startProgram(dir.path());
     QVERIFY(next.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(!visibleWindow(display, next).isEmpty(), kWait);
     QCOMPARE(next.state(), QProcess::Running);
@@ -138,14 +161,10 @@ void ProgramInstanceTest::oneCopyPerSettingsFolder()
 
 void ProgramInstanceTest::hungCopyGetsOneBeside()
 {
-    const QString program = QStringLiteral(KORVALEN_BINARY_DIR "/korvalen");
-    Started started;
-    const QString display = startDesktop(started);
-    QVERIFY2(!display.isEmpty(), "the private X server or its window manager did not come up");
-
+    const QString& display = m_display;
     QTemporaryDir dir;
     writeIni(dir);
-    QProcess& hung = started.start(display, program, {}, dir.path());
+    QProcess& hung = startProgram(dir.path());
     QVERIFY(hung.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(!visibleWindow(display, hung).isEmpty(), kWait);
     QVERIFY2(hung.state() == QProcess::Running, qPrintable(processState(hung)));
@@ -157,7 +176,7 @@ void ProgramInstanceTest::hungCopyGetsOneBeside()
         ~Resume() { ::kill(pid, SIGCONT); }
     } resume{pid};
 
-    QProcess& beside = started.start(display, program, {}, dir.path());
+    QProcess& beside = startProgram(dir.path());
     QVERIFY(beside.waitForStarted());
     // The new start runs beside it, with its window shown; the started processes are
     // reported should a check fail.

@@ -49,7 +49,7 @@ TEST_PACKAGES=(
   # the validators of the menu entry, the login start's entry and the metainfo; the Debian package built by CPack
   # (dpkg-shlibdeps, and file, with which CPack finds the binaries) and unpacked
   desktop-file-utils appstream dpkg-dev file
-  # build tool: renders the icon's PNG sizes (res/render-icons.sh)
+  # build tool: renders the icon's PNG sizes (packaging/render-icons.sh)
   librsvg2-bin
 )
 [ "$mode" = test ] && PACKAGES+=("${TEST_PACKAGES[@]}")

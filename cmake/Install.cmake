@@ -57,4 +57,7 @@ install(CODE [[
 ]])
 install(FILES packaging/org.example.korvalen.metainfo.xml DESTINATION share/metainfo)
 
+# The licence, in Debian's machine-readable form where a package's licence is looked for.
+install(FILES packaging/debian/copyright DESTINATION share/doc/korvalen)
+
 include(cmake/Packaging.cmake)

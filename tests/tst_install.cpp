@@ -119,6 +119,7 @@ private Q_SLOTS:
     void menuEntryStartsTheInstalledProgram();
     void wakeUpRightIsGrantedOrExplained();
     void packageDependsOnWhatRunsTheProgram();
+    void licenceIsTheOneTheMetainfoNames();
     void installedProgramRingsWithItsOwnFiles();
 
 private:
@@ -176,6 +177,7 @@ void InstallTest::everyFileIsInPlace_data()
     }
     QTest::newRow("desktop entry") << QString::fromLatin1(kDesktopEntry) << 0;
     QTest::newRow("metainfo") << "share/metainfo/org.example.korvalen.metainfo.xml" << 0;
+    QTest::newRow("licence") << "share/doc/korvalen/copyright" << 0;
     // clang-format on
 }
 
@@ -238,6 +240,29 @@ void InstallTest::wakeUpRightIsGrantedOrExplained()
     QVERIFY(postinst.open(QIODevice::ReadOnly));
     QVERIFY(postinst.readAll().contains("setcap cap_wake_alarm+ep /usr/bin/korvalen"));
     QVERIFY(QFileInfo(postinst).isExecutable());
+}
+
+void InstallTest::licenceIsTheOneTheMetainfoNames()
+{
+    // The software centre shows the metainfo's licence; the package's copyright file and the
+    // source tree's LICENSE must say the same.
+    QFile metainfo(QDir(packagedRoot()).filePath(QStringLiteral("share/metainfo/org.example.korvalen.metainfo.xml")));
+    QVERIFY(metainfo.open(QIODevice::ReadOnly));
+    const QRegularExpressionMatch named =
+        QRegularExpression(QStringLiteral("<project_license>([^<]+)</project_license>"))
+            .match(QString::fromUtf8(metainfo.readAll()));
+    QVERIFY(named.hasMatch());
+    const QString licence = named.captured(1);
+    QFile copyright(QDir(packagedRoot()).filePath(QStringLiteral("share/doc/korvalen/copyright")));
+    QVERIFY(copyright.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(copyright.readAll());
+    QVERIFY2(text.contains(QStringLiteral("Files: *\nCopyright: ")), qPrintable(text));
+    const QString everyFile = text.section(QStringLiteral("Files: *\n"), 1).section(QStringLiteral("\n\n"), 0, 0);
+    QVERIFY2(everyFile.contains(QStringLiteral("\nLicense: ") + licence), qPrintable(everyFile));
+    QVERIFY2(text.contains(QStringLiteral("\nLicense: ") + licence + QStringLiteral("\n ")), qPrintable(text));
+    QFile source(QStringLiteral(KORVALEN_SOURCE_DIR "/LICENSE"));
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    QVERIFY2(source.readLine().startsWith((licence + QStringLiteral(" License")).toUtf8()), qPrintable(licence));
 }
 
 void InstallTest::packageDependsOnWhatRunsTheProgram()

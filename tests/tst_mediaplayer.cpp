@@ -101,8 +101,9 @@ void TestMediaPlayer::shouldReportUnplayableFileAsFailedStop_data()
     QFile file(junk);
     if (file.open(QIODevice::WriteOnly)) {
         QByteArray bytes(20000, '\0');
+        QRandomGenerator noise(20261216); // the same bytes every run
         for (char& byte : bytes)
-            byte = static_cast<char>(QRandomGenerator::global()->bounded(256));
+            byte = static_cast<char>(noise.bounded(256));
         file.write(bytes);
     }
     QTest::newRow("random bytes named .mp3") << junk;

@@ -46,18 +46,18 @@ bool IsColorStatic(int id)
 } // namespace
 
 CAlarmDlg::CAlarmDlg(AlarmServices services, QWidget* parent)
-    : QDialog(parent,
-              Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                  | Qt::WindowCloseButtonHint)
+    : CTemplateDialog(
+        parent,
+        [](const ControlTemplate& control, QWidget* parent) -> QWidget* {
+            return IsColorStatic(control.id) ? new CColorStatic(parent) : nullptr;
+        },
+        Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+            | Qt::WindowCloseButtonHint)
     , m_services(services)
     , m_timers(this)
     , m_volume(services.volume)
     , m_players(services.players, this)
 {
-    m_controls = DialogBuilder::build(*this, DialogTemplateById(TemplateId::MainWindow),
-                                      [](const ControlTemplate& control, QWidget* parent) -> QWidget* {
-                                          return IsColorStatic(control.id) ? new CColorStatic(parent) : nullptr;
-                                      });
     m_stClock = control<CColorStatic>(MainWindowId::Clock);
     m_stAlarmLabel = control<CColorStatic>(MainWindowId::AlarmLabel);
     m_stAlarmTime = control<CColorStatic>(MainWindowId::AlarmTime);
@@ -110,7 +110,7 @@ CAlarmDlg::~CAlarmDlg()
 int CAlarmDlg::DoModal()
 {
     show();
-    return exec() == QDialog::Accepted ? IDOK : IDCANCEL;
+    return CTemplateDialog::DoModal();
 }
 
 bool CAlarmDlg::OnInitDialog()

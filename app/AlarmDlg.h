@@ -7,9 +7,9 @@
 #include "audio/MasterVolume.h"
 #include "audio/PlayerHost.h"
 #include "audio/SongRotation.h"
-#include "ui/DialogBuilder.h"
+#include "res/templates/MainWindowTemplate.h"
+#include "ui/TemplateDialog.h"
 
-#include <QDialog>
 #include <QHash>
 #include <QPoint>
 #include <QPointer>
@@ -21,7 +21,7 @@ inline constexpr int IDT_CLOCK = 1;
 inline constexpr int IDT_SNOOZE = 2;
 inline constexpr int IDT_SUSPEND = 4;
 
-class CAlarmDlg : public QDialog {
+class CAlarmDlg : public CTemplateDialog<MainWindowId> {
     Q_OBJECT
 public:
     explicit CAlarmDlg(AlarmServices services, QWidget* parent = nullptr);
@@ -78,8 +78,6 @@ public:
     // the settings could not be written.
     bool SaveForShutdown();
 
-    // Controls by their template id, as the class the caller needs (see DialogControls::as).
-    template <class T = QWidget> T* control(MainWindowId id) const { return m_controls.as<T>(id); }
     WindowTimers& timers() { return m_timers; }
     SongRotation& rotation() { return m_rotation; }
     bool settingsLoaded() const { return m_bLoaded; }
@@ -160,7 +158,6 @@ private:
     int m_nClockTimer = 0;
 
     AlarmServices m_services;
-    DialogControls m_controls;
     WindowTimers m_timers;
     // Touched only by tasks on the volume runner, like the two members that follow.
     MasterVolume m_volume;

@@ -1,5 +1,6 @@
-// The program's dialog templates as data: the names of their controls, the kinds and styles a
-// control can have, and the lookup by template id. Widgets are built from them in ui/.
+// What every dialog template is made of: the kinds and styles a control can have, the template
+// numbers and the lookup by number. Each template, with the names of its controls, has a file
+// of its own in res/templates/; widgets are built from them in ui/.
 #pragma once
 
 #include "base/DialogResult.h"
@@ -12,11 +13,7 @@
 // The face every template asks for; the dressing code asks for the same face by this name.
 inline constexpr const char* kDialogFace = "ＭＳ Ｐゴシック";
 
-// The maker's contact address, shown in the About box and opened there as a new mail.
-inline constexpr const char* kContactAddress = "support@korvalen.example";
-// The About box's rights line.
-inline constexpr const char* kAboutRightsLine = "Copyright (C) 2026 Korvalen Project";
-
+// The number of every template; res/TemplateList.cpp lists the template data for each.
 enum class TemplateId : int {
     MainWindow = 102,
     StopQuiz = 131,
@@ -26,140 +23,19 @@ enum class TemplateId : int {
     SuspendDelay = 136,
 };
 
-// Every template, so that code checking all of them finds a new one without being told.
-inline constexpr TemplateId kTemplateIds[] = {TemplateId::MainWindow,   TemplateId::StopQuiz, TemplateId::Settings,
-                                              TemplateId::LaunchTarget, TemplateId::About,    TemplateId::SuspendDelay};
-
-// Controls of the main window (template 102).
-enum class MainWindowId : int {
-    Exit = 1020,
-    Settings = 1023,
-    PowerSave = 1024,
-    Clock = 1026,
-    Status = 1027,
-    AlarmTime = 1034,
-    AlarmLabel = 1035,
-    SuspendLabel = 1036,
-    SuspendCountdown = 1037,
-    Snooze = 1056,
-    Stop = 1057,
-};
-
-// Controls of the stop quiz (template 131).
-enum class StopQuizId : int {
-    AnswerButton = IDOK,
-    CancelButton = IDCANCEL,
-    Question = 1038,
-    AnswerBox = 1039,
-};
-
-// Controls of the settings dialog (template 129).
-enum class SettingDlgId : int {
-    ApplyButton = IDOK,
-    CancelButton = IDCANCEL,
-    EveryDaySetButton = 1002,
-    SnoozeOn = 1018,
-    EveryDayHour = 1021,
-    Music1Browse = 1023,
-    EveryDayMinute = 1024,
-    Music1On = 1025,
-    Music2On = 1026,
-    Music3On = 1027,
-    VolumeRamp = 1029,
-    Music1Path = 1030,
-    Music2Path = 1031,
-    Music3Path = 1032,
-    MaxVolume = 1033,
-    MondayHour = 1040,
-    MondayMinute = 1041,
-    TuesdayHour = 1042,
-    TuesdayMinute = 1043,
-    WednesdayHour = 1044,
-    WednesdayMinute = 1045,
-    ThursdayHour = 1046,
-    ThursdayMinute = 1047,
-    FridayHour = 1048,
-    FridayMinute = 1049,
-    SaturdayHour = 1050,
-    SaturdayMinute = 1051,
-    SundayHour = 1052,
-    SundayMinute = 1053,
-    SnoozeCount = 1054,
-    SnoozeInterval = 1055,
-    Music2Browse = 1056,
-    Music3Browse = 1057,
-    TestMusic1 = 1058,
-    TestMusic2 = 1059,
-    TestMusic3 = 1060,
-    TestStop = 1061,
-    StopQuiz = 1063,
-    LaunchMode = 1064,
-    LaunchSettings = 1065,
-    HelpButton = 1071,
-    WakeLead = 1073,
-    PowerOptions = 1074,
-};
-
-// Controls of the launch-target dialog (template 134).
-enum class LaunchTargetId : int {
-    ApplyButton = IDOK,
-    CancelButton = IDCANCEL,
-    NewsList = 1066,
-    ManualCheck = 1067,
-    AddressBox = 1068,
-    TestButton = 1070,
-    BrowseButton = 1075,
-};
-
-// Controls of the About box (template 100).
-enum class AboutId : int {
-    OkButton = IDOK,
-    Link = 1059,
-};
-
-// Controls of the suspend-delay dialog (template 136).
-enum class SuspendDelayId : int {
-    OkButton = IDOK,
-    CancelButton = IDCANCEL,
-    Hours = 1077,
-    Minutes = 1078,
-};
-
 // clang-format off
-// Which template an enumeration of control ids belongs to.
+// Which template an enumeration of control ids belongs to: each template's file says it for
+// its own enumeration.
 template <class Id>
 struct TemplateOf;
-template <>
-struct TemplateOf<MainWindowId> {
-    static constexpr TemplateId value = TemplateId::MainWindow;
-};
-template <>
-struct TemplateOf<StopQuizId> {
-    static constexpr TemplateId value = TemplateId::StopQuiz;
-};
-template <>
-struct TemplateOf<SettingDlgId> {
-    static constexpr TemplateId value = TemplateId::Settings;
-};
-template <>
-struct TemplateOf<LaunchTargetId> {
-    static constexpr TemplateId value = TemplateId::LaunchTarget;
-};
-template <>
-struct TemplateOf<AboutId> {
-    static constexpr TemplateId value = TemplateId::About;
-};
-template <>
-struct TemplateOf<SuspendDelayId> {
-    static constexpr TemplateId value = TemplateId::SuspendDelay;
-};
-
 template <class Id>
 concept ControlIdEnum = std::is_enum_v<Id> && requires { TemplateOf<Id>::value; };
+// clang-format on
 
 // The id of a control that the program never reaches by id (a fixed caption, say).
 inline constexpr int kNoControlId = -1;
 
+// clang-format off
 enum class ControlKind {
     Static,        // text label
     Icon,          // the application icon
@@ -187,6 +63,9 @@ enum ControlStyle : unsigned {
     StyleNumber = 1u << 9,      // edit box that takes digits only
 };
 // clang-format on
+
+// The style of the templates' buttons and check boxes: Tab stops on each.
+inline constexpr unsigned kButton = StyleTabStop;
 
 struct ControlTemplate {
     // Takes the id as a template's own enumerator, or kNoControlId.
@@ -234,5 +113,8 @@ public:
     using std::logic_error::logic_error;
 };
 
-// Throws DialogTemplateError for an id that is not one of kTemplateIds.
+// Throws DialogTemplateError for an id that is not one of RegisteredTemplateIds().
 const DialogTemplate& DialogTemplateById(TemplateId id);
+// Every registered template, in the list's order, so that code checking all of them finds a new
+// one without being told.
+std::vector<TemplateId> RegisteredTemplateIds();

@@ -525,7 +525,7 @@ void TestDialogTemplate::templatesListTheirControls()
 void TestDialogTemplate::everyTextFitsItsControl_data()
 {
     QTest::addColumn<TemplateId>("templateId");
-    for (TemplateId id : kTemplateIds)
+    for (TemplateId id : RegisteredTemplateIds())
         QTest::addRow("template %d", int(id)) << id;
 }
 

@@ -1,7 +1,7 @@
 // The real program on a private X server, with and without a window manager: dragging the
 // window by its client area moves it by the pointer's way and puts it above other windows, the
 // program runs on, and a normal close saves the new position.
-#include "res/DialogTemplates.h"
+#include "res/templates/MainWindowTemplate.h"
 #include "support/XSession.h"
 
 #include <QFile>

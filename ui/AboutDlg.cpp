@@ -1,7 +1,6 @@
 // The About box: the link label is the only control with its own font, colour, cursor and click.
 #include "ui/AboutDlg.h"
 
-#include "base/DialogResult.h"
 #include "base/ShellOpen.h"
 #include "res/Resources.h"
 #include "ui/ColorStatic.h"
@@ -10,7 +9,6 @@
 #include <QIcon>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPushButton>
 
 namespace {
 
@@ -22,22 +20,14 @@ constexpr int kIconSize = 32;
 } // namespace
 
 CAboutDlg::CAboutDlg(ShellOpen& shell, QWidget* parent)
-    : QDialog(parent)
+    : CTemplateDialog(parent,
+                      [](const ControlTemplate& ctl, QWidget* parent) -> QWidget* {
+                          return ctl.id == static_cast<int>(AboutId::Link) ? new CLinkStatic(parent) : nullptr;
+                      })
     , m_shell(shell)
 {
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    m_controls = DialogBuilder::build(
-        *this, DialogTemplateById(TemplateId::About), [](const ControlTemplate& ctl, QWidget* parent) -> QWidget* {
-            return ctl.id == static_cast<int>(AboutId::Link) ? new CLinkStatic(parent) : nullptr;
-        });
     m_stLink = control<CLinkStatic>(AboutId::Link);
-    connect(control<QPushButton>(AboutId::OkButton), &QPushButton::clicked, this, &QDialog::accept);
     OnInitDialog();
-}
-
-int CAboutDlg::DoModal()
-{
-    return exec() == QDialog::Accepted ? IDOK : IDCANCEL;
 }
 
 void CAboutDlg::OnInitDialog()

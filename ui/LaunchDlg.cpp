@@ -14,27 +14,18 @@
 #include <QPushButton>
 
 CLaunchDlg::CLaunchDlg(CAlarmConfig& config, ShellOpen& shell, QWidget* parent)
-    : QDialog(parent)
+    : CTemplateDialog(parent)
     , m_config(config)
     , m_shell(shell)
 {
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    m_controls = DialogBuilder::build(*this, DialogTemplateById(TemplateId::LaunchTarget));
     m_btnManual = control<QCheckBox>(LaunchTargetId::ManualCheck);
     m_editAddress = control<QLineEdit>(LaunchTargetId::AddressBox);
     m_cbNewsList = control<QComboBox>(LaunchTargetId::NewsList);
-    connect(control<QPushButton>(LaunchTargetId::ApplyButton), &QPushButton::clicked, this, &CLaunchDlg::OnOK);
-    connect(control<QPushButton>(LaunchTargetId::CancelButton), &QPushButton::clicked, this, &QDialog::reject);
     connect(m_btnManual, &QCheckBox::clicked, this, &CLaunchDlg::OnManualCheck);
     connect(control<QPushButton>(LaunchTargetId::TestButton), &QPushButton::clicked, this, &CLaunchDlg::OnTestTarget);
     connect(control<QPushButton>(LaunchTargetId::BrowseButton), &QPushButton::clicked, this,
             &CLaunchDlg::OnBrowseTarget);
     OnInitDialog();
-}
-
-int CLaunchDlg::DoModal()
-{
-    return exec();
 }
 
 int CLaunchDlg::exec()

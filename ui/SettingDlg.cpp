@@ -4,7 +4,6 @@
 
 #include "audio/SongRotation.h"
 #include "base/DeliveredFile.h"
-#include "base/DialogResult.h"
 #include "base/LeadingNumber.h"
 #include "base/ShellOpen.h"
 #include "config/AlarmConfig.h"
@@ -150,15 +149,14 @@ bool isTimeList(SettingDlgId id)
 } // namespace
 
 CSettingDlg::CSettingDlg(CAlarmConfig& config, SoundPlayerFactory& players, ShellOpen& shell, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    : CTemplateDialog(parent,
+                      [](const ControlTemplate& control, QWidget* parent) -> QWidget* {
+                          return isPathLabel(control.id) ? new CPathStatic(parent) : nullptr;
+                      })
     , m_config(config)
     , m_shell(shell)
     , m_players(players, this)
 {
-    m_controls = DialogBuilder::build(*this, DialogTemplateById(TemplateId::Settings),
-                                      [](const ControlTemplate& control, QWidget* parent) -> QWidget* {
-                                          return isPathLabel(control.id) ? new CPathStatic(parent) : nullptr;
-                                      });
     auto* compactLists = new CompactListStyle;
     compactLists->setParent(this);
     for (const ControlBinding& binding : kBindings) {
@@ -171,8 +169,6 @@ CSettingDlg::CSettingDlg(CAlarmConfig& config, SoundPlayerFactory& players, Shel
         m_lblMusic[slot]->setWordWrap(false);
     }
 
-    connect(control<QPushButton>(SettingDlgId::ApplyButton), &QPushButton::clicked, this, &CSettingDlg::OnOK);
-    connect(control<QPushButton>(SettingDlgId::CancelButton), &QPushButton::clicked, this, &QDialog::reject);
     connect(control<QPushButton>(SettingDlgId::Music1Browse), &QPushButton::clicked, this,
             &CSettingDlg::OnBrowseMusic1);
     connect(control<QPushButton>(SettingDlgId::Music2Browse), &QPushButton::clicked, this,
@@ -200,11 +196,6 @@ CSettingDlg::~CSettingDlg()
 {
     // A test never outlives the dialog, however it was closed.
     OnTestStop();
-}
-
-int CSettingDlg::DoModal()
-{
-    return exec() == QDialog::Accepted ? IDOK : IDCANCEL;
 }
 
 bool CSettingDlg::OnInitDialog()

@@ -3,9 +3,9 @@
 #pragma once
 
 #include "audio/PlayerHost.h"
-#include "ui/DialogBuilder.h"
+#include "res/templates/SettingTemplate.h"
+#include "ui/TemplateDialog.h"
 
-#include <QDialog>
 #include <QString>
 #include <QStringList>
 
@@ -15,18 +15,15 @@ class ShellOpen;
 class SoundPlayerFactory;
 class QComboBox;
 
-class CSettingDlg : public QDialog {
+// DoModal runs the dialog: IDOK after Apply, IDCANCEL after Cancel, Escape, the close box or
+// a close request.
+class CSettingDlg : public CTemplateDialog<SettingDlgId> {
     Q_OBJECT
 public:
     // Players come from the factory the alarm uses; help pages open through shell.
     CSettingDlg(CAlarmConfig& config, SoundPlayerFactory& players, ShellOpen& shell, QWidget* parent = nullptr);
     ~CSettingDlg() override;
 
-    // Runs the dialog modally: IDOK after Apply, IDCANCEL after Cancel, Escape, the close
-    // box or a close request.
-    int DoModal();
-
-    template <class T = QWidget> T* control(SettingDlgId id) const { return m_controls.as<T>(id); }
     // The current test player, 0 when none.
     PlayerHandle testPlayer() const { return m_hTestPlayer; }
 
@@ -54,7 +51,7 @@ protected:
 private:
     bool OnInitDialog();
     void FillControls();
-    void OnOK();
+    void OnOK() override;
     void OnClose(QCloseEvent* event);
     void OnBrowseMusic(int slot);
     void OnTestMusic(int slot);
@@ -63,7 +60,6 @@ private:
 
     CAlarmConfig& m_config;
     ShellOpen& m_shell;
-    DialogControls m_controls;
     PlayerHost m_players;
     PlayerHandle m_hTestPlayer = 0;
     QComboBox* m_pHourCombo[7] = {};   // index 0 = Sunday

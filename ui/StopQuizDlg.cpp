@@ -2,13 +2,11 @@
 #include "ui/StopQuizDlg.h"
 
 #include "base/Clock.h"
-#include "base/DialogResult.h"
 #include "ui/Fonts.h"
 #include "ui/MessageBox.h"
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QShowEvent>
 
 #include <cstdint>
@@ -30,20 +28,11 @@ bool isAsciiDigit(QChar c)
 } // namespace
 
 CStopQuizDlg::CStopQuizDlg(const Clock& clock, QWidget* parent)
-    : QDialog(parent)
+    : CTemplateDialog(parent)
     , m_clock(clock)
 {
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    m_controls = DialogBuilder::build(*this, DialogTemplateById(TemplateId::StopQuiz));
     m_editAnswer = control<QLineEdit>(StopQuizId::AnswerBox);
     m_stQuestion = control<QLabel>(StopQuizId::Question);
-    connect(control<QPushButton>(StopQuizId::AnswerButton), &QPushButton::clicked, this, &CStopQuizDlg::OnOK);
-    connect(control<QPushButton>(StopQuizId::CancelButton), &QPushButton::clicked, this, &QDialog::reject);
-}
-
-int CStopQuizDlg::DoModal()
-{
-    return exec() == QDialog::Accepted ? IDOK : IDCANCEL;
 }
 
 std::pair<int, int> CStopQuizDlg::DrawOperands(std::time_t seconds)

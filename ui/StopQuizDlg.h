@@ -1,9 +1,9 @@
 // The multiplication quiz that must be solved before a ringing alarm can be stopped.
 #pragma once
 
-#include "ui/DialogBuilder.h"
+#include "res/templates/StopQuizTemplate.h"
+#include "ui/TemplateDialog.h"
 
-#include <QDialog>
 #include <QFont>
 #include <QString>
 
@@ -14,15 +14,12 @@ class Clock;
 class QLabel;
 class QLineEdit;
 
-class CStopQuizDlg : public QDialog {
+// DoModal runs the quiz: IDOK after a correct answer, IDCANCEL when the user leaves it.
+class CStopQuizDlg : public CTemplateDialog<StopQuizId> {
     Q_OBJECT
 public:
     explicit CStopQuizDlg(const Clock& clock, QWidget* parent = nullptr);
 
-    // Runs the quiz modally: IDOK after a correct answer, IDCANCEL when the user leaves it.
-    int DoModal();
-
-    template <class T = QWidget> T* control(StopQuizId id) const { return m_controls.as<T>(id); }
     int leftOperand() const { return m_nLeft; }
     int rightOperand() const { return m_nRight; }
 
@@ -40,10 +37,9 @@ protected:
 
 private:
     void OnInitDialog();
-    void OnOK();
+    void OnOK() override;
 
     const Clock& m_clock;
-    DialogControls m_controls;
     int m_nRight = 0;
     int m_nLeft = 0;
     QFont m_fontQuestion;

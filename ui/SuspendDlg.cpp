@@ -1,7 +1,6 @@
 // The suspend-delay dialog: shows the last delay and accepts only a valid new one.
 #include "ui/SuspendDlg.h"
 
-#include "base/DialogResult.h"
 #include "base/LeadingNumber.h"
 #include "ui/MessageBox.h"
 
@@ -21,15 +20,11 @@ constexpr int kUnbounded = 10000;
 } // namespace
 
 CSuspendDlg::CSuspendDlg(QWidget* parent)
-    : QDialog(parent)
+    : CTemplateDialog(parent)
 {
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    m_controls = DialogBuilder::build(*this, DialogTemplateById(TemplateId::SuspendDelay));
     m_editMinutes = control<QLineEdit>(SuspendDelayId::Minutes);
     m_editHours = control<QLineEdit>(SuspendDelayId::Hours);
     FitNotes();
-    connect(control<QPushButton>(SuspendDelayId::OkButton), &QPushButton::clicked, this, &CSuspendDlg::OnOK);
-    connect(control<QPushButton>(SuspendDelayId::CancelButton), &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void CSuspendDlg::FitNotes()
@@ -55,11 +50,6 @@ void CSuspendDlg::SetDelay(int hours, int minutes)
 {
     m_nHours = hours;
     m_nMinutes = minutes;
-}
-
-int CSuspendDlg::DoModal()
-{
-    return exec() == QDialog::Accepted ? IDOK : IDCANCEL;
 }
 
 void CSuspendDlg::showEvent(QShowEvent* event)

@@ -2,24 +2,23 @@
 // minutes, together at least 1 minute and at most 24 hours.
 #pragma once
 
-#include "ui/DialogBuilder.h"
+#include "res/templates/SuspendDelayTemplate.h"
+#include "ui/TemplateDialog.h"
 
-#include <QDialog>
 #include <QString>
 
 class QLineEdit;
 
-class CSuspendDlg : public QDialog {
+// DoModal runs the dialog: IDOK with m_nHours and m_nMinutes validated, or IDCANCEL with them
+// as given.
+class CSuspendDlg : public CTemplateDialog<SuspendDelayId> {
     Q_OBJECT
 public:
     explicit CSuspendDlg(QWidget* parent = nullptr);
 
     // The starting values, shown as they are (out-of-range ones too) when the dialog opens.
     void SetDelay(int hours, int minutes);
-    // Runs the dialog: IDOK with m_nHours and m_nMinutes validated, or IDCANCEL with them as given.
-    int DoModal();
 
-    template <class T = QWidget> T* control(SuspendDelayId id) const { return m_controls.as<T>(id); }
     int hours() const { return m_nHours; }
     int minutes() const { return m_nMinutes; }
 
@@ -29,9 +28,8 @@ protected:
 private:
     void FitNotes();
     void OnInitDialog();
-    void OnOK();
+    void OnOK() override;
 
-    DialogControls m_controls;
     int m_nHours = 0;
     int m_nMinutes = 0;
     QLineEdit* m_editMinutes = nullptr;

@@ -41,6 +41,10 @@ const ControlTemplate* findControl(const DialogTemplate& tmpl, int id)
     return nullptr;
 }
 
+// The numbers of the program's templates, as the windows are known by them.
+constexpr TemplateId kTemplateNumbers[] = {TemplateId::MainWindow,   TemplateId::StopQuiz, TemplateId::Settings,
+                                           TemplateId::LaunchTarget, TemplateId::About,    TemplateId::SuspendDelay};
+
 // A template with one control of each behaviour the builder gives.
 constexpr int kSampleTemplate = 900;
 enum class SampleId : int { Edit = 5, Other, Go, Centred, Later, Counts, NotThere = 42 };
@@ -232,6 +236,10 @@ private Q_SLOTS:
     void typedLookupFailsAtOnce_data();
     void typedLookupFailsAtOnce();
     void unknownTemplateFails();
+    void everyRegisteredTemplateBuilds();
+    void builderRefusesAnIdUsedTwice();
+    void windowsHaveTheirFrame_data();
+    void windowsHaveTheirFrame();
     void templatesListTheirControls_data();
     void templatesListTheirControls();
     void everyTextFitsItsControl_data();
@@ -473,6 +481,64 @@ void TestDialogTemplate::typedLookupFailsAtOnce()
 void TestDialogTemplate::unknownTemplateFails()
 {
     QVERIFY_THROWS_EXCEPTION(DialogTemplateError, DialogTemplateById(static_cast<TemplateId>(4711)));
+}
+
+void TestDialogTemplate::everyRegisteredTemplateBuilds()
+{
+    const std::vector<TemplateId> registered = RegisteredTemplateIds();
+    QCOMPARE(registered.size(), std::size(kTemplateNumbers));
+    QSet<int> numbers;
+    for (TemplateId id : registered) {
+        const DialogTemplate& tmpl = DialogTemplateById(id);
+        // A number listed twice would hide the second template behind the first.
+        QCOMPARE(tmpl.id, int(id));
+        QVERIFY2(!numbers.contains(tmpl.id), qPrintable(named("template", tmpl.id)));
+        numbers.insert(tmpl.id);
+        // Building also fails on a control id used twice within the template.
+        QDialog dialog;
+        try {
+            DialogBuilder::build(dialog, tmpl);
+        } catch (const DialogTemplateError& error) {
+            QFAIL(error.what());
+        }
+    }
+    for (TemplateId id : kTemplateNumbers)
+        QVERIFY2(numbers.contains(int(id)), qPrintable(named("template", int(id))));
+}
+
+void TestDialogTemplate::builderRefusesAnIdUsedTwice()
+{
+    // clang-format off
+    const DialogTemplate twice{
+        kSampleTemplate, "見本", kDialogFace, 9, 100, 50,
+        {
+            {SampleId::Go, ControlKind::PushButton, "Go", 10, 10, 40, 14, StyleTabStop},
+            {SampleId::Go, ControlKind::Static, "again", 10, 30, 40, 8, StyleNone},
+        },
+    };
+    // clang-format on
+    QDialog dialog;
+    QVERIFY_THROWS_EXCEPTION(DialogTemplateError, DialogBuilder::build(dialog, twice));
+}
+
+void TestDialogTemplate::windowsHaveTheirFrame_data()
+{
+    QTest::addColumn<TemplateId>("templateId");
+    QTest::addColumn<bool>("minimizes");
+    for (TemplateId id : RegisteredTemplateIds())
+        QTest::addRow("template %d", int(id)) << id << (id == TemplateId::MainWindow);
+}
+
+void TestDialogTemplate::windowsHaveTheirFrame()
+{
+    QFETCH(TemplateId, templateId);
+    QFETCH(bool, minimizes);
+    const RealWindow window(templateId);
+    // Every window has a title, the system menu and a close box; only the main window is a
+    // window of its own that can be minimised, the others are dialogs.
+    const Qt::WindowFlags frame = Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    const Qt::WindowFlags expected = minimizes ? Qt::Window | frame | Qt::WindowMinimizeButtonHint : Qt::Dialog | frame;
+    QCOMPARE(window.dialog().windowFlags(), expected);
 }
 
 void TestDialogTemplate::templatesListTheirControls_data()

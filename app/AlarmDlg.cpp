@@ -12,16 +12,12 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDir>
-#include <QFile>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QWindow>
-
-#include <cstring>
 
 namespace {
 
@@ -93,6 +89,7 @@ CAlarmDlg::CAlarmDlg(AlarmServices services, QWidget* parent)
 
     InitSoundServices();
     InitPowerServices();
+    m_services.config.setChangeListener([this](SettingId id) { OnSettingChanged(id); });
     m_timers.setGate(m_services.timerGate);
     m_timers.setAlignedId(IDT_CLOCK);
     if (!OnInitDialog())
@@ -102,6 +99,7 @@ CAlarmDlg::CAlarmDlg(AlarmServices services, QWidget* parent)
 CAlarmDlg::~CAlarmDlg()
 {
     // No volume task may outlive the members it uses, and the loader no longer reports here.
+    m_services.config.setChangeListener({});
     m_services.volumeRunner.finish(kVolumeShutdownBound);
     if (m_services.media)
         m_services.media->setUnavailableCallback({});
@@ -115,13 +113,9 @@ int CAlarmDlg::DoModal()
 
 bool CAlarmDlg::OnInitDialog()
 {
-    const QByteArray dir = QFile::encodeName(QDir::currentPath());
-    std::memset(g_szIniDir, 0, sizeof g_szIniDir);
-    std::strncpy(g_szIniDir, dir.constData(), sizeof g_szIniDir - 1);
-    m_services.config.InitMusicPathTable();
-
-    const int left = ReadIniInt("POS", "LEFT");
-    const int top = ReadIniInt("POS", "TOP");
+    const IniLocation& settingsFile = m_services.config.location();
+    const int left = ReadIniInt(settingsFile, StateId::WindowLeft);
+    const int top = ReadIniInt(settingsFile, StateId::WindowTop);
     if (left != INI_MISSING && top != INI_MISSING) {
         move(left, top);
         raise();
@@ -206,7 +200,7 @@ bool CAlarmDlg::SaveAll(QString* error)
     // The settings and then the window position, in one replacement of the file: a crash
     // during a close leaves the old settings or the new ones.
     const QPoint topLeft = WindowPosition();
-    if (m_services.config.Save({{"POS", "TOP", topLeft.y()}, {"POS", "LEFT", topLeft.x()}}))
+    if (m_services.config.Save({{StateId::WindowTop, topLeft.y()}, {StateId::WindowLeft, topLeft.x()}}))
         return true;
     if (error)
         *error = QString::fromStdString(IniLastError());
@@ -225,7 +219,7 @@ void CAlarmDlg::closeEvent(QCloseEvent* event)
         if (!SaveAll(&error)) {
             const QString text = QStringLiteral("設定ファイル %1 に書き込めませんでした。\n%2\n\n"
                                                 "設定を保存せずに終了しますか？")
-                                     .arg(QString::fromStdString(IniFilePath()), error);
+                                     .arg(QString::fromStdString(m_services.config.location().filePath()), error);
             if (MessageBox::show(this, text, QString(), MessageBoxRequest::YesNo, MessageBoxRequest::Warning)
                 != IDYES) {
                 event->ignore();
@@ -349,6 +343,7 @@ bool CAlarmDlg::SaveForShutdown()
     }
     // The program ends next: the volume's work, the restore among it, gets a bounded time,
     // so that a sound server that does not answer cannot keep the program from ending.
+    m_services.config.setChangeListener({});
     m_services.volumeRunner.finish(kVolumeShutdownBound);
     if (!m_bLoaded || m_bClosing)
         return true;

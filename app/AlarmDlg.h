@@ -7,6 +7,7 @@
 #include "audio/MasterVolume.h"
 #include "audio/PlayerHost.h"
 #include "audio/SongRotation.h"
+#include "config/SettingsKeys.h"
 #include "res/templates/MainWindowTemplate.h"
 #include "ui/TemplateDialog.h"
 
@@ -112,6 +113,11 @@ private:
     bool OnInitDialog();
     // Writes the status text for the current launch mode (at start-up and after the settings' OK).
     void refreshStatusText();
+    // A dialog set a key of the settings record: what the window shows from it is out of date.
+    void OnSettingChanged(SettingId id);
+    // After an applied settings dialog: the next alarm and the status text, each if a key it
+    // shows was set since.
+    void RefreshChangedSettings();
     // The launch target could not be opened: the alarm that launched it rings instead.
     void RingInsteadOfLaunch(const NextAlarm& launched);
     void DressControls();
@@ -170,11 +176,13 @@ private:
     // The alarm that rang (or launched) last, until the next alarm after it is computed.
     NextAlarm m_rungAlarm;
     bool m_bAlarmRung = false;
-    bool m_bLoaded = false;     // settings were read at start-up
-    bool m_bClosing = false;    // an accepted close is under way
-    bool m_bStaysOnTop = false; // set by the first drag
-    QPoint m_dragStartGlobal;   // the cursor on the screen when the drag began
-    QPoint m_dragStartPos;      // the window's position then
+    bool m_bLoaded = false;        // settings were read at start-up
+    bool m_bScheduleStale = false; // a weekday time was set since the next alarm was computed
+    bool m_bStatusStale = false;   // a key the status text shows was set since it was written
+    bool m_bClosing = false;       // an accepted close is under way
+    bool m_bStaysOnTop = false;    // set by the first drag
+    QPoint m_dragStartGlobal;      // the cursor on the screen when the drag began
+    QPoint m_dragStartPos;         // the window's position then
     bool m_bSoundPrepared = false;
     bool m_bPlayerUnavailable = false;   // the title says so
     bool m_bOtherCopyUnanswered = false; // the title says so

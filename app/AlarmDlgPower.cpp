@@ -94,10 +94,11 @@ void CAlarmDlg::OnPowerSave()
                                         QString(), MessageBoxRequest::YesNoCancel);
     if (answer == IDYES) {
         CSuspendDlg dlg(this);
-        int hours = ReadIniInt("TIME", "SUS_HOUR");
+        const IniLocation& settingsFile = m_services.config.location();
+        int hours = ReadIniInt(settingsFile, StateId::SuspendHours);
         if (hours == INI_MISSING)
             hours = kDefaultDelayHours;
-        int minutes = ReadIniInt("TIME", "SUS_MIN");
+        int minutes = ReadIniInt(settingsFile, StateId::SuspendMinutes);
         if (minutes == INI_MISSING)
             minutes = kDefaultDelayMinutes;
         dlg.SetDelay(hours, minutes);
@@ -107,8 +108,8 @@ void CAlarmDlg::OnPowerSave()
         const int m = dlg.minutes();
         const LocalTime t = m_services.clock.localTime();
         m_timers.KillTimer(IDT_SUSPEND);
-        WriteIniInt("TIME", "SUS_HOUR", h);
-        WriteIniInt("TIME", "SUS_MIN", m);
+        WriteIniInt(settingsFile, StateId::SuspendHours, h);
+        WriteIniInt(settingsFile, StateId::SuspendMinutes, m);
         m_timers.SetTimer(IDT_SUSPEND, (h * 60 + m) * kMillisecondsPerMinute);
         m_bSuspendPending = 1;
         const ClockMinute target = SuspendTarget(h, m, t.hour, t.minute);

@@ -2,15 +2,47 @@
 // the main window until it closes.
 #pragma once
 
+#include "platform/SingleInstance.h"
+
 #include <QApplication>
+#include <QTranslator>
+
+#include <memory>
+#include <optional>
+
+class Autostart;
+class CAlarmConfig;
+class MediaServices;
+class Platform;
+class PowerBackend;
+class ShellOpen;
 
 class CAlarmApp {
 public:
-    CAlarmApp(int& argc, char** argv);
+    // platform: the system's implementations, which this object builds its services from.
+    CAlarmApp(int& argc, char** argv, Platform& platform);
     ~CAlarmApp();
     // Runs the main window; returns the process exit code when it closes.
     int InitInstance();
 
 private:
+    // The steps of InitInstance, in their order. A step that ends the program says with which
+    // exit code.
+    std::optional<int> readCommandLine();
+    std::optional<int> claimInstance();
+    void installTranslationsAndFonts();
+    void makeServices();
+    int runWindow();
+
+    Platform& m_platform;
     QApplication m_app;
+    // What the steps make; each goes after those made after it.
+    std::unique_ptr<SingleInstance> m_instance;
+    SingleInstance::Claim m_claim = SingleInstance::First;
+    QTranslator m_qtTranslator;
+    std::unique_ptr<CAlarmConfig> m_config;
+    std::unique_ptr<MediaServices> m_media;
+    std::unique_ptr<PowerBackend> m_power;
+    std::unique_ptr<ShellOpen> m_shell;
+    std::unique_ptr<Autostart> m_autostart;
 };

@@ -1,10 +1,10 @@
 #include "app/AlarmDlg.h"
 
 #include "audio/MediaServices.h"
-#include "base/Autostart.h"
 #include "base/DialogResult.h"
 #include "config/AlarmConfig.h"
 #include "config/IniAccess.h"
+#include "platform/Autostart.h"
 #include "res/Resources.h"
 #include "ui/ColorStatic.h"
 #include "ui/Fonts.h"
@@ -314,7 +314,7 @@ void CAlarmDlg::contextMenuEvent(QContextMenuEvent* event)
     menu.addSeparator();
     QAction* loginStart = menu.addAction(QStringLiteral("ログイン時に起動"));
     loginStart->setCheckable(true);
-    loginStart->setChecked(Autostart::isEnabled());
+    loginStart->setChecked(m_services.autostart.isEnabled());
     // The boxes open once the menu has closed.
     const QAction* chosen = menu.exec(event->globalPos());
     if (chosen == about)
@@ -326,8 +326,8 @@ void CAlarmDlg::contextMenuEvent(QContextMenuEvent* event)
 void CAlarmDlg::setLoginStart(bool on)
 {
     QString error;
-    const bool done =
-        on ? Autostart::enable(QCoreApplication::applicationFilePath(), &error) : Autostart::disable(&error);
+    const bool done = on ? m_services.autostart.enable(QCoreApplication::applicationFilePath(), &error)
+                         : m_services.autostart.disable(&error);
     if (!done)
         MessageBox::show(this, error, QStringLiteral("Korvalen"), MessageBoxRequest::Ok, MessageBoxRequest::Warning);
 }

@@ -5,8 +5,8 @@
 #include "base/DialogResult.h"
 #include "config/AlarmConfig.h"
 #include "config/IniAccess.h"
+#include "platform/PowerBackend.h"
 #include "power/PowerArithmetic.h"
-#include "power/PowerBackend.h"
 #include "ui/MessageBox.h"
 #include "ui/SuspendDlg.h"
 

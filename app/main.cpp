@@ -2,7 +2,8 @@
 // before the application object, which needs a display, is made.
 #include "app/AlarmApp.h"
 #include "app/CommandLine.h"
-#include "app/SessionPlatform.h"
+#include "platform/Platform.h"
+#include "platform/SessionPlatform.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -12,13 +13,16 @@ int main(int argc, char** argv)
     // --help and --version work in a terminal without a display, over ssh or in a package check.
     if (const std::optional<int> answered = AnswerCommandLineWithoutWindow(argc, argv))
         return *answered;
+    // The system's implementations of every service the program takes from it.
+    const std::unique_ptr<Platform> platform = makePlatform();
+    const std::unique_ptr<SessionPlatform> session = platform->makeSessionPlatform();
     // Before the application object picks its platform.
-    choosePlatformForSession();
+    session->choosePlatform();
     // Without a display Qt would abort the process, leaving a core dump behind.
-    if (!sessionCanShowWindows(argc, argv)) {
+    if (!session->canShowWindows(argc, argv)) {
         std::fputs("korvalen: needs a graphical session (an X11 or Wayland display); none is reachable here\n", stderr);
         return EXIT_FAILURE;
     }
-    CAlarmApp app(argc, argv);
+    CAlarmApp app(argc, argv, *platform);
     return app.InitInstance();
 }

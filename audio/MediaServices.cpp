@@ -6,10 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-
-#include <dlfcn.h>
 
 QStringList MediaServices::defaultModulePlaces()
 {
@@ -27,8 +24,11 @@ QStringList MediaServices::defaultModulePlaces()
     return places;
 }
 
-MediaServices::MediaServices(QStringList modulePlaces)
+MediaServices::MediaServices(std::unique_ptr<ModuleLoader> loader, std::unique_ptr<ClientSoundPlayers> clientPlayers,
+                             QStringList modulePlaces)
     : m_modulePlaces(std::move(modulePlaces))
+    , m_loader(std::move(loader))
+    , m_clientPlayers(std::move(clientPlayers))
 {
 }
 
@@ -96,18 +96,16 @@ bool MediaServices::load()
     for (const QString& place : std::as_const(m_modulePlaces)) {
         if (!QFileInfo(place).isFile())
             continue;
-        m_handle = dlopen(QFile::encodeName(place).constData(), RTLD_NOW | RTLD_LOCAL);
-        if (m_handle)
+        m_loaded = m_loader->load(place, reason);
+        if (m_loaded)
             break;
-        // Names the library that is missing or broken, the module's own or one it needs.
-        reason = QString::fromLocal8Bit(dlerror());
     }
-    if (!m_handle) {
+    if (!m_loaded) {
         fail(reason);
         return false;
     }
-    auto createVolume = reinterpret_cast<CreateVolumeBackendFn>(dlsym(m_handle, kCreateVolumeBackend));
-    auto createPlayers = reinterpret_cast<CreatePlayerFactoryFn>(dlsym(m_handle, kCreatePlayerFactory));
+    auto createVolume = reinterpret_cast<CreateVolumeBackendFn>(m_loader->symbol(kCreateVolumeBackend));
+    auto createPlayers = reinterpret_cast<CreatePlayerFactoryFn>(m_loader->symbol(kCreatePlayerFactory));
     if (!createVolume || !createPlayers) {
         fail(QStringLiteral("%1 lacks its entry points").arg(QString::fromLatin1(kMediaModuleFile)));
         return false;
@@ -165,12 +163,12 @@ std::unique_ptr<SoundPlayer> MediaServices::LazyPlayers::createPlayer()
 {
     if (m_owner.load() && m_owner.m_threadedPlayers)
         return m_owner.m_threadedPlayers->createPlayer();
-    return m_owner.m_clientPlayers.createPlayer();
+    return m_owner.m_clientPlayers->createPlayer();
 }
 
 std::unique_ptr<SoundPlayer> MediaServices::BellPlayers::createPlayer()
 {
-    if (m_owner.m_clientPlayers.foundPrograms().isEmpty())
+    if (!m_owner.m_clientPlayers->available())
         return m_owner.m_players.createPlayer();
-    return m_owner.m_clientPlayers.createPlayer();
+    return m_owner.m_clientPlayers->createPlayer();
 }

@@ -5,9 +5,10 @@
 // cannot be loaded.
 #pragma once
 
-#include "audio/ClientSoundPlayer.h"
 #include "audio/SoundPlayer.h"
 #include "audio/VolumeBackend.h"
+#include "platform/ClientSoundPlayers.h"
+#include "platform/ModuleLoader.h"
 
 #include <QString>
 #include <QStringList>
@@ -24,7 +25,9 @@ public:
     // any prefix), then the module directory of the prefix the program was configured for.
     static QStringList defaultModulePlaces();
 
-    explicit MediaServices(QStringList modulePlaces = defaultModulePlaces());
+    // loader: loads the module. clientPlayers: the sound server's client program's players.
+    MediaServices(std::unique_ptr<ModuleLoader> loader, std::unique_ptr<ClientSoundPlayers> clientPlayers,
+                  QStringList modulePlaces = defaultModulePlaces());
     // Ends the players' threads, waiting for them within a bound (see shutdown()).
     ~MediaServices();
     MediaServices(const MediaServices&) = delete;
@@ -105,7 +108,8 @@ private:
     void fail(const QString& reason);
 
     QStringList m_modulePlaces;
-    void* m_handle = nullptr;
+    std::unique_ptr<ModuleLoader> m_loader;
+    bool m_loaded = false;
     bool m_tried = false;
     bool m_stuck = false; // a player thread was left behind: the module's objects stay
     QString m_error;
@@ -113,7 +117,7 @@ private:
     std::unique_ptr<VolumeBackend> m_realVolume;
     std::unique_ptr<SoundPlayerFactory> m_realPlayers;
     std::unique_ptr<ThreadedPlayerFactory> m_threadedPlayers;
-    ClientSoundPlayerFactory m_clientPlayers;
+    std::unique_ptr<ClientSoundPlayers> m_clientPlayers;
     LazyVolume m_volume{*this};
     LazyPlayers m_players{*this};
     BellPlayers m_bellPlayers{*this};

@@ -1,12 +1,6 @@
 // The master volume's runners: at once, or in order on a worker thread.
 #include "audio/VolumeRunner.h"
 
-InlineVolumeRunner& InlineVolumeRunner::shared()
-{
-    static InlineVolumeRunner runner;
-    return runner;
-}
-
 ThreadVolumeRunner::ThreadVolumeRunner()
     : m_thread(&ThreadVolumeRunner::run, this)
 {

@@ -30,9 +30,6 @@ class InlineVolumeRunner final : public VolumeRunner {
 public:
     void post(Task task) override { task(); }
     bool finish(std::chrono::milliseconds) override { return true; }
-
-    // The runner of a window that is handed none.
-    static InlineVolumeRunner& shared();
 };
 
 // Runs the tasks in order on one worker thread of its own.

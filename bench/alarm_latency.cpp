@@ -6,6 +6,9 @@
 #include "app/AlarmDlg.h"
 #include "audio/MediaServices.h"
 #include "config/AlarmConfig.h"
+#include "platform/Autostart.h"
+#include "platform/Platform.h"
+#include "platform/ShellOpen.h"
 #include "support/FakeClock.h"
 #include "support/PulseFixture.h"
 #include "support/SoundFiles.h"
@@ -83,10 +86,22 @@ void brokenSong(ShiftedClock& clock, PulseFixture& pulse, int runs)
         || !writeIni(dir.path(), "[MUSIC]\nMUSIC1_CHK=1\nMUSIC1=" + song.toUtf8() + "\nMAX_VOLUME=100\n"))
         return;
     file.close();
-    MediaServices media;
+    const std::unique_ptr<Platform> platform = makePlatform();
+    MediaServices media(platform->makeModuleLoader(), platform->makeClientSoundPlayers());
+    const std::unique_ptr<ShellOpen> shell = platform->makeShellOpen();
+    const std::unique_ptr<Autostart> autostart = platform->makeAutostart();
+    InlineVolumeRunner volumeRunner;
     CAlarmConfig config(IniLocation(QFile::encodeName(QDir::currentPath()).toStdString()));
-    CAlarmDlg dlg(
-        AlarmServices{config, clock, media.volume(), media.players(), {}, InlineVolumeRunner::shared(), &media});
+    CAlarmDlg dlg(AlarmServices{
+        .config = config,
+        .clock = clock,
+        .volume = media.volume(),
+        .players = media.players(),
+        .volumeRunner = volumeRunner,
+        .shell = *shell,
+        .autostart = *autostart,
+        .media = &media,
+    });
     dlg.show();
 
     qint64 longestGap = 0;
@@ -160,11 +175,23 @@ int main(int argc, char** argv)
     ini.close();
 
     // The program's own services: the media module's players on their threads.
-    MediaServices media;
+    const std::unique_ptr<Platform> platform = makePlatform();
+    MediaServices media(platform->makeModuleLoader(), platform->makeClientSoundPlayers());
+    const std::unique_ptr<ShellOpen> shell = platform->makeShellOpen();
+    const std::unique_ptr<Autostart> autostart = platform->makeAutostart();
+    InlineVolumeRunner volumeRunner;
     ShiftedClock clock;
     CAlarmConfig config(IniLocation(QFile::encodeName(QDir::currentPath()).toStdString()));
-    CAlarmDlg dlg(
-        AlarmServices{config, clock, media.volume(), media.players(), {}, InlineVolumeRunner::shared(), &media});
+    CAlarmDlg dlg(AlarmServices{
+        .config = config,
+        .clock = clock,
+        .volume = media.volume(),
+        .players = media.players(),
+        .volumeRunner = volumeRunner,
+        .shell = *shell,
+        .autostart = *autostart,
+        .media = &media,
+    });
     dlg.show();
 
     Figures korvalen, stopBaseline;

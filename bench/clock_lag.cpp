@@ -3,6 +3,9 @@
 #include "app/AlarmDlg.h"
 #include "base/Clock.h"
 #include "config/AlarmConfig.h"
+#include "platform/Autostart.h"
+#include "platform/Platform.h"
+#include "platform/ShellOpen.h"
 #include "support/FakeSoundPlayer.h"
 #include "support/FakeVolumeBackend.h"
 #include "ui/Fonts.h"
@@ -28,8 +31,20 @@ int main(int argc, char** argv)
 
     FakeVolumeBackend volume;
     FakeSoundPlayerFactory players;
+    InlineVolumeRunner volumeRunner;
+    const std::unique_ptr<Platform> platform = makePlatform();
+    const std::unique_ptr<ShellOpen> shell = platform->makeShellOpen();
+    const std::unique_ptr<Autostart> autostart = platform->makeAutostart();
     CAlarmConfig config(IniLocation(QFile::encodeName(QDir::currentPath()).toStdString()));
-    CAlarmDlg dlg(AlarmServices{config, SystemClock::instance(), volume, players});
+    CAlarmDlg dlg(AlarmServices{
+        .config = config,
+        .clock = SystemClock::instance(),
+        .volume = volume,
+        .players = players,
+        .volumeRunner = volumeRunner,
+        .shell = *shell,
+        .autostart = *autostart,
+    });
     dlg.show();
 
     auto* clock = dlg.control<QLabel>(MainWindowId::Clock);

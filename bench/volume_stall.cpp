@@ -7,6 +7,9 @@
 #include "audio/VolumeRunner.h"
 #include "audio/backends/PulseVolumeBackend.h"
 #include "config/AlarmConfig.h"
+#include "platform/Autostart.h"
+#include "platform/Platform.h"
+#include "platform/ShellOpen.h"
 #include "support/FakeClock.h"
 #include "support/FakeSoundPlayer.h"
 #include "support/PulseFixture.h"
@@ -35,10 +38,21 @@ qint64 longestStall(PulseFixture& pulse, VolumeRunner& runner)
     clock.offset = kAlarmMoment - 2 - SystemClock::instance().now();
     PulseVolumeBackend mixer;
     FakeSoundPlayerFactory players;
+    const std::unique_ptr<Platform> platform = makePlatform();
+    const std::unique_ptr<ShellOpen> shell = platform->makeShellOpen();
+    const std::unique_ptr<Autostart> autostart = platform->makeAutostart();
     CAlarmConfig config(IniLocation(QFile::encodeName(QDir::currentPath()).toStdString()));
     qint64 longest = 0;
     {
-        CAlarmDlg dlg(AlarmServices{config, clock, mixer, players, {}, runner});
+        CAlarmDlg dlg(AlarmServices{
+            .config = config,
+            .clock = clock,
+            .volume = mixer,
+            .players = players,
+            .volumeRunner = runner,
+            .shell = *shell,
+            .autostart = *autostart,
+        });
         dlg.show();
         pulse.pause();
         QElapsedTimer sinceBeat;
@@ -71,7 +85,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "volume_stall: %s\n", qPrintable(pulse.error()));
         return 1;
     }
-    const qint64 onWindowThread = longestStall(pulse, InlineVolumeRunner::shared());
+    InlineVolumeRunner atOnce;
+    const qint64 onWindowThread = longestStall(pulse, atOnce);
     ThreadVolumeRunner worker;
     const qint64 offThread = longestStall(pulse, worker);
     const double ratio = onWindowThread > 0 ? double(offThread) / double(onWindowThread) : 0.0;

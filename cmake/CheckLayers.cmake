@@ -7,6 +7,11 @@
 #   own files or one of a target it links (directly or through the targets it links).
 #   EXCEPTIONS lists known upward includes as "file>included file", relative to ROOT; they are
 #   reported, and one that no longer occurs fails the check so that its entry goes too.
+# - Only COMPOSITION_ROOT, of the layers, links the platform's implementations (PLATFORM_IMPLS);
+#   the others take the platform's services as interfaces handed in.
+# - No file of a layer or a module includes a header of the operating system (<unistd.h>,
+#   <sys/...>, <pulse/...>, <dlfcn.h>...) or loads a library by hand (dlopen, dlsym) unless it
+#   lies in one of OS_FOLDERS (relative to ROOT). Tests and tools are not held to this.
 cmake_minimum_required(VERSION 3.25)
 
 if(NOT MANIFEST OR NOT EXISTS "${MANIFEST}")
@@ -46,6 +51,18 @@ foreach(target IN LISTS TARGETS)
     endif()
     if(target IN_LIST MODULES AND dep_level GREATER_EQUAL 0)
       korvalen_error("the module ${target} links the layer ${dep}; a module takes only interface libraries")
+    endif()
+  endforeach()
+endforeach()
+
+# The platform's implementations are built at the composition root only.
+foreach(target IN LISTS LAYERS)
+  if(target STREQUAL COMPOSITION_ROOT OR target IN_LIST PLATFORM_IMPLS)
+    continue()
+  endif()
+  foreach(impl IN LISTS PLATFORM_IMPLS)
+    if(impl IN_LIST REACH_${target})
+      korvalen_error("${target} links ${impl}: only ${COMPOSITION_ROOT} builds the platform's implementations; take the interface instead")
     endif()
   endforeach()
 endforeach()
@@ -120,6 +137,38 @@ foreach(target IN LISTS TARGETS)
         korvalen_error("${rel} includes ${included} from ${owner}, which ${target} does not link")
       endif()
     endforeach()
+  endforeach()
+endforeach()
+
+# The operating system's headers and the dynamic linker, outside the folders that may use them.
+set(os_header_regex "^(sys/.*|linux/.*|pulse/.*|netinet/.*|arpa/.*|unistd\\.h|fcntl\\.h|dlfcn\\.h|signal\\.h|csignal|iconv\\.h|pwd\\.h|grp\\.h|poll\\.h|dirent\\.h|termios\\.h|spawn\\.h|pthread\\.h|sched\\.h|netdb\\.h|syslog\\.h|windows\\.h)$")
+foreach(target IN LISTS LAYERS MODULES)
+  foreach(path IN LISTS SOURCES_${target})
+    if(NOT EXISTS "${path}")
+      continue()
+    endif()
+    file(RELATIVE_PATH rel "${ROOT}" "${path}")
+    set(allowed FALSE)
+    foreach(folder IN LISTS OS_FOLDERS)
+      string(FIND "${rel}" "${folder}/" at)
+      if(at EQUAL 0)
+        set(allowed TRUE)
+      endif()
+    endforeach()
+    if(allowed)
+      continue()
+    endif()
+    file(STRINGS "${path}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*<")
+    foreach(line IN LISTS lines)
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*<([^>]+)>.*$" "\\1" header "${line}")
+      if(header MATCHES "${os_header_regex}")
+        korvalen_error("${rel} (${target}) includes <${header}>, a header of the operating system: that code belongs in one of ${OS_FOLDERS}")
+      endif()
+    endforeach()
+    file(STRINGS "${path}" calls REGEX "(^|[^A-Za-z0-9_])dl(open|sym|close|error)[ \t]*\\(")
+    if(calls)
+      korvalen_error("${rel} (${target}) loads a library by hand (dlopen): that belongs in one of ${OS_FOLDERS}")
+    endif()
   endforeach()
 endforeach()
 

@@ -1,4 +1,5 @@
-# Runs CheckLayers.cmake on small trees of two layers (low below high) and a module, and checks
+# Runs CheckLayers.cmake on small trees of three layers (a platform implementation "impl", low,
+# and high, the composition root) and a module, and checks
 # that it passes the clean ones and names the fault in each broken one:
 # cmake -DCHECKER=<CheckLayers.cmake> -DWORK=<scratch dir> -P CheckLayersSelfTest.cmake
 cmake_minimum_required(VERSION 3.25)
@@ -6,9 +7,13 @@ cmake_minimum_required(VERSION 3.25)
 set(failures "")
 
 # korvalen_case(name EXPECT pass|fail [MATCH regex] [LOW_INCLUDE file] [LOW_LINKS targets...]
-#               [MODULE_LINKS targets...] [EXCEPTIONS entries...] [STRAY file])
+#               [MODULE_LINKS targets...] [EXCEPTIONS entries...] [STRAY file]
+#               [LOW_CODE text] [OS_CODE text] [MODULE_CODE text])
+# LOW_CODE goes into low/Low.cpp, OS_CODE into low/os/System.cpp (a folder of OS_FOLDERS) and
+# MODULE_CODE into mod/Module.cpp.
 function(korvalen_case name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "EXPECT;MATCH;LOW_INCLUDE;STRAY" "LOW_LINKS;MODULE_LINKS;EXCEPTIONS")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "EXPECT;MATCH;LOW_INCLUDE;STRAY;LOW_CODE;OS_CODE;MODULE_CODE"
+    "LOW_LINKS;MODULE_LINKS;EXCEPTIONS")
   set(root "${WORK}/${name}")
   file(REMOVE_RECURSE "${root}")
   file(WRITE "${root}/low/Low.h" "#pragma once\n")
@@ -16,11 +21,13 @@ function(korvalen_case name)
   if(arg_LOW_INCLUDE)
     string(APPEND low_cpp "#include \"${arg_LOW_INCLUDE}\"\n")
   endif()
-  string(APPEND low_cpp "#include \"Low.moc\"\n#include <vector>\n")
+  string(APPEND low_cpp "#include \"Low.moc\"\n#include <vector>\n${arg_LOW_CODE}")
   file(WRITE "${root}/low/Low.cpp" "${low_cpp}")
+  file(WRITE "${root}/low/os/System.cpp" "#include <vector>\n${arg_OS_CODE}")
+  file(WRITE "${root}/impl/Impl.h" "#pragma once\n")
   file(WRITE "${root}/high/High.h" "#pragma once\n#include \"low/Low.h\"\n")
   file(WRITE "${root}/mod/Api.h" "#pragma once\n")
-  file(WRITE "${root}/mod/Module.cpp" "#include \"mod/Api.h\"\n")
+  file(WRITE "${root}/mod/Module.cpp" "#include \"mod/Api.h\"\n${arg_MODULE_CODE}")
   if(arg_STRAY)
     file(WRITE "${root}/${arg_STRAY}" "\n")
   endif()
@@ -35,15 +42,20 @@ function(korvalen_case name)
   file(WRITE "${root}/layers.manifest"
     "set(ROOT \"${root}\")\n"
     "set(INCLUDE_ROOTS \"${root}\")\n"
-    "set(LAYERS low high)\n"
+    "set(LAYERS impl low high)\n"
     "set(MODULES module)\n"
+    "set(PLATFORM_IMPLS impl)\n"
+    "set(COMPOSITION_ROOT high)\n"
+    "set(OS_FOLDERS low/os)\n"
     "set(OTHER_CONFIGURATIONS)\n"
     "set(EXCEPTIONS${exceptions})\n"
-    "set(TARGETS low high api module)\n"
-    "set(SOURCES_low \"${root}/low/Low.cpp\" \"${root}/low/Low.h\")\n"
+    "set(TARGETS impl low high api module)\n"
+    "set(SOURCES_impl \"${root}/impl/Impl.h\")\n"
+    "set(LINKS_impl)\n"
+    "set(SOURCES_low \"${root}/low/Low.cpp\" \"${root}/low/Low.h\" \"${root}/low/os/System.cpp\")\n"
     "set(LINKS_low ${arg_LOW_LINKS})\n"
     "set(SOURCES_high \"${root}/high/High.h\")\n"
-    "set(LINKS_high low)\n"
+    "set(LINKS_high low impl)\n"
     "set(SOURCES_api \"${root}/mod/Api.h\")\n"
     "set(LINKS_api)\n"
     "set(SOURCES_module \"${root}/mod/Module.cpp\")\n"
@@ -71,7 +83,7 @@ function(korvalen_case name)
   endif()
 endfunction()
 
-korvalen_case(clean EXPECT pass MATCH "4 targets checked")
+korvalen_case(clean EXPECT pass MATCH "5 targets checked")
 korvalen_case(upward_include EXPECT fail LOW_INCLUDE "high/High.h"
   MATCH "low/Low.cpp includes high/High.h: up from low to the higher layer high")
 korvalen_case(sideways_include EXPECT fail LOW_INCLUDE "mod/Api.h"
@@ -83,6 +95,22 @@ korvalen_case(stale_exception EXPECT fail EXCEPTIONS "low/Low.cpp>high/High.h"
 korvalen_case(upward_link EXPECT fail LOW_LINKS high MATCH "low links high, which is not below it")
 korvalen_case(module_links_layer EXPECT fail MODULE_LINKS low MATCH "module module links the layer low")
 korvalen_case(unlisted_file EXPECT fail STRAY "low/Stray.h" MATCH "low/Stray.h is in no target")
+korvalen_case(platform_impl_below_the_root EXPECT fail LOW_LINKS impl
+  MATCH "low links impl: only high builds the platform's implementations")
+# The operating system's headers and the dynamic linker: only in the folders allowed to use them.
+foreach(header IN ITEMS "sys/stat.h" "unistd.h" "fcntl.h" "pulse/context.h" "dlfcn.h" "csignal" "iconv.h" "poll.h")
+  string(MAKE_C_IDENTIFIER "${header}" id)
+  korvalen_case(os_header_${id} EXPECT fail LOW_CODE "#  include <${header}> // spaced as some files do\n"
+    MATCH "low/Low.cpp \\(low\\) includes <${header}>, a header of the operating system: that code belongs in one of low/os")
+endforeach()
+korvalen_case(os_header_in_module EXPECT fail MODULE_CODE "#include <sys/mman.h>\n"
+  MATCH "mod/Module.cpp \\(module\\) includes <sys/mman.h>")
+korvalen_case(dlopen_outside EXPECT fail LOW_CODE "void* h = dlopen (name, 0);\n"
+  MATCH "low/Low.cpp \\(low\\) loads a library by hand")
+korvalen_case(os_code_in_its_folder EXPECT pass
+  OS_CODE "#include <sys/stat.h>\n#include <unistd.h>\n#include <dlfcn.h>\nvoid* h = dlopen(name, 0);\n")
+# Standard headers and names that merely contain the letters stay allowed.
+korvalen_case(standard_headers EXPECT pass LOW_CODE "#include <cstdio>\n#include <system_error>\nint sysdlopen(int);\n")
 
 if(failures)
   message(FATAL_ERROR "The layer check misjudged:\n${failures}")

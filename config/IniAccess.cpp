@@ -1,7 +1,7 @@
 // The INI access functions: single keys and batches of keys over one in-memory copy of the file.
 #include "config/IniAccess.h"
 
-#include "config/ProfileFile.h"
+#include "config/SystemFile.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,10 +1,10 @@
-// UTF-8 validation, repair and cutting; code page 932 decoding through the C library's iconv.
+// UTF-8 validation, repair and cutting; code page 932 decoding through the C library's converter.
 #include "config/TextEncoding.h"
 
-#include <cerrno>
+#include "config/SystemFile.h"
+
 #include <cstdint>
 #include <cstring>
-#include <iconv.h>
 
 namespace profile {
 
@@ -16,61 +16,6 @@ bool isContinuation(unsigned char byte)
 {
     return (byte & 0xC0U) == 0x80U;
 }
-
-// Appends U+FFFD for every byte iconv cannot take, so a damaged file still reads.
-class Cp932Decoder {
-public:
-    Cp932Decoder()
-        : m_cd(iconv_open("UTF-8", "CP932"))
-    {
-    }
-    ~Cp932Decoder()
-    {
-        if (m_cd != reinterpret_cast<iconv_t>(-1))
-            iconv_close(m_cd);
-    }
-    Cp932Decoder(const Cp932Decoder&) = delete;
-    Cp932Decoder& operator=(const Cp932Decoder&) = delete;
-
-    std::string Decode(std::string_view bytes)
-    {
-        std::string out;
-        if (m_cd == reinterpret_cast<iconv_t>(-1)) {
-            // No converter in this C library: keep ASCII, mark the rest as unreadable.
-            for (unsigned char c : bytes) {
-                if (c < 0x80U)
-                    out.push_back(static_cast<char>(c));
-                else
-                    out.append(kReplacement);
-            }
-            return out;
-        }
-        std::string input(bytes);
-        char* in = input.data();
-        std::size_t inLeft = input.size();
-        char buffer[4096];
-        while (inLeft > 0) {
-            char* outPtr = buffer;
-            std::size_t outLeft = sizeof buffer;
-            const std::size_t rc = iconv(m_cd, &in, &inLeft, &outPtr, &outLeft);
-            out.append(buffer, static_cast<std::size_t>(outPtr - buffer));
-            if (rc != static_cast<std::size_t>(-1))
-                continue;
-            if (errno == E2BIG)
-                continue;
-            // EILSEQ (not a code page 932 sequence) or EINVAL (cut off at the end):
-            // replace one byte and go on from the next.
-            out.append(kReplacement);
-            ++in;
-            --inLeft;
-            iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
-        }
-        return out;
-    }
-
-private:
-    iconv_t m_cd;
-};
 
 // The index of the first byte from i on that is not ASCII, or the size of text. Settings
 // files are mostly ASCII, so eight bytes are looked at in one step.
@@ -190,10 +135,40 @@ std::string_view cutUtf8(std::string_view text, std::size_t maxChars)
     return text;
 }
 
+// Appends U+FFFD for every byte the converter cannot take, so a damaged file still reads.
 std::string cp932ToUtf8(std::string_view bytes)
 {
-    Cp932Decoder decoder;
-    return decoder.Decode(bytes);
+    std::string out;
+    Cp932Converter converter;
+    if (!converter.available()) {
+        // No converter in this C library: keep ASCII, mark the rest as unreadable.
+        for (unsigned char c : bytes) {
+            if (c < 0x80U)
+                out.push_back(static_cast<char>(c));
+            else
+                out.append(kReplacement);
+        }
+        return out;
+    }
+    std::string input(bytes);
+    char* in = input.data();
+    std::size_t inLeft = input.size();
+    char buffer[4096];
+    while (inLeft > 0) {
+        char* outPtr = buffer;
+        std::size_t outLeft = sizeof buffer;
+        const Cp932Converter::Step step = converter.convert(in, inLeft, outPtr, outLeft);
+        out.append(buffer, static_cast<std::size_t>(outPtr - buffer));
+        if (step != Cp932Converter::Step::BadInput)
+            continue;
+        // Not a code page 932 sequence, or one cut off at the end: replace one byte and go on
+        // from the next.
+        out.append(kReplacement);
+        ++in;
+        --inLeft;
+        converter.reset();
+    }
+    return out;
 }
 
 } // namespace profile

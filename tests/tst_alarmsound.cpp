@@ -3,6 +3,8 @@
 // It sounds without the media module too, and through songs that cannot be decoded.
 #include "audio/backends/MediaSoundPlayer.h"
 #include "audio/backends/PulseVolumeBackend.h"
+#include "platform/linux/ClientSoundPlayer.h"
+#include "platform/linux/DlModuleLoader.h"
 #include "support/MainWindowFixture.h"
 #include "support/PulseFixture.h"
 #include "support/SoundFiles.h"
@@ -141,7 +143,8 @@ void AlarmSoundTest::brokenSongNeitherSilencesAlarmNorHoldsUpWindow()
     broken.write(content);
     broken.close();
     f.writeIni("[MUSIC]\nMUSIC1_CHK=1\nMUSIC1=" + broken.fileName().toUtf8() + "\n");
-    MediaServices media({QStringLiteral(KORVALEN_BINARY_DIR "/libkorvalen_media.so")});
+    MediaServices media(std::make_unique<DlModuleLoader>(), std::make_unique<ClientSoundPlayerFactory>(),
+                        {QStringLiteral(KORVALEN_BINARY_DIR "/libkorvalen_media.so")});
     CAlarmDlg& dlg = f.openWith(media);
 
     // The window's event loop is watched throughout: no player call may hold it up.
@@ -181,7 +184,8 @@ void AlarmSoundTest::withoutModuleWindowSaysSoAndAlarmSounds()
     MainWindowFixture f;
     // A MIDI song, which only the module's players can play: the bell rings instead.
     f.writeIni("[MUSIC]\nMUSIC1_CHK=1\nMUSIC1=" + MidiTestFile().toUtf8() + "\n");
-    MediaServices media({f.filePath(QStringLiteral("libkorvalen_media.so"))});
+    MediaServices media(std::make_unique<DlModuleLoader>(), std::make_unique<ClientSoundPlayerFactory>(),
+                        {f.filePath(QStringLiteral("libkorvalen_media.so"))});
     CAlarmDlg& dlg = f.openWith(media);
     // Said before it matters: as soon as the window is open.
     QVERIFY2(dlg.windowTitle().contains(QStringLiteral("音声読込不可・ベル鳴動")), qPrintable(dlg.windowTitle()));

@@ -1,7 +1,7 @@
 // The login start's entry: where it lives, when it counts as on, what it starts, and that a
 // write or removal that cannot be done says so.
-#include "base/Autostart.h"
-#include "base/XdgConfig.h"
+#include "platform/linux/XdgAutostart.h"
+#include "platform/linux/XdgConfig.h"
 
 #include <QDir>
 #include <QFile>
@@ -108,7 +108,7 @@ void AutostartTest::entryFollowsConfigHome()
     configHome.replace(u'~', home);
     ScopedEnv env("XDG_CONFIG_HOME", value.toUtf8(), set);
     QCOMPARE(ConfigHome(), configHome);
-    QCOMPARE(Autostart::entryPath(), configHome + QStringLiteral("/autostart/korvalen.desktop"));
+    QCOMPARE(XdgAutostart::entryPath(), configHome + QStringLiteral("/autostart/korvalen.desktop"));
 }
 
 void AutostartTest::stateIsReadFromTheEntry_data()
@@ -130,8 +130,8 @@ void AutostartTest::stateIsReadFromTheEntry()
     QFETCH(QByteArray, entry);
     QFETCH(bool, enabled);
     if (!entry.isEmpty())
-        writeFile(Autostart::entryPath(), entry);
-    QCOMPARE(Autostart::isEnabled(), enabled);
+        writeFile(XdgAutostart::entryPath(), entry);
+    QCOMPARE(XdgAutostart().isEnabled(), enabled);
 }
 
 void AutostartTest::execLineStartsTheProgramInItsSettingsFolder_data()
@@ -152,7 +152,7 @@ void AutostartTest::execLineStartsTheProgramInItsSettingsFolder()
 {
     QFETCH(QString, program);
     QFETCH(QByteArray, exec);
-    const QByteArray text = Autostart::entryText(program);
+    const QByteArray text = XdgAutostart::entryText(program);
     QVERIFY2(text.contains('\n' + exec), text.constData());
     QVERIFY(text.startsWith("[Desktop Entry]\n"));
 }
@@ -162,9 +162,9 @@ void AutostartTest::enableWritesValidEntryAndDisableRemovesIt()
     // The autostart folder does not exist yet, nor does the configuration folder above it.
     QVERIFY(!QFileInfo::exists(ConfigHome()));
     QString error;
-    QVERIFY2(Autostart::enable(QStringLiteral("/opt/my apps/korvalen"), &error), qPrintable(error));
-    QVERIFY(Autostart::isEnabled());
-    QFile entry(Autostart::entryPath());
+    QVERIFY2(XdgAutostart().enable(QStringLiteral("/opt/my apps/korvalen"), &error), qPrintable(error));
+    QVERIFY(XdgAutostart().isEnabled());
+    QFile entry(XdgAutostart::entryPath());
     QVERIFY(entry.open(QIODevice::ReadOnly));
     const QByteArray text = entry.readAll();
     entry.close();
@@ -178,22 +178,22 @@ void AutostartTest::enableWritesValidEntryAndDisableRemovesIt()
     const QString validator = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
     QVERIFY2(!validator.isEmpty(), "desktop-file-validate is missing: scripts/setup-deps.sh test installs it");
     QProcess validate;
-    validate.start(validator, {Autostart::entryPath()});
+    validate.start(validator, {XdgAutostart::entryPath()});
     QVERIFY(validate.waitForFinished(30000));
     const QByteArray said = validate.readAllStandardOutput() + validate.readAllStandardError();
     QVERIFY2(validate.exitCode() == 0 && said.isEmpty(), said.constData());
 
     // A second tick writes over the first; an entry switched off by hand is switched on again.
-    writeFile(Autostart::entryPath(), "[Desktop Entry]\nType=Application\nHidden=true\n");
-    QVERIFY(!Autostart::isEnabled());
-    QVERIFY2(Autostart::enable(QStringLiteral("/usr/bin/korvalen"), &error), qPrintable(error));
-    QVERIFY(Autostart::isEnabled());
+    writeFile(XdgAutostart::entryPath(), "[Desktop Entry]\nType=Application\nHidden=true\n");
+    QVERIFY(!XdgAutostart().isEnabled());
+    QVERIFY2(XdgAutostart().enable(QStringLiteral("/usr/bin/korvalen"), &error), qPrintable(error));
+    QVERIFY(XdgAutostart().isEnabled());
 
-    QVERIFY2(Autostart::disable(&error), qPrintable(error));
-    QVERIFY(!QFileInfo::exists(Autostart::entryPath()));
-    QVERIFY(!Autostart::isEnabled());
+    QVERIFY2(XdgAutostart().disable(&error), qPrintable(error));
+    QVERIFY(!QFileInfo::exists(XdgAutostart::entryPath()));
+    QVERIFY(!XdgAutostart().isEnabled());
     // Removing what is not there is no failure.
-    QVERIFY2(Autostart::disable(&error), qPrintable(error));
+    QVERIFY2(XdgAutostart().disable(&error), qPrintable(error));
 }
 
 void AutostartTest::failuresAreReported_data()
@@ -220,7 +220,7 @@ void AutostartTest::failuresAreReported()
 
     QString error;
     const bool done =
-        enabling ? Autostart::enable(QStringLiteral("/usr/bin/korvalen"), &error) : Autostart::disable(&error);
+        enabling ? XdgAutostart().enable(QStringLiteral("/usr/bin/korvalen"), &error) : XdgAutostart().disable(&error);
     QVERIFY(!done);
     QVERIFY2(error.contains(ConfigHome() + QStringLiteral("/autostart")), qPrintable(error));
     QVERIFY(QFileInfo(path).isDir() == asFolder);

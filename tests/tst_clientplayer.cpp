@@ -1,7 +1,7 @@
 // The bell of last resort: sounds played by a sound-server client program, on a private
 // sound server whose monitor is recorded.
-#include "audio/ClientSoundPlayer.h"
 #include "audio/SongRotation.h"
+#include "platform/linux/ClientSoundPlayer.h"
 #include "support/FakeSoundPlayer.h"
 #include "support/PulseFixture.h"
 #include "support/SoundFiles.h"

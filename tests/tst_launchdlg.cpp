@@ -1,9 +1,9 @@
 // The launch-target dialog and the news list: the index repair on opening, the enabling rule,
 // what Apply and Cancel keep, the test button and the browse button.
 #include "base/DialogResult.h"
-#include "base/ProcessShellOpen.h"
 #include "config/AlarmConfig.h"
 #include "config/IniAccess.h"
+#include "platform/linux/ProcessShellOpen.h"
 #include "support/RecordingShellOpen.h"
 #include "ui/Fonts.h"
 #include "ui/LaunchDlg.h"

@@ -1,6 +1,6 @@
 // Launch mode and the status text: what the window says the next alarm will do, what the
 // alarm opens and with which verb, and the alarm that rings when its target cannot be opened.
-#include "base/ProcessShellOpen.h"
+#include "platform/linux/ProcessShellOpen.h"
 #include "support/MainWindowFixture.h"
 #include "ui/NewsList.h"
 

@@ -1,7 +1,6 @@
 // The main window's menu item for the login start: its tick is the desktop entry's state,
 // ticking it writes the entry, unticking removes it, and a failure is shown and leaves it off.
-#include "base/Autostart.h"
-#include "base/XdgConfig.h"
+#include "platform/linux/XdgAutostart.h"
 #include "support/MainWindowFixture.h"
 
 #include <QApplication>
@@ -117,10 +116,10 @@ void LoginStartTest::entryChangedElsewhereShowsInTheMenu()
     MainWindowFixture f;
     CAlarmDlg& dlg = f.open();
     QString error;
-    QVERIFY2(Autostart::enable(QStringLiteral("/usr/bin/korvalen"), &error), qPrintable(error));
+    QVERIFY2(XdgAutostart().enable(QStringLiteral("/usr/bin/korvalen"), &error), qPrintable(error));
     QVERIFY(openMenu(dlg, false).checked);
     {
-        QFile file(Autostart::entryPath());
+        QFile file(XdgAutostart::entryPath());
         QVERIFY(file.open(QIODevice::Append));
         file.write("Hidden=true\n");
     }

@@ -3,6 +3,8 @@
 #include "audio/MediaServices.h"
 #include "audio/PlayerHost.h"
 #include "audio/SongRotation.h"
+#include "platform/linux/ClientSoundPlayer.h"
+#include "platform/linux/DlModuleLoader.h"
 #include "support/PulseFixture.h"
 #include "support/SoundFiles.h"
 
@@ -70,7 +72,8 @@ bool TestMediaServices::playToEnd(PlayerHost& host, const QString& path, double*
 
 void TestMediaServices::shouldLoadRealModule()
 {
-    MediaServices media({QStringLiteral(KORVALEN_BINARY_DIR "/libkorvalen_media.so")});
+    MediaServices media(std::make_unique<DlModuleLoader>(), std::make_unique<ClientSoundPlayerFactory>(),
+                        {QStringLiteral(KORVALEN_BINARY_DIR "/libkorvalen_media.so")});
     QStringList reasons;
     media.setUnavailableCallback([&reasons](const QString& reason) { reasons << reason; });
     QVERIFY(media.findModule());
@@ -126,7 +129,7 @@ void TestMediaServices::shouldFallBackToClientWhenModuleUnusable()
         file.write(content.toUtf8());
     }
 
-    MediaServices media({module});
+    MediaServices media(std::make_unique<DlModuleLoader>(), std::make_unique<ClientSoundPlayerFactory>(), {module});
     QStringList reasons;
     QCOMPARE(media.findModule(), found);
     media.setUnavailableCallback([&reasons](const QString& why) { reasons << why; });

@@ -3,7 +3,7 @@
 // cannot happen, and staying awake after any resume; with a fake back end, and with the real
 // one on a private system bus.
 #include "base/DialogResult.h"
-#include "power/LogindPowerBackend.h"
+#include "platform/linux/LogindPowerBackend.h"
 #include "support/LogindFixture.h"
 #include "support/MainWindowFixture.h"
 #include "ui/SuspendDlg.h"

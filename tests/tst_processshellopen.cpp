@@ -1,7 +1,7 @@
 // The real shell-open: a program file starts directly; a file, folder or address reaches a
 // recording stand-in for xdg-open on PATH as one argument that never begins with "-"; any
 // other text is not opened; and the outcome is told once.
-#include "base/ProcessShellOpen.h"
+#include "platform/linux/ProcessShellOpen.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -4,6 +4,8 @@
 #include "audio/MediaServices.h"
 #include "audio/VolumeRunner.h"
 #include "audio/backends/PulseVolumeBackend.h"
+#include "platform/linux/ClientSoundPlayer.h"
+#include "platform/linux/DlModuleLoader.h"
 #include "support/MainWindowFixture.h"
 #include "support/PulseFixture.h"
 #include "support/SoundFiles.h"
@@ -209,7 +211,8 @@ void TestPulseVolume::stoppedServerSongFallsToBell()
     QVERIFY(dir.isValid());
     const QString song = MakeTone(dir.path(), QStringLiteral("song.wav"), 3.0);
     QVERIFY(!song.isEmpty());
-    MediaServices media({QStringLiteral(KORVALEN_BINARY_DIR "/libkorvalen_media.so")});
+    MediaServices media(std::make_unique<DlModuleLoader>(), std::make_unique<ClientSoundPlayerFactory>(),
+                        {QStringLiteral(KORVALEN_BINARY_DIR "/libkorvalen_media.so")});
     ThreadVolumeRunner worker;
     MainWindowFixture f;
     f.writeIni("[MUSIC]\nMUSIC1_CHK=1\nMUSIC1=" + song.toUtf8() + "\n");

@@ -5,6 +5,8 @@
 #include "audio/MediaServices.h"
 #include "base/DialogResult.h"
 #include "config/AlarmConfig.h"
+#include "platform/linux/ClientSoundPlayer.h"
+#include "platform/linux/DlModuleLoader.h"
 #include "support/PulseFixture.h"
 #include "support/RecordingShellOpen.h"
 #include "support/SoundFiles.h"
@@ -73,7 +75,7 @@ void SettingSoundTest::testPlaysOneSongAndStops()
     CAlarmConfig config(IniLocation::nowhere());
     config.m_strMusic1 = one.toStdString();
     config.m_strMusic3 = two.toStdString();
-    MediaServices media({module});
+    MediaServices media(std::make_unique<DlModuleLoader>(), std::make_unique<ClientSoundPlayerFactory>(), {module});
     RecordingShellOpen shell;
     CSettingDlg dlg(config, media.players(), shell);
     dlg.show();

@@ -3,7 +3,7 @@
 // it died, blocks nobody; a copy that holds the folder but does not answer has a copy started
 // beside it; a folder that cannot be locked, or a lock path that is no regular file, lets the
 // copy run.
-#include "app/SingleInstance.h"
+#include "platform/linux/UnixSingleInstance.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -36,8 +36,8 @@ public:
 
     explicit LockHolder(const QString& folder, Socket socket = NoSocket)
     {
-        const QByteArray path = QFile::encodeName(SingleInstance::lockFilePath(folder));
-        const QByteArray server = QFile::encodeName(SingleInstance::serverPath(folder));
+        const QByteArray path = QFile::encodeName(UnixSingleInstance::lockFilePath(folder));
+        const QByteArray server = QFile::encodeName(UnixSingleInstance::serverPath(folder));
         int ready[2];
         if (::pipe(ready) != 0)
             return;
@@ -118,7 +118,7 @@ private:
 
 std::unique_ptr<SingleInstance> claimed(const QString& folder, SingleInstance::Claim expected)
 {
-    auto instance = std::make_unique<SingleInstance>(folder);
+    auto instance = std::make_unique<UnixSingleInstance>(folder);
     const SingleInstance::Claim claim = instance->claim();
     if (claim != expected) {
         qWarning("claim %d, expected %d: %s", claim, expected, qPrintable(instance->error()));
@@ -165,10 +165,10 @@ void SingleInstanceTest::laterStartInSameFolderIsRefusedAndShowsTheFirst()
     QVERIFY(instance);
     QVERIFY2(instance->error().isEmpty(), qPrintable(instance->error()));
     AnsweringCopy first(std::move(instance));
-    const QFileInfo lock(SingleInstance::lockFilePath(folder));
+    const QFileInfo lock(UnixSingleInstance::lockFilePath(folder));
     const QDateTime lockTime = lock.lastModified();
 
-    SingleInstance later(laterSpelling.isEmpty() ? folder : base.filePath(laterSpelling));
+    UnixSingleInstance later(laterSpelling.isEmpty() ? folder : base.filePath(laterSpelling));
     QCOMPARE(later.claim(), SingleInstance::AlreadyRunning);
     QVERIFY2(later.error().isEmpty(), qPrintable(later.error()));
     // The answer came after the window was asked for.
@@ -178,7 +178,7 @@ void SingleInstanceTest::laterStartInSameFolderIsRefusedAndShowsTheFirst()
     QCOMPARE(QFileInfo(lock.filePath()).lastModified(), lockTime);
 
     // Each later start asks again.
-    SingleInstance third(folder);
+    UnixSingleInstance third(folder);
     QCOMPARE(third.claim(), SingleInstance::AlreadyRunning);
     QTRY_COMPARE_WITH_TIMEOUT(first.shown(), 2, 10000);
 }
@@ -187,9 +187,9 @@ void SingleInstanceTest::otherFolderRunsSideBySide()
 {
     QTemporaryDir one;
     QTemporaryDir two;
-    QVERIFY(SingleInstance::serverPath(one.path()) != SingleInstance::serverPath(two.path()));
-    SingleInstance first(one.path());
-    SingleInstance second(two.path());
+    QVERIFY(UnixSingleInstance::serverPath(one.path()) != UnixSingleInstance::serverPath(two.path()));
+    UnixSingleInstance first(one.path());
+    UnixSingleInstance second(two.path());
     QCOMPARE(first.claim(), SingleInstance::First);
     QCOMPARE(second.claim(), SingleInstance::First);
     QVERIFY2(second.error().isEmpty(), qPrintable(second.error()));
@@ -203,7 +203,7 @@ void SingleInstanceTest::killedCopyBlocksNobody()
     // It dies without cleaning up: its lock goes with it, its socket file stays.
     holder.kill();
     {
-        QFile stale(SingleInstance::serverPath(folder.path()));
+        QFile stale(UnixSingleInstance::serverPath(folder.path()));
         QVERIFY(stale.open(QIODevice::WriteOnly));
     }
     auto next = claimed(folder.path(), SingleInstance::First);
@@ -211,7 +211,7 @@ void SingleInstanceTest::killedCopyBlocksNobody()
     QVERIFY2(next->error().isEmpty(), qPrintable(next->error()));
     // And it is reachable in its turn.
     AnsweringCopy running(std::move(next));
-    SingleInstance later(folder.path());
+    UnixSingleInstance later(folder.path());
     QCOMPARE(later.claim(), SingleInstance::AlreadyRunning);
     QTRY_COMPARE_WITH_TIMEOUT(running.shown(), 1, 10000);
 }
@@ -237,13 +237,14 @@ void SingleInstanceTest::copyThatDoesNotAnswerGetsOneBeside()
     auto beside = claimed(folder.path(), SingleInstance::Unanswered);
     QVERIFY(beside);
     // A short wait, not for ever; the slack is for a loaded machine.
-    QVERIFY2(waited.elapsed() < SingleInstance::kAnswerBoundMs + 5000, qPrintable(QString::number(waited.elapsed())));
-    QVERIFY2(beside->error().contains(SingleInstance::lockFilePath(folder.path())), qPrintable(beside->error()));
+    QVERIFY2(waited.elapsed() < UnixSingleInstance::kAnswerBoundMs + 5000,
+             qPrintable(QString::number(waited.elapsed())));
+    QVERIFY2(beside->error().contains(UnixSingleInstance::lockFilePath(folder.path())), qPrintable(beside->error()));
     QVERIFY2(beside->error().contains(QStringLiteral("did not answer")), qPrintable(beside->error()));
 
     // The copy started beside takes the requests that the silent one cannot answer.
     AnsweringCopy running(std::move(beside));
-    SingleInstance later(folder.path());
+    UnixSingleInstance later(folder.path());
     QCOMPARE(later.claim(), SingleInstance::AlreadyRunning);
     QVERIFY2(later.error().isEmpty(), qPrintable(later.error()));
     QTRY_COMPARE_WITH_TIMEOUT(running.shown(), 1, 10000);
@@ -263,7 +264,7 @@ void SingleInstanceTest::lockPathThatIsNoRegularFileIsLeftAlone()
     QFETCH(QString, kind);
     QTemporaryDir folder;
     QTemporaryDir elsewhere;
-    const QString lockPath = SingleInstance::lockFilePath(folder.path());
+    const QString lockPath = UnixSingleInstance::lockFilePath(folder.path());
     const QByteArray lock = QFile::encodeName(lockPath);
     const QString target = elsewhere.filePath(QStringLiteral("target"));
     if (kind == QLatin1String("link")) {
@@ -279,7 +280,7 @@ void SingleInstanceTest::lockPathThatIsNoRegularFileIsLeftAlone()
         QVERIFY(QDir().mkpath(lockPath));
 
     // Run where a blocked open can be seen, and released, rather than hang the test.
-    SingleInstance instance(folder.path());
+    UnixSingleInstance instance(folder.path());
     auto claim = std::async(std::launch::async, [&instance] { return instance.claim(); });
     if (claim.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
         const int writer = ::open(lock.constData(), O_WRONLY | O_NONBLOCK);
@@ -303,7 +304,7 @@ void SingleInstanceTest::lockPathThatIsNoRegularFileIsLeftAlone()
 void SingleInstanceTest::missingFolderStillRuns()
 {
     QTemporaryDir base;
-    SingleInstance missing(base.filePath(QStringLiteral("gone")));
+    UnixSingleInstance missing(base.filePath(QStringLiteral("gone")));
     QCOMPARE(missing.claim(), SingleInstance::Unguarded);
     QVERIFY(!missing.error().isEmpty());
 }

@@ -1,8 +1,8 @@
 // What the program settles before its application object and settings exist: the settings
 // folder that a start from the desktop uses, the platform it asks for on the session, and
 // whether that session can show a window at all.
-#include "app/SessionPlatform.h"
-#include "app/SettingsFolder.h"
+#include "platform/linux/LinuxSessionPlatform.h"
+#include "platform/linux/XdgSettingsFolder.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -66,7 +66,7 @@ void StartupTest::settingsFolderFollowsXdgConfigHome()
         qunsetenv("XDG_CONFIG_HOME");
     else
         qputenv("XDG_CONFIG_HOME", xdgConfigHome);
-    QCOMPARE(SettingsFolder(), folder);
+    QCOMPARE(XdgSettingsFolder().path(), folder);
 }
 
 void StartupTest::enteringTheSettingsFolderCreatesItPrivate()
@@ -77,7 +77,7 @@ void StartupTest::enteringTheSettingsFolderCreatesItPrivate()
     const QString configHome = root.filePath(QStringLiteral("missing/config"));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(configHome));
     QString error;
-    const bool entered = EnterSettingsFolder(error);
+    const bool entered = XdgSettingsFolder().enter(error);
     const QString now = QDir::currentPath();
     QDir::setCurrent(before);
     qunsetenv("XDG_CONFIG_HOME");
@@ -99,7 +99,7 @@ void StartupTest::enteringAnExistingSettingsFolderKeepsIt()
     ini.close();
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(root.path()));
     QString error;
-    const bool entered = EnterSettingsFolder(error);
+    const bool entered = XdgSettingsFolder().enter(error);
     const QString now = QDir::currentPath();
     QDir::setCurrent(before);
     qunsetenv("XDG_CONFIG_HOME");
@@ -114,7 +114,7 @@ void StartupTest::enteringAnExistingSettingsFolderKeepsIt()
     blocker.close();
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(other.path()));
     error.clear();
-    const bool enteredFile = EnterSettingsFolder(error);
+    const bool enteredFile = XdgSettingsFolder().enter(error);
     const QString afterFile = QDir::currentPath();
     QDir::setCurrent(before);
     qunsetenv("XDG_CONFIG_HOME");
@@ -237,7 +237,7 @@ void StartupTest::platformOnTheCommandLineCounts()
     std::vector<const char*> argv;
     for (const QByteArray& text : texts)
         argv.push_back(text.constData());
-    QCOMPARE(sessionCanShowWindows(static_cast<int>(argv.size()), argv.data()), canShow);
+    QCOMPARE(LinuxSessionPlatform().canShowWindows(static_cast<int>(argv.size()), argv.data()), canShow);
 }
 
 QTEST_GUILESS_MAIN(StartupTest)

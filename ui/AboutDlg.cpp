@@ -1,7 +1,7 @@
 // The About box: the link label is the only control with its own font, colour, cursor and click.
 #include "ui/AboutDlg.h"
 
-#include "base/ShellOpen.h"
+#include "platform/ShellOpen.h"
 #include "res/Resources.h"
 #include "ui/ColorStatic.h"
 #include "ui/Fonts.h"

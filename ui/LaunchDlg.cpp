@@ -2,8 +2,8 @@
 #include "ui/LaunchDlg.h"
 
 #include "base/DialogResult.h"
-#include "base/ShellOpen.h"
 #include "config/AlarmConfig.h"
+#include "platform/ShellOpen.h"
 #include "ui/FileChoices.h"
 #include "ui/NewsList.h"
 

@@ -2,7 +2,7 @@
 // in order, so that tests can check the steps of a suspend.
 #pragma once
 
-#include "power/PowerBackend.h"
+#include "platform/PowerBackend.h"
 
 #include <QStringList>
 

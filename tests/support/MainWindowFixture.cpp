@@ -62,17 +62,27 @@ QString MainWindowFixture::touch(const QString& name) const
     return f.fileName();
 }
 
-AlarmServices MainWindowFixture::withPower(AlarmServices services) const
+AlarmServices MainWindowFixture::services(VolumeBackend& mixer, SoundPlayerFactory& playerFactory,
+                                          VolumeRunner& volumeRunner, MediaServices* media, WindowTimers::Gate gate)
 {
-    services.power = power;
-    return services;
+    return AlarmServices{
+        .config = config,
+        .clock = clock,
+        .volume = mixer,
+        .players = playerFactory,
+        .volumeRunner = volumeRunner,
+        .shell = *shellOpen,
+        .autostart = autostart,
+        .timerGate = std::move(gate),
+        .media = media,
+        .power = power,
+    };
 }
 
 CAlarmDlg& MainWindowFixture::open(WindowTimers::Gate gate)
 {
     startAgain();
-    m_dlg = std::make_unique<CAlarmDlg>(withPower(AlarmServices{config, clock, volume, players, std::move(gate),
-                                                                InlineVolumeRunner::shared(), nullptr, *shellOpen}));
+    m_dlg = std::make_unique<CAlarmDlg>(services(volume, players, inlineVolume, nullptr, std::move(gate)));
     return shown();
 }
 
@@ -80,16 +90,14 @@ CAlarmDlg& MainWindowFixture::openWith(VolumeBackend& mixer, SoundPlayerFactory&
                                        VolumeRunner& volumeRunner)
 {
     startAgain();
-    m_dlg = std::make_unique<CAlarmDlg>(
-        withPower(AlarmServices{config, clock, mixer, playerFactory, {}, volumeRunner, nullptr, *shellOpen}));
+    m_dlg = std::make_unique<CAlarmDlg>(services(mixer, playerFactory, volumeRunner, nullptr));
     return shown();
 }
 
 CAlarmDlg& MainWindowFixture::openWith(MediaServices& media, VolumeRunner& volumeRunner)
 {
     startAgain();
-    m_dlg = std::make_unique<CAlarmDlg>(
-        withPower(AlarmServices{config, clock, media.volume(), media.players(), {}, volumeRunner, &media, *shellOpen}));
+    m_dlg = std::make_unique<CAlarmDlg>(services(media.volume(), media.players(), volumeRunner, &media));
     return shown();
 }
 

@@ -1,10 +1,13 @@
 // A main window in its own temporary working directory, with a fake clock, fake mixer, fake
-// players and a fake power back end, and message boxes answered by the test.
+// players, a recording shell-open and a fake power back end, the volume's calls run at once,
+// and message boxes answered by the test. The login start is the desktop's real entry, in
+// the configuration folder that the environment names.
 #pragma once
 
 #include "app/AlarmDlg.h"
 #include "audio/MediaServices.h"
 #include "config/AlarmConfig.h"
+#include "platform/linux/XdgAutostart.h"
 #include "support/FakeClock.h"
 #include "support/FakePowerBackend.h"
 #include "support/FakeSoundPlayer.h"
@@ -36,11 +39,15 @@ public:
     // The window's own clock timer is stopped: tests tick by hand.
     CAlarmDlg& open(WindowTimers::Gate gate = {});
     // Opens the window on a real mixer and real players instead of the fakes, with the
-    // volume's calls run by the given runner (by default at once, on the test's thread).
-    CAlarmDlg& openWith(VolumeBackend& mixer, SoundPlayerFactory& playerFactory,
-                        VolumeRunner& volumeRunner = InlineVolumeRunner::shared());
+    // volume's calls run by the given runner (without one, at once, on the test's thread).
+    CAlarmDlg& openWith(VolumeBackend& mixer, SoundPlayerFactory& playerFactory, VolumeRunner& volumeRunner);
+    CAlarmDlg& openWith(VolumeBackend& mixer, SoundPlayerFactory& playerFactory)
+    {
+        return openWith(mixer, playerFactory, inlineVolume);
+    }
     // Opens the window on the media module's loader, as the program does.
-    CAlarmDlg& openWith(MediaServices& media, VolumeRunner& volumeRunner = InlineVolumeRunner::shared());
+    CAlarmDlg& openWith(MediaServices& media, VolumeRunner& volumeRunner);
+    CAlarmDlg& openWith(MediaServices& media) { return openWith(media, inlineVolume); }
     CAlarmDlg& dlg() { return *m_dlg; }
     void closeWindow() { m_dlg.reset(); }
 
@@ -56,15 +63,18 @@ public:
     FakeClock clock;
     FakeVolumeBackend volume;
     FakeSoundPlayerFactory players;
+    InlineVolumeRunner inlineVolume;
     RecordingShellOpen shell;
     ShellOpen* shellOpen = &shell; // what the window opens targets with; set before opening
+    XdgAutostart autostart;
     FakePowerBackend fakePower;
     PowerBackend* power = &fakePower; // the back end the next window opens with
     QList<MessageBoxRequest> boxes;   // every message box shown
     int boxAnswer;                    // the answer every box gets
 
 private:
-    AlarmServices withPower(AlarmServices services) const;
+    AlarmServices services(VolumeBackend& mixer, SoundPlayerFactory& playerFactory, VolumeRunner& volumeRunner,
+                           MediaServices* media, WindowTimers::Gate gate = {});
     // As a start of the program: a window still open ends, and the settings file is taken to
     // lie in the working directory of the moment.
     void startAgain();

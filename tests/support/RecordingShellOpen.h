@@ -2,7 +2,7 @@
 // the real one does.
 #pragma once
 
-#include "base/ShellOpen.h"
+#include "platform/ShellOpen.h"
 
 #include <QCoreApplication>
 #include <QList>

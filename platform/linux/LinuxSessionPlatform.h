@@ -1,8 +1,10 @@
-// Which Qt platform the program asks for on the user's session. The main window places
+// Which Qt platform the program asks for on an X11 or Wayland session. The main window places
 // itself, is dragged by its client area and stays above other windows; a Wayland client
 // may do none of these, so on a Wayland session with XWayland the X11 platform is used,
 // unless the user has chosen a platform in QT_QPA_PLATFORM.
 #pragma once
+
+#include "platform/SessionPlatform.h"
 
 #include <QByteArray>
 
@@ -20,14 +22,16 @@ struct SessionEnvironment {
 // The platform to put into QT_QPA_PLATFORM ("xcb"), or an empty text to leave it alone.
 QByteArray platformForSession(const SessionEnvironment& session);
 
-// Reads this process's environment and sets QT_QPA_PLATFORM as decided above. Called before
-// the application object is made.
-void choosePlatformForSession();
-
 // Whether Qt can show a window on this session: false only when every platform it would try
 // is a display server's (X11, Wayland) and none of those servers can be reached. Without one,
 // making the application object would abort the process with a core dump.
 bool sessionCanShowWindows(const SessionEnvironment& session);
-// The same for this process: its environment, as choosePlatformForSession left it, and its
-// command line.
-bool sessionCanShowWindows(int argc, const char* const* argv);
+
+// The same for this process's environment and command line.
+class LinuxSessionPlatform final : public SessionPlatform {
+public:
+    // Sets QT_QPA_PLATFORM as platformForSession decides.
+    void choosePlatform() override;
+    // Reads the environment as choosePlatform left it.
+    bool canShowWindows(int argc, const char* const* argv) override;
+};

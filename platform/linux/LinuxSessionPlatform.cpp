@@ -1,5 +1,5 @@
 // Which Qt platform the program asks for on the user's session, and whether one can show a window there.
-#include "app/SessionPlatform.h"
+#include "platform/linux/LinuxSessionPlatform.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -71,7 +71,7 @@ QByteArray platformForSession(const SessionEnvironment& session)
     return QByteArrayLiteral("xcb");
 }
 
-void choosePlatformForSession()
+void LinuxSessionPlatform::choosePlatform()
 {
     const SessionEnvironment session = currentSession();
     const QByteArray platform = platformForSession(session);
@@ -96,7 +96,7 @@ bool sessionCanShowWindows(const SessionEnvironment& session)
     return false;
 }
 
-bool sessionCanShowWindows(int argc, const char* const* argv)
+bool LinuxSessionPlatform::canShowWindows(int argc, const char* const* argv)
 {
     SessionEnvironment session = currentSession();
     session.platformArgument = platformArgument(argc, argv);

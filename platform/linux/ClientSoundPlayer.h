@@ -2,7 +2,7 @@
 // which needs neither the media module nor the media framework.
 #pragma once
 
-#include "audio/SoundPlayer.h"
+#include "platform/ClientSoundPlayers.h"
 
 #include <QList>
 #include <QObject>
@@ -19,7 +19,7 @@ class QTemporaryFile;
 // hands over to the next one, so a desktop with only one of the sound servers still rings.
 // A sound compiled into the program (a path beginning with ":/") is written out once to a
 // private file (mode 0600, in the user's runtime directory) that is removed with the factory.
-class ClientSoundPlayerFactory final : public SoundPlayerFactory {
+class ClientSoundPlayerFactory final : public ClientSoundPlayers {
 public:
     struct Program {
         QString name;        // looked up on PATH
@@ -34,6 +34,8 @@ public:
     ~ClientSoundPlayerFactory() override;
 
     std::unique_ptr<SoundPlayer> createPlayer() override;
+    // Some candidate is on PATH.
+    bool available() override { return !foundPrograms().isEmpty(); }
 
     // The candidates found on PATH, with their full paths, in order of preference. Looked
     // up once, at the first need.

@@ -1,5 +1,5 @@
 // Starting programs and xdg-open with QProcess, with every process owned until it ends.
-#include "base/ProcessShellOpen.h"
+#include "platform/linux/ProcessShellOpen.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -54,12 +54,6 @@ QString openerArgument(const QString& target)
 ProcessShellOpen::ProcessShellOpen(std::chrono::milliseconds waitBound)
     : m_waitBound(waitBound)
 {
-}
-
-ProcessShellOpen& ProcessShellOpen::shared()
-{
-    static ProcessShellOpen instance;
-    return instance;
 }
 
 void ProcessShellOpen::open(const QString& verb, const QString& target, Outcome outcome)

@@ -1,5 +1,5 @@
 // The bell of last resort: a sound-server client program started on the sound file.
-#include "audio/ClientSoundPlayer.h"
+#include "platform/linux/ClientSoundPlayer.h"
 
 #include <QDir>
 #include <QFile>

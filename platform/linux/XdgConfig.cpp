@@ -1,4 +1,5 @@
-#include "base/XdgConfig.h"
+// The XDG configuration folder, as the environment names it.
+#include "platform/linux/XdgConfig.h"
 
 #include <QDir>
 

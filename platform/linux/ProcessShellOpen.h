@@ -4,7 +4,7 @@
 // argument handed to another program begins with "-".
 #pragma once
 
-#include "base/ShellOpen.h"
+#include "platform/ShellOpen.h"
 
 #include <chrono>
 
@@ -12,11 +12,9 @@ class ProcessShellOpen final : public ShellOpen {
 public:
     // Some xdg-open back ends wait until the application they started ends; one still running
     // after waitBound has found something to start, so it counts as opened.
+    // Processes still running when the application object goes are ended with it; an
+    // application started by xdg-open is not among them.
     explicit ProcessShellOpen(std::chrono::milliseconds waitBound = kDefaultWaitBound);
-
-    // The program's own instance. Processes still running when the application object goes are
-    // ended with it; an application started by xdg-open is not among them.
-    static ProcessShellOpen& shared();
 
     // To be called on the application object's thread. xdg-open has no verbs: "open" and the
     // default action are the same here.

@@ -1,6 +1,9 @@
-// Reading a profile file from disk and replacing it atomically.
+// What the settings file needs from the operating system: reading a file whole, replacing it
+// atomically, and the converter from code page 932. The one place of the config layer that
+// calls the system is this header's implementation (config/posix/ on POSIX systems).
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace profile {
@@ -30,5 +33,31 @@ bool replaceFileAtomically(const std::string& path, const std::string& bytes, st
 // that finds the file already up to date calls it, so that a killed save leaves nothing
 // behind for long even when nothing changes afterwards.
 void removeStaleTemporaries(const std::string& path);
+
+// The C library's converter from code page 932 to UTF-8.
+class Cp932Converter {
+public:
+    enum class Step {
+        Done,       // all of the input converted
+        OutputFull, // the output is full: hand over more room and go on
+        BadInput,   // the input begins with a byte that is no code page 932 or is cut off at the end
+    };
+
+    Cp932Converter();
+    ~Cp932Converter();
+    Cp932Converter(const Cp932Converter&) = delete;
+    Cp932Converter& operator=(const Cp932Converter&) = delete;
+
+    // False when the C library has no such converter.
+    bool available() const;
+    // Converts from in as far as it can into out, moving both on (in and inLeft past what was
+    // read, out and outLeft past what was written).
+    Step convert(char*& in, std::size_t& inLeft, char*& out, std::size_t& outLeft);
+    // Forgets what the converter kept of a sequence it saw only part of.
+    void reset();
+
+private:
+    void* m_handle;
+};
 
 } // namespace profile

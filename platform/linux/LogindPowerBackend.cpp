@@ -1,5 +1,5 @@
 // Power back end over the login manager on the system bus and a kernel alarm timer.
-#include "power/LogindPowerBackend.h"
+#include "platform/linux/LogindPowerBackend.h"
 
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>

@@ -1,7 +1,7 @@
-// Korvalen's own settings folder.
-#include "app/SettingsFolder.h"
+// Korvalen's own settings folder, made private to its owner when it is created.
+#include "platform/linux/XdgSettingsFolder.h"
 
-#include "base/XdgConfig.h"
+#include "platform/linux/XdgConfig.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -9,20 +9,20 @@
 
 #include <sys/stat.h>
 
-QString SettingsFolder()
+QString XdgSettingsFolder::path() const
 {
     return QDir::cleanPath(QDir(ConfigHome()).filePath(QStringLiteral("korvalen")));
 }
 
-bool EnterSettingsFolder(QString& error)
+bool XdgSettingsFolder::enter(QString& error)
 {
-    const QString folder = SettingsFolder();
-    const QByteArray path = QFile::encodeName(folder);
+    const QString folder = path();
+    const QByteArray encoded = QFile::encodeName(folder);
     if (!QFileInfo(folder).isDir()) {
         // The parent (~/.config) may be missing too; it gets the usual permissions, the
         // settings folder its owner's alone.
         const QString parent = QFileInfo(folder).path();
-        if (!QDir().mkpath(parent) || (::mkdir(path.constData(), 0700) != 0 && !QFileInfo(folder).isDir())) {
+        if (!QDir().mkpath(parent) || (::mkdir(encoded.constData(), 0700) != 0 && !QFileInfo(folder).isDir())) {
             error = QStringLiteral("cannot create the settings folder %1").arg(folder);
             return false;
         }

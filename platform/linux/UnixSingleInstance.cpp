@@ -1,4 +1,5 @@
-#include "app/SingleInstance.h"
+// One copy per settings folder: a file lock and a local socket to the copy that holds it.
+#include "platform/linux/UnixSingleInstance.h"
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
@@ -38,13 +39,13 @@ QString canonicalFolder(const QString& folder)
 
 } // namespace
 
-SingleInstance::SingleInstance(const QString& folder, QObject* parent)
-    : QObject(parent)
+UnixSingleInstance::UnixSingleInstance(const QString& folder, QObject* parent)
+    : SingleInstance(parent)
     , m_folder(folder)
 {
 }
 
-SingleInstance::~SingleInstance()
+UnixSingleInstance::~UnixSingleInstance()
 {
     if (m_server)
         m_server->close(); // removes the socket file while the lock is still held
@@ -52,12 +53,12 @@ SingleInstance::~SingleInstance()
         ::close(m_lockFd);
 }
 
-QString SingleInstance::lockFilePath(const QString& folder)
+QString UnixSingleInstance::lockFilePath(const QString& folder)
 {
     return QDir(folder).filePath(QStringLiteral(".Korvalen.lock"));
 }
 
-QString SingleInstance::serverPath(const QString& folder)
+QString UnixSingleInstance::serverPath(const QString& folder)
 {
     // The session's private runtime folder when there is one; the shared temporary folder
     // otherwise, with the user's id in the name.
@@ -69,7 +70,7 @@ QString SingleInstance::serverPath(const QString& folder)
     return QStringLiteral("%1/korvalen-%2-%3").arg(base).arg(::getuid()).arg(QString::fromLatin1(hash));
 }
 
-bool SingleInstance::openLockFile(const QByteArray& path)
+bool UnixSingleInstance::openLockFile(const QByteArray& path)
 {
     const QString shown = QFile::decodeName(path);
     // Only a regular file of its own: through a link the lock would create or take a file
@@ -101,7 +102,7 @@ bool SingleInstance::openLockFile(const QByteArray& path)
     return true;
 }
 
-SingleInstance::Claim SingleInstance::claim()
+UnixSingleInstance::Claim UnixSingleInstance::claim()
 {
     m_error.clear();
     const QByteArray lockPath = QFile::encodeName(lockFilePath(m_folder));
@@ -128,7 +129,7 @@ SingleInstance::Claim SingleInstance::claim()
     return First;
 }
 
-bool SingleInstance::listen()
+bool UnixSingleInstance::listen()
 {
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
@@ -140,11 +141,11 @@ bool SingleInstance::listen()
         m_error = QStringLiteral("cannot listen at %1: %2").arg(path, m_server->errorString());
         return false;
     }
-    connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::onNewConnection);
+    connect(m_server, &QLocalServer::newConnection, this, &UnixSingleInstance::onNewConnection);
     return true;
 }
 
-void SingleInstance::onNewConnection()
+void UnixSingleInstance::onNewConnection()
 {
     while (QLocalSocket* socket = m_server->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
@@ -154,7 +155,7 @@ void SingleInstance::onNewConnection()
     }
 }
 
-void SingleInstance::onReadyRead(QLocalSocket* socket)
+void UnixSingleInstance::onReadyRead(QLocalSocket* socket)
 {
     while (socket->canReadLine()) {
         if (socket->readLine() != kShowRequest)
@@ -164,7 +165,7 @@ void SingleInstance::onReadyRead(QLocalSocket* socket)
     }
 }
 
-bool SingleInstance::askRunningCopy()
+bool UnixSingleInstance::askRunningCopy()
 {
     const QString path = serverPath(m_folder);
     const QDeadlineTimer deadline(kAnswerBoundMs);

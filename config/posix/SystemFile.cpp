@@ -1,5 +1,5 @@
-// File access for the profile: whole-file reads and crash-safe replacement over POSIX calls.
-#include "config/ProfileFile.h"
+// The settings file's system calls on POSIX: whole-file reads, crash-safe replacement, iconv.
+#include "config/SystemFile.h"
 
 #include <atomic>
 #include <cerrno>
@@ -8,6 +8,7 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <iconv.h>
 #include <random>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -295,6 +296,40 @@ bool replaceFileAtomically(const std::string& path, const std::string& bytes, st
     if (directory.valid())
         ::fsync(directory.get());
     return true;
+}
+
+namespace {
+
+const auto kNoConverter = reinterpret_cast<iconv_t>(-1);
+
+} // namespace
+
+Cp932Converter::Cp932Converter()
+    : m_handle(iconv_open("UTF-8", "CP932"))
+{
+}
+
+Cp932Converter::~Cp932Converter()
+{
+    if (available())
+        iconv_close(static_cast<iconv_t>(m_handle));
+}
+
+bool Cp932Converter::available() const
+{
+    return static_cast<iconv_t>(m_handle) != kNoConverter;
+}
+
+Cp932Converter::Step Cp932Converter::convert(char*& in, std::size_t& inLeft, char*& out, std::size_t& outLeft)
+{
+    if (iconv(static_cast<iconv_t>(m_handle), &in, &inLeft, &out, &outLeft) != static_cast<std::size_t>(-1))
+        return Step::Done;
+    return errno == E2BIG ? Step::OutputFull : Step::BadInput;
+}
+
+void Cp932Converter::reset()
+{
+    iconv(static_cast<iconv_t>(m_handle), nullptr, nullptr, nullptr, nullptr);
 }
 
 } // namespace profile

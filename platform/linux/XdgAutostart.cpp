@@ -1,6 +1,7 @@
-#include "base/Autostart.h"
+// The desktop entry that starts Korvalen at login, written, read and removed.
+#include "platform/linux/XdgAutostart.h"
 
-#include "base/XdgConfig.h"
+#include "platform/linux/XdgConfig.h"
 
 #include <QDir>
 #include <QFile>
@@ -60,14 +61,12 @@ bool isHidden(const QByteArray& text)
 
 } // namespace
 
-namespace Autostart {
-
-QString entryPath()
+QString XdgAutostart::entryPath()
 {
     return ConfigHome() + QStringLiteral("/autostart/korvalen.desktop");
 }
 
-bool isEnabled()
+bool XdgAutostart::isEnabled() const
 {
     QFile entry(entryPath());
     if (!entry.open(QIODevice::ReadOnly))
@@ -75,7 +74,7 @@ bool isEnabled()
     return !isHidden(entry.readAll());
 }
 
-QByteArray entryText(const QString& program)
+QByteArray XdgAutostart::entryText(const QString& program)
 {
     const QString exec = execArgument(program) + QStringLiteral(" --settings-folder");
     return QByteArrayLiteral("[Desktop Entry]\n"
@@ -90,7 +89,7 @@ QByteArray entryText(const QString& program)
                             "X-GNOME-Autostart-enabled=true\n");
 }
 
-bool enable(const QString& program, QString* error)
+bool XdgAutostart::enable(const QString& program, QString* error)
 {
     const QString path = entryPath();
     const QString folder = QFileInfo(path).absolutePath();
@@ -106,7 +105,7 @@ bool enable(const QString& program, QString* error)
     return true;
 }
 
-bool disable(QString* error)
+bool XdgAutostart::disable(QString* error)
 {
     QFile file(entryPath());
     if (!file.exists() || file.remove())
@@ -115,5 +114,3 @@ bool disable(QString* error)
         QStringLiteral("%1 を削除できません: %2").arg(QDir::toNativeSeparators(file.fileName()), file.errorString());
     return false;
 }
-
-} // namespace Autostart

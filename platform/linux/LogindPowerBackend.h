@@ -4,7 +4,7 @@
 // Nothing touches a bus before the first call that needs it.
 #pragma once
 
-#include "power/PowerBackend.h"
+#include "platform/PowerBackend.h"
 
 #include <QDBusConnection>
 #include <QDBusUnixFileDescriptor>

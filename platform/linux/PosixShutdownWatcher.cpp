@@ -1,4 +1,5 @@
-#include "app/ShutdownWatcher.h"
+// POSIX signals and the session's end, turned into one Qt signal through a socket pair.
+#include "platform/linux/PosixShutdownWatcher.h"
 
 #include <QGuiApplication>
 #include <QSessionManager>
@@ -22,12 +23,12 @@ void onSignal(int signo)
 
 } // namespace
 
-ShutdownWatcher::ShutdownWatcher(QObject* parent)
-    : QObject(parent)
+PosixShutdownWatcher::PosixShutdownWatcher(QObject* parent)
+    : ShutdownWatcher(parent)
 {
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, g_signalPipe) == 0) {
         m_notifier = new QSocketNotifier(g_signalPipe[1], QSocketNotifier::Read, this);
-        connect(m_notifier, &QSocketNotifier::activated, this, &ShutdownWatcher::readSignal);
+        connect(m_notifier, &QSocketNotifier::activated, this, &PosixShutdownWatcher::readSignal);
         struct sigaction sa {};
         sa.sa_handler = onSignal;
         sigemptyset(&sa.sa_mask);
@@ -42,7 +43,7 @@ ShutdownWatcher::ShutdownWatcher(QObject* parent)
     }
 }
 
-ShutdownWatcher::~ShutdownWatcher()
+PosixShutdownWatcher::~PosixShutdownWatcher()
 {
     struct sigaction sa {};
     sa.sa_handler = SIG_DFL;
@@ -56,7 +57,7 @@ ShutdownWatcher::~ShutdownWatcher()
     }
 }
 
-void ShutdownWatcher::readSignal()
+void PosixShutdownWatcher::readSignal()
 {
     char buffer[16];
     while (::read(g_signalPipe[1], buffer, sizeof buffer) > 0) {}

@@ -1,5 +1,4 @@
-// The composition root: the command line, the claim on the settings folder, translations and
-// fonts, the services built from the platform, and the main window run until it closes.
+// The composition root: InitInstance's steps from the command line to the main window's close.
 #include "app/AlarmApp.h"
 
 #include "app/AlarmDlg.h"

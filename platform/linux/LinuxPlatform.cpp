@@ -1,6 +1,4 @@
-// The factory of the Linux implementations: X11 or Wayland sessions, XDG folders, a file lock
-// and a local socket, POSIX signals, xdg-open, the login manager and kernel alarm timers, the
-// sound server's client programs and the dynamic linker.
+// makePlatform() on Linux: the factory of the Linux implementations of the platform interfaces.
 #include "platform/linux/LinuxPlatform.h"
 
 #include "platform/linux/ClientSoundPlayer.h"

@@ -3,9 +3,7 @@
 #include "app/AlarmDlg.h"
 
 #include "base/DialogResult.h"
-#include "config/AlarmConfig.h"
 #include "config/IniAccess.h"
-#include "power/PowerArithmetic.h"
 #include "power/PowerBackend.h"
 #include "ui/MessageBox.h"
 #include "ui/SuspendDlg.h"
@@ -17,7 +15,6 @@ namespace {
 // The delay the dialog offers when none was confirmed before.
 constexpr int kDefaultDelayHours = 0;
 constexpr int kDefaultDelayMinutes = 10;
-constexpr int kMillisecondsPerMinute = 60000;
 
 QString WakeUpFailureText(WakeUpError error, const QString& detail)
 {
@@ -105,32 +102,15 @@ void CAlarmDlg::OnPowerSave()
             return; // a delay already running goes on
         const int h = dlg.hours();
         const int m = dlg.minutes();
-        const LocalTime t = m_services.clock.localTime();
-        m_timers.KillTimer(IDT_SUSPEND);
         WriteIniInt("TIME", "SUS_HOUR", h);
         WriteIniInt("TIME", "SUS_MIN", m);
-        m_timers.SetTimer(IDT_SUSPEND, (h * 60 + m) * kMillisecondsPerMinute);
-        m_bSuspendPending = 1;
-        const ClockMinute target = SuspendTarget(h, m, t.hour, t.minute);
-        m_nSuspendHour = target.hour;
-        m_nSuspendMinute = target.minute;
+        m_engine.ArmSuspendDelay(h, m);
     } else if (answer == IDNO) {
-        m_bSuspendPending = 0;
-        m_timers.KillTimer(IDT_SUSPEND);
+        m_engine.CancelSuspendDelay();
         suspendIfPermitted();
     } else {
-        m_timers.KillTimer(IDT_SUSPEND);
-        m_bSuspendPending = 0;
+        m_engine.CancelSuspendDelay();
     }
-}
-
-void CAlarmDlg::OnSuspendTimer()
-{
-    if (m_bSuspendPending != 1)
-        return;
-    m_timers.KillTimer(IDT_SUSPEND);
-    suspendIfPermitted();
-    m_bSuspendPending = 0;
 }
 
 void CAlarmDlg::suspendIfPermitted()
@@ -149,8 +129,7 @@ int CAlarmDlg::EnableShutdownPrivilege()
 
 int CAlarmDlg::SuspendWithWakeUp()
 {
-    const LocalTime t = m_services.clock.localTime();
-    const WakeUpPlan plan = PlanWakeUp(m_nAlarmHour, m_nAlarmMinute, m_services.config.m_nWakeLead, t.hour, t.minute);
+    const WakeUpPlan plan = m_engine.PlanWakeUpNow();
     // A second suspend asked for while the first waits for its resume would take its wake-up.
     if (plan.tooNear || !m_services.power || m_bSuspending)
         return 0;

@@ -1,7 +1,7 @@
 // What the main window needs from the system, handed in so tests can put fakes in place.
 #pragma once
 
-#include "app/WindowTimers.h"
+#include "alarm/WindowTimers.h"
 #include "audio/VolumeRunner.h"
 #include "base/ProcessShellOpen.h"
 

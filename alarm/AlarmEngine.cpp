@@ -1,5 +1,5 @@
 // The alarm engine: the clock tick's decisions, the ringing session, its sound and volume,
-// the launch mode and the delayed standby's countdown.
+// the launch mode and the delayed standby's countdown (the standby itself: AlarmEngineStandby.cpp).
 #include "alarm/AlarmEngine.h"
 
 #include "audio/MediaServices.h"
@@ -50,7 +50,7 @@ AlarmEngine::AlarmEngine(AlarmEngineServices services, QObject* parent)
             [this](PlayerHandle player, PlayerMode mode) { OnPlayerNotifyMode(player, mode); });
     m_timers.setGate(m_services.timerGate);
     m_timers.setAlignedId(IDT_CLOCK);
-    InitSoundServices();
+    InitPowerServices();
 }
 
 AlarmEngine::~AlarmEngine()
@@ -63,6 +63,8 @@ AlarmEngine::~AlarmEngine()
 
 bool AlarmEngine::start()
 {
+    // Here, not at construction: the window hears at once when the module is missing.
+    InitSoundServices();
     m_bRinging = 0;
     m_nClockTimer = m_timers.SetTimer(IDT_CLOCK, 1000);
     return m_nClockTimer != 0;
@@ -335,12 +337,6 @@ void AlarmEngine::OnSuspendTimer()
     if (m_bSuspendPending != 1)
         return;
     m_timers.KillTimer(IDT_SUSPEND);
-    Q_EMIT suspendDue();
+    suspendIfPermitted();
     m_bSuspendPending = 0;
-}
-
-WakeUpPlan AlarmEngine::PlanWakeUpNow() const
-{
-    const LocalTime t = m_services.clock.localTime();
-    return PlanWakeUp(m_nAlarmHour, m_nAlarmMinute, m_services.config.m_nWakeLead, t.hour, t.minute);
 }

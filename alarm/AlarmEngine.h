@@ -1,8 +1,8 @@
 // The alarm engine: what the main window shows and what happens at the alarm time, without
 // widgets. It keeps the next alarm, runs the window's timers, rings (songs in rotation, the
 // master volume in steps), snoozes and stops, opens the launch target instead of ringing, and
-// counts down to a delayed standby. It tells its window what changed through its signals and
-// takes what the user presses as calls.
+// puts the machine into standby, now or after a delay, with a wake-up before the next alarm. It tells its window what
+// changed through its signals and takes what the user presses as calls.
 #pragma once
 
 #include "alarm/Schedule.h"
@@ -17,6 +17,7 @@
 class CAlarmConfig;
 class Clock;
 class MediaServices;
+class PowerBackend;
 class ShellOpen;
 class SoundPlayerFactory;
 class VolumeBackend;
@@ -40,6 +41,8 @@ struct AlarmEngineServices {
     // The media module's loader: the bells' own players, and word that the module cannot be
     // loaded. Null: every sound comes from players.
     MediaServices* media = nullptr;
+    // Suspend, wake-up and staying awake. Null: the machine cannot be suspended from here.
+    PowerBackend* power = nullptr;
     WindowTimers::Gate timerGate = {}; // empty: every timer can be created
 };
 
@@ -52,7 +55,8 @@ public:
     explicit AlarmEngine(AlarmEngineServices services, QObject* parent = nullptr);
     ~AlarmEngine() override;
 
-    // Starts the clock timer; false when it cannot be created (the window cannot run then).
+    // Makes the sound ready (whether the media module is there: playerUnavailable when not)
+    // and starts the clock timer; false when that cannot be created (the window cannot run then).
     bool start();
 
     // The clock and the next alarm.
@@ -86,8 +90,17 @@ public:
     void ArmSuspendDelay(int hours, int minutes);
     void CancelSuspendDelay();
     void OnSuspendTimer();
-    // When to wake the machine for the next alarm, from now.
-    WakeUpPlan PlanWakeUpNow() const;
+    // Both standby paths: suspends when the right to is given, and says why not otherwise.
+    void suspendIfPermitted();
+    // Whether this program may suspend the machine (PowerBackend::canSuspend's answer).
+    int EnableShutdownPrivilege();
+    // Arms the wake-up before the next alarm and suspends; 1 once resumed, else 0 (too near
+    // the alarm, or what went wrong is told through standbyFailed).
+    int SuspendWithWakeUp();
+    // After any resume the machine stays awake while the program runs.
+    void OnPowerBroadcast(int event);
+    // Starts watching for resumes; the window asks for it once it is shown.
+    void watchResumes();
 
     // The window closes: an alarm whose launch target failed no longer rings.
     void setClosing() { m_bClosing = true; }
@@ -118,8 +131,8 @@ Q_SIGNALS:
     // The alarm starts sounding; SNOOZE is offered when snoozeShown.
     void ringingStarted(bool snoozeShown);
     void ringingStopped();
-    // The delayed standby is due now.
-    void suspendDue();
+    // A standby did not happen: the message for the user and its caption (empty: the program's).
+    void standbyFailed(const QString& text, const QString& caption);
     // A timer id the window does not know fired; the clock timer is stopped.
     void unexpectedTimer(int id);
     // The sound player cannot be loaded: the bell rings instead.
@@ -130,6 +143,8 @@ private:
     void RingingTick();
     void PrepareAlarmSound(const LocalTime& now);
     void InitSoundServices();
+    void InitPowerServices();
+    void refuseStandby(const QString& text, const QString& caption);
     void RingInsteadOfLaunch(const NextAlarm& launched);
 
     AlarmEngineServices m_services;
@@ -153,6 +168,7 @@ private:
     bool m_bAlarmRung = false;
     bool m_bSoundPrepared = false;
     bool m_bClosing = false;
+    bool m_bSuspending = false; // a suspend waits for the resume; the window's loop goes on
     int m_bSuspendPending = 0;
     int m_nSuspendHour = 0;
     int m_nSuspendMinute = 0;

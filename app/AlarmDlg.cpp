@@ -59,6 +59,7 @@ CAlarmDlg::CAlarmDlg(AlarmServices services, QWidget* parent)
                                    .volumeRunner = services.volumeRunner,
                                    .shell = services.shell,
                                    .media = services.media,
+                                   .power = services.power,
                                    .timerGate = services.timerGate})
 {
     m_stClock = control<CColorStatic>(MainWindowId::Clock);
@@ -91,7 +92,6 @@ CAlarmDlg::CAlarmDlg(AlarmServices services, QWidget* parent)
     connect(m_btnSnooze, &QPushButton::clicked, this, &CAlarmDlg::OnSnooze);
     connect(m_btnPowerSave, &QPushButton::clicked, this, &CAlarmDlg::OnPowerSave);
     connectEngine();
-    InitPowerServices();
     if (!OnInitDialog())
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }
@@ -231,7 +231,7 @@ void CAlarmDlg::showEvent(QShowEvent* event)
     // After the window is up, so that the start waits for no bus.
     if (!m_bResumeWatchQueued) {
         m_bResumeWatchQueued = true;
-        QMetaObject::invokeMethod(this, &CAlarmDlg::watchResumes, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(&m_engine, &AlarmEngine::watchResumes, Qt::QueuedConnection);
     }
 }
 

@@ -34,6 +34,9 @@ public:
     void PlayNextSong() { m_engine.PlayNextSong(); }
     void LaunchWakeupTarget() { m_engine.LaunchWakeupTarget(); }
     void OnSuspendTimer() { m_engine.OnSuspendTimer(); }
+    int EnableShutdownPrivilege() { return m_engine.EnableShutdownPrivilege(); }
+    int SuspendWithWakeUp() { return m_engine.SuspendWithWakeUp(); }
+    void OnPowerBroadcast(int event) { m_engine.OnPowerBroadcast(event); }
 
     // STOP: after the quiz when the settings ask for it.
     void OnStop();
@@ -52,11 +55,8 @@ public:
     void ShowSongList();
     void ShowLaunchTarget();
 
-    // Power-saving mode.
+    // The power-saving button: standby now or after a delay.
     void OnPowerSave();
-    int EnableShutdownPrivilege();
-    int SuspendWithWakeUp();
-    void OnPowerBroadcast(int event);
 
     // The program is being ended by a signal or by the desktop session: put back a volume
     // that a ringing alarm changed and save as an accepted close does. Returns false when
@@ -105,13 +105,8 @@ private:
     void setLoginStart(bool on);
     QPoint WindowPosition() const;
     bool SaveAll(QString* error);
-    void InitPowerServices();
     // Adds a note to the window's title once; noted says whether it is there.
     void AddTitleNote(bool& noted, const char* note);
-    // Starts watching for resumes; queued once the window is first shown.
-    void watchResumes();
-    // Both standby paths: suspends when the right to is given, and says why not otherwise.
-    void suspendIfPermitted();
 
     AlarmServices m_services;
     AlarmEngine m_engine;
@@ -125,7 +120,6 @@ private:
     QPoint m_dragStartPos;               // the window's position then
     bool m_bPlayerUnavailable = false;   // the title says so
     bool m_bOtherCopyUnanswered = false; // the title says so
-    bool m_bSuspending = false;          // a suspend waits for the resume; the window's loop goes on
     bool m_bResumeWatchQueued = false;   // the window was shown once: resumes are watched
 
     CColorStatic* m_stClock = nullptr;

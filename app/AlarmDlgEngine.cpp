@@ -37,7 +37,9 @@ void CAlarmDlg::connectEngine()
     });
     connect(&m_engine, &AlarmEngine::ringingStarted, this, &CAlarmDlg::onRingingStarted);
     connect(&m_engine, &AlarmEngine::ringingStopped, this, &CAlarmDlg::onRingingStopped);
-    connect(&m_engine, &AlarmEngine::suspendDue, this, &CAlarmDlg::suspendIfPermitted);
+    connect(&m_engine, &AlarmEngine::standbyFailed, this, [this](const QString& text, const QString& caption) {
+        MessageBox::show(this, text, caption, MessageBoxRequest::Ok, MessageBoxRequest::Warning);
+    });
     connect(&m_engine, &AlarmEngine::unexpectedTimer, this, &CAlarmDlg::onUnexpectedTimer);
     connect(&m_engine, &AlarmEngine::playerUnavailable, this, &CAlarmDlg::OnPlayerUnavailable);
 }

@@ -5,22 +5,29 @@
 #include "audio/MediaServices.h"
 #include "base/ShellOpen.h"
 #include "config/AlarmConfig.h"
+#include "config/SettingChoices.h"
 #include "res/NewsList.h"
 
 #include <QPointer>
 
 namespace {
 
-// Snoozes allowed by SNZ_CNT index; index 6 has no limit.
-constexpr int kSnoozeLimits[6] = {1, 3, 5, 10, 15, 20};
-// Length of a snooze pause in milliseconds by SNZ_INTVL index.
-constexpr int kSnoozeIntervalsMs[10] = {60000,  180000,  300000,  420000,  600000,
-                                        900000, 1200000, 1800000, 2700000, 3600000};
 constexpr int kMillisecondsPerMinute = 60000;
 
+// Length of a snooze pause for a stored interval index; one outside the list is repaired as
+// a stored one would be.
 int SnoozeIntervalMs(int index)
 {
-    return (index >= 0 && index <= 9) ? kSnoozeIntervalsMs[index] : kSnoozeIntervalsMs[2];
+    const int repaired = settingKey(SettingId::SnoozeInterval).repaired(index);
+    return settingChoiceAt(kSnoozeIntervalChoices, repaired)->value * kMillisecondsPerMinute;
+}
+
+// The snoozes allowed for a stored count index; 0 (none outside the list, and the last
+// item) means no limit.
+int SnoozeLimit(int index)
+{
+    const SettingChoice* choice = settingChoiceAt(kSnoozeCountChoices, index);
+    return choice ? choice->value : kUnlimitedSnoozes;
 }
 
 SongSlots CurrentSongSlots(const CAlarmConfig& config)
@@ -161,8 +168,8 @@ void AlarmEngine::StartAlarm()
 void AlarmEngine::OnSnooze()
 {
     if (m_bSnoozing == 0) {
-        const int limit = m_services.config.m_nSnoozeLimit;
-        if (limit >= 0 && limit <= 5 && m_nSnoozeCount == kSnoozeLimits[limit]) {
+        const int limit = SnoozeLimit(m_services.config.m_nSnoozeLimit);
+        if (limit != kUnlimitedSnoozes && m_nSnoozeCount == limit) {
             StopAlarm();
             return;
         }

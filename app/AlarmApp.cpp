@@ -13,6 +13,7 @@
 #include "ui/Fonts.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLibraryInfo>
 #include <QTranslator>
 
@@ -76,13 +77,15 @@ int CAlarmApp::InitInstance()
         QApplication::installTranslator(&qtTranslator);
     InstallFontSubstitutions();
 
+    // The settings file lies in the working directory as it is now, wherever it moves later.
+    CAlarmConfig config(IniLocation(QFile::encodeName(QDir::currentPath()).toStdString()));
     MediaServices media;
     // Reaches the system bus only once the window is shown.
     LogindPowerBackend power;
     {
         // The sound server's calls leave the window's thread; the worker ends before the mixer goes.
         ThreadVolumeRunner volumeWorker;
-        CAlarmDlg dialog(AlarmServices{theConfig,
+        CAlarmDlg dialog(AlarmServices{config,
                                        SystemClock::instance(),
                                        media.volume(),
                                        media.players(),

@@ -12,16 +12,12 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDir>
-#include <QFile>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QWindow>
-
-#include <cstring>
 
 namespace {
 
@@ -92,11 +88,15 @@ CAlarmDlg::CAlarmDlg(AlarmServices services, QWidget* parent)
     connect(m_btnSnooze, &QPushButton::clicked, this, &CAlarmDlg::OnSnooze);
     connect(m_btnPowerSave, &QPushButton::clicked, this, &CAlarmDlg::OnPowerSave);
     connectEngine();
+    m_services.config.setChangeListener([this](SettingId id) { OnSettingChanged(id); });
     if (!OnInitDialog())
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }
 
-CAlarmDlg::~CAlarmDlg() = default;
+CAlarmDlg::~CAlarmDlg()
+{
+    m_services.config.setChangeListener({});
+}
 
 int CAlarmDlg::DoModal()
 {
@@ -106,13 +106,9 @@ int CAlarmDlg::DoModal()
 
 bool CAlarmDlg::OnInitDialog()
 {
-    const QByteArray dir = QFile::encodeName(QDir::currentPath());
-    std::memset(g_szIniDir, 0, sizeof g_szIniDir);
-    std::strncpy(g_szIniDir, dir.constData(), sizeof g_szIniDir - 1);
-    m_services.config.InitMusicPathTable();
-
-    const int left = ReadIniInt("POS", "LEFT");
-    const int top = ReadIniInt("POS", "TOP");
+    const IniLocation& settingsFile = m_services.config.location();
+    const int left = ReadIniInt(settingsFile, StateId::WindowLeft);
+    const int top = ReadIniInt(settingsFile, StateId::WindowTop);
     if (left != INI_MISSING && top != INI_MISSING) {
         move(left, top);
         raise();
@@ -192,7 +188,7 @@ bool CAlarmDlg::SaveAll(QString* error)
     // The settings and then the window position, in one replacement of the file: a crash
     // during a close leaves the old settings or the new ones.
     const QPoint topLeft = WindowPosition();
-    if (m_services.config.Save({{"POS", "TOP", topLeft.y()}, {"POS", "LEFT", topLeft.x()}}))
+    if (m_services.config.Save({{StateId::WindowTop, topLeft.y()}, {StateId::WindowLeft, topLeft.x()}}))
         return true;
     if (error)
         *error = QString::fromStdString(IniLastError());
@@ -211,7 +207,7 @@ void CAlarmDlg::closeEvent(QCloseEvent* event)
         if (!SaveAll(&error)) {
             const QString text = QStringLiteral("設定ファイル %1 に書き込めませんでした。\n%2\n\n"
                                                 "設定を保存せずに終了しますか？")
-                                     .arg(QString::fromStdString(IniFilePath()), error);
+                                     .arg(QString::fromStdString(m_services.config.location().filePath()), error);
             if (MessageBox::show(this, text, QString(), MessageBoxRequest::YesNo, MessageBoxRequest::Warning)
                 != IDYES) {
                 event->ignore();
@@ -328,6 +324,7 @@ void CAlarmDlg::setLoginStart(bool on)
 bool CAlarmDlg::SaveForShutdown()
 {
     m_engine.stopForShutdown();
+    m_services.config.setChangeListener({});
     if (!m_bLoaded || m_bClosing)
         return true;
     m_bClosing = true;

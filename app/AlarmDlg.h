@@ -5,6 +5,7 @@
 
 #include "alarm/AlarmEngine.h"
 #include "app/AlarmServices.h"
+#include "config/SettingsKeys.h"
 #include "res/templates/MainWindowTemplate.h"
 #include "ui/TemplateDialog.h"
 
@@ -98,6 +99,11 @@ private:
     void onUnexpectedTimer(int id);
     // Writes the status text for the current launch mode (at start-up and after the settings' OK).
     void refreshStatusText();
+    // A dialog set a key of the settings record: what the window shows from it is out of date.
+    void OnSettingChanged(SettingId id);
+    // After an applied settings dialog: the next alarm and the status text, each if a key it
+    // shows was set since.
+    void RefreshChangedSettings();
     void DressControls();
     void ShowIdleControls(bool idle);
     void KeepAboveOthers();
@@ -114,6 +120,8 @@ private:
     QPoint m_ptDragStart;
     int m_bDragging = 0;
     bool m_bLoaded = false;              // settings were read at start-up
+    bool m_bScheduleStale = false;       // a weekday time was set since the next alarm was computed
+    bool m_bStatusStale = false;         // a key the status text shows was set since it was written
     bool m_bClosing = false;             // an accepted close is under way
     bool m_bStaysOnTop = false;          // set by the first drag
     QPoint m_dragStartGlobal;            // the cursor on the screen when the drag began

@@ -20,10 +20,11 @@ void CAlarmDlg::OnPowerSave()
                                         QString(), MessageBoxRequest::YesNoCancel);
     if (answer == IDYES) {
         CSuspendDlg dlg(this);
-        int hours = ReadIniInt("TIME", "SUS_HOUR");
+        const IniLocation& settingsFile = m_services.config.location();
+        int hours = ReadIniInt(settingsFile, StateId::SuspendHours);
         if (hours == INI_MISSING)
             hours = kDefaultDelayHours;
-        int minutes = ReadIniInt("TIME", "SUS_MIN");
+        int minutes = ReadIniInt(settingsFile, StateId::SuspendMinutes);
         if (minutes == INI_MISSING)
             minutes = kDefaultDelayMinutes;
         dlg.SetDelay(hours, minutes);
@@ -31,8 +32,8 @@ void CAlarmDlg::OnPowerSave()
             return; // a delay already running goes on
         const int h = dlg.hours();
         const int m = dlg.minutes();
-        WriteIniInt("TIME", "SUS_HOUR", h);
-        WriteIniInt("TIME", "SUS_MIN", m);
+        WriteIniInt(settingsFile, StateId::SuspendHours, h);
+        WriteIniInt(settingsFile, StateId::SuspendMinutes, m);
         m_engine.ArmSuspendDelay(h, m);
     } else if (answer == IDNO) {
         m_engine.CancelSuspendDelay();

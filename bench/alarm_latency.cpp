@@ -84,7 +84,7 @@ void brokenSong(ShiftedClock& clock, PulseFixture& pulse, int runs)
         return;
     file.close();
     MediaServices media;
-    CAlarmConfig config;
+    CAlarmConfig config(IniLocation(QFile::encodeName(QDir::currentPath()).toStdString()));
     CAlarmDlg dlg(
         AlarmServices{config, clock, media.volume(), media.players(), {}, InlineVolumeRunner::shared(), &media});
     dlg.show();
@@ -162,7 +162,7 @@ int main(int argc, char** argv)
     // The program's own services: the media module's players on their threads.
     MediaServices media;
     ShiftedClock clock;
-    CAlarmConfig config;
+    CAlarmConfig config(IniLocation(QFile::encodeName(QDir::currentPath()).toStdString()));
     CAlarmDlg dlg(
         AlarmServices{config, clock, media.volume(), media.players(), {}, InlineVolumeRunner::shared(), &media});
     dlg.show();

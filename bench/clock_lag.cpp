@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
 
@@ -27,7 +28,7 @@ int main(int argc, char** argv)
 
     FakeVolumeBackend volume;
     FakeSoundPlayerFactory players;
-    CAlarmConfig config;
+    CAlarmConfig config(IniLocation(QFile::encodeName(QDir::currentPath()).toStdString()));
     CAlarmDlg dlg(AlarmServices{config, SystemClock::instance(), volume, players});
     dlg.show();
 

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -34,7 +35,7 @@ qint64 longestStall(PulseFixture& pulse, VolumeRunner& runner)
     clock.offset = kAlarmMoment - 2 - SystemClock::instance().now();
     PulseVolumeBackend mixer;
     FakeSoundPlayerFactory players;
-    CAlarmConfig config;
+    CAlarmConfig config(IniLocation(QFile::encodeName(QDir::currentPath()).toStdString()));
     qint64 longest = 0;
     {
         CAlarmDlg dlg(AlarmServices{config, clock, mixer, players, {}, runner});

@@ -1,20 +1,30 @@
-// Loading, repairing and saving the configuration record.
+// Loading, repairing, saving and applying the values of the configuration record.
 #include "config/AlarmConfig.h"
 
-#include "config/SettingsKeys.h"
+#include <stdexcept>
 
-CAlarmConfig theConfig;
-
-void CAlarmConfig::InitMusicPathTable()
+CAlarmConfig::CAlarmConfig(IniLocation location)
+    : m_location(std::move(location))
 {
-    m_pMusicPath[0] = &m_strMusic1;
-    m_pMusicPath[1] = &m_strMusic2;
-    m_pMusicPath[2] = &m_strMusic3;
+}
+
+CAlarmConfig::CAlarmConfig(const CAlarmConfig& other)
+    : AlarmConfigValues(other)
+    , m_location(other.m_location)
+{
+}
+
+CAlarmConfig& CAlarmConfig::operator=(const CAlarmConfig& other)
+{
+    // The song table and the listener stay this record's own.
+    AlarmConfigValues::operator=(other);
+    m_location = other.m_location;
+    return *this;
 }
 
 int CAlarmConfig::Load()
 {
-    const IniBatch file;
+    const IniBatch file(m_location);
     for (const SettingKey& entry : settingKeys()) {
         if (entry.type == SettingType::Integer)
             entry.integerOf(*this) = entry.repaired(file.readInt(entry.section, entry.key));
@@ -24,16 +34,48 @@ int CAlarmConfig::Load()
     return 1;
 }
 
-int CAlarmConfig::Save(std::initializer_list<IniIntValue> after)
+int CAlarmConfig::Save(std::initializer_list<StateValue> after)
 {
-    IniBatch file;
+    IniBatch file(m_location);
     for (const SettingKey& entry : settingKeys()) {
         if (entry.type == SettingType::Integer)
             file.writeInt(entry.section, entry.key, entry.integerOf(*this));
         else
             file.writeString(entry.section, entry.key, entry.textOf(*this));
     }
-    for (const IniIntValue& extra : after)
-        file.writeInt(extra.section, extra.key, extra.value);
+    for (const StateValue& extra : after)
+        file.writeInt(extra.id, extra.value);
     return file.commit();
+}
+
+const SettingKey& CAlarmConfig::keyOfType(SettingId id, SettingType type) const
+{
+    const SettingKey& entry = settingKey(id);
+    if (entry.type != type)
+        throw std::logic_error(std::string("settings key ") + entry.key + " is not of the type asked for");
+    return entry;
+}
+
+int CAlarmConfig::integer(SettingId id) const
+{
+    return keyOfType(id, SettingType::Integer).integerOf(*this);
+}
+
+const std::string& CAlarmConfig::text(SettingId id) const
+{
+    return keyOfType(id, SettingType::Text).textOf(*this);
+}
+
+void CAlarmConfig::setInteger(SettingId id, int value)
+{
+    keyOfType(id, SettingType::Integer).integerOf(*this) = value;
+    if (m_changeListener)
+        m_changeListener(id);
+}
+
+void CAlarmConfig::setText(SettingId id, std::string value)
+{
+    keyOfType(id, SettingType::Text).textOf(*this) = std::move(value);
+    if (m_changeListener)
+        m_changeListener(id);
 }

@@ -7,8 +7,6 @@
 #include <cstdio>
 #include <cstring>
 
-char g_szIniDir[INI_DIR_MAX] = {};
-
 namespace {
 
 std::string g_lastError;
@@ -20,14 +18,18 @@ std::string describe(const char* section, const char* key)
 
 } // namespace
 
-std::string IniFilePath()
+std::string IniLocation::filePath() const
 {
-    return std::string(g_szIniDir, strnlen(g_szIniDir, sizeof g_szIniDir)) + "/" + INI_FILE_NAME;
+    return isSet() ? m_folder + "/" + INI_FILE_NAME : std::string();
 }
 
-IniBatch::IniBatch()
-    : m_path(IniFilePath())
+IniBatch::IniBatch(const IniLocation& location)
+    : m_path(location.filePath())
 {
+    if (!location.isSet()) {
+        m_readError = "no folder for the settings file";
+        return;
+    }
     std::string bytes;
     std::string error;
     switch (profile::readFileBytes(m_path, bytes, error)) {
@@ -46,6 +48,12 @@ int IniBatch::readInt(const char* section, const char* key) const
     if (section == nullptr || key == nullptr)
         return INI_MISSING;
     return profile::profileInt(m_document.find(section, key)).value_or(INI_MISSING);
+}
+
+int IniBatch::readInt(StateId id) const
+{
+    const StateKey& entry = stateKey(id);
+    return readInt(entry.section, entry.key);
 }
 
 std::string IniBatch::readString(const char* section, const char* key) const
@@ -88,6 +96,12 @@ void IniBatch::writeInt(const char* section, const char* key, int value)
     writeString(section, key, text);
 }
 
+void IniBatch::writeInt(StateId id, int value)
+{
+    const StateKey& entry = stateKey(id);
+    writeInt(entry.section, entry.key, value);
+}
+
 int IniBatch::commit()
 {
     if (m_firstKey.empty())
@@ -118,23 +132,29 @@ int IniBatch::commit()
     return 1;
 }
 
-int WriteIniString(const char* section, const char* key, const std::string& text)
+int WriteIniString(const IniLocation& location, const char* section, const char* key, const std::string& text)
 {
-    IniBatch file;
+    IniBatch file(location);
     file.writeString(section, key, text);
     return file.commit();
 }
 
-int WriteIniInt(const char* section, const char* key, int value)
+int WriteIniInt(const IniLocation& location, const char* section, const char* key, int value)
 {
-    IniBatch file;
+    IniBatch file(location);
     file.writeInt(section, key, value);
     return file.commit();
 }
 
-int ReadIniString(const char* section, const char* key, char (&buffer)[INI_TEXT_BUFFER])
+int WriteIniInt(const IniLocation& location, StateId id, int value)
 {
-    const std::string text = IniBatch().readString(section, key);
+    const StateKey& entry = stateKey(id);
+    return WriteIniInt(location, entry.section, entry.key, value);
+}
+
+int ReadIniString(const IniLocation& location, const char* section, const char* key, char (&buffer)[INI_TEXT_BUFFER])
+{
+    const std::string text = IniBatch(location).readString(section, key);
     // Never cut: INI_TEXT_MAX characters of UTF-8 always fit.
     const std::size_t length = std::min(text.size(), sizeof buffer - 1);
     std::memcpy(buffer, text.data(), length);
@@ -142,9 +162,14 @@ int ReadIniString(const char* section, const char* key, char (&buffer)[INI_TEXT_
     return text == INI_NO_INFO ? INI_MISSING : 1;
 }
 
-int ReadIniInt(const char* section, const char* key)
+int ReadIniInt(const IniLocation& location, const char* section, const char* key)
 {
-    return IniBatch().readInt(section, key);
+    return IniBatch(location).readInt(section, key);
+}
+
+int ReadIniInt(const IniLocation& location, StateId id)
+{
+    return IniBatch(location).readInt(id);
 }
 
 std::string IniLastError()

@@ -1,12 +1,59 @@
-// The one table of the settings record's keys: Load, Save and the settings dialog bind
-// through it, so the three cannot drift apart.
+// The tables of every key of Korvalen.ini: the settings record's keys, which Load, Save and
+// the dialogs bind through, and the few keys the window keeps beside the record. Code names a
+// key by its id; only these tables spell section and key names.
 #pragma once
 
 #include <span>
 #include <string>
-#include <string_view>
 
 class CAlarmConfig;
+
+// The keys of the settings record, in the order Save writes them; each indexes its entry of
+// settingKeys().
+enum class SettingId : int {
+    MondayHour,
+    TuesdayHour,
+    WednesdayHour,
+    ThursdayHour,
+    FridayHour,
+    SaturdayHour,
+    SundayHour,
+    EveryDayHour,
+    MondayMinute,
+    TuesdayMinute,
+    WednesdayMinute,
+    ThursdayMinute,
+    FridayMinute,
+    SaturdayMinute,
+    SundayMinute,
+    EveryDayMinute,
+    SnoozeOn,
+    SnoozeCount,
+    SnoozeInterval,
+    Music1On,
+    Music2On,
+    Music3On,
+    Music1,
+    Music2,
+    Music3,
+    VolumeRamp,
+    MaxVolume,
+    StopQuiz,
+    LaunchMode,
+    NewsIndex,
+    ManualTargetOn,
+    ManualTarget,
+    WakeLead,
+};
+
+// Keys outside the record that the window reads and writes one by one: its position at
+// close, and the last delay of the power-saving countdown.
+enum class StateId : int {
+    WindowTop,
+    WindowLeft,
+    SuspendHours,
+    SuspendMinutes,
+};
 
 enum class SettingType { Integer, Text };
 
@@ -20,6 +67,7 @@ struct IntegerRule {
 };
 
 struct SettingKey {
+    SettingId id;
     const char* section;
     const char* key;
     const char* member; // as the code spells it, e.g. "m_day[1].nHour"
@@ -40,8 +88,22 @@ struct SettingKey {
     }
 };
 
+struct StateKey {
+    StateId id;
+    const char* section;
+    const char* key;
+};
+
+// One integer of a StateKey, to write along with the record (the window's position at close).
+struct StateValue {
+    StateId id;
+    int value;
+};
+
 // Every key of the record, in the order Save writes them.
 std::span<const SettingKey> settingKeys();
+const SettingKey& settingKey(SettingId id);
 
-// The entry of a key (names compared without regard to ASCII case), or null.
-const SettingKey* findSettingKey(std::string_view section, std::string_view key);
+// Every key the window keeps beside the record.
+std::span<const StateKey> stateKeys();
+const StateKey& stateKey(StateId id);

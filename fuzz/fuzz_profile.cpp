@@ -108,9 +108,9 @@ void WriteFile(const std::string& path, const std::string& bytes)
 
 // Load repairs every checked integer into its range and reads texts as any read does; a
 // Save of what was loaded reads back as the same integers.
-void CheckLoadAndSave()
+void CheckLoadAndSave(const IniLocation& location)
 {
-    CAlarmConfig loaded;
+    CAlarmConfig loaded(location);
     Check(loaded.Load() == 1, "Load succeeds");
     for (const SettingKey& entry : settingKeys()) {
         if (entry.type == SettingType::Text) {
@@ -123,7 +123,7 @@ void CheckLoadAndSave()
     // Even a text that no line could be written with (a lone CR, a zero byte) is saved,
     // since the file already reads as it.
     Check(loaded.Save() == 1, "Save of what was loaded succeeds");
-    CAlarmConfig reloaded;
+    CAlarmConfig reloaded(location);
     reloaded.Load();
     for (const SettingKey& entry : settingKeys()) {
         if (entry.type == SettingType::Integer)
@@ -185,23 +185,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)profile::parseProfileInt(value);
 
     // The same reads through the real file functions.
-    g_szIniDir[ScratchDir().copy(g_szIniDir, sizeof g_szIniDir - 1)] = '\0';
-    const std::string path = IniFilePath();
+    const IniLocation location(ScratchDir());
+    const std::string path = location.filePath();
     WriteFile(path, file);
     if ((mode & 0x80U) != 0) {
-        CheckLoadAndSave();
+        CheckLoadAndSave(location);
         WriteFile(path, file);
     }
     char buffer[INI_TEXT_BUFFER];
-    const int result = ReadIniString(section.c_str(), key.c_str(), buffer);
+    const int result = ReadIniString(location, section.c_str(), key.c_str(), buffer);
     CheckText(buffer);
     Check((result == INI_MISSING) == (std::strcmp(buffer, INI_NO_INFO) == 0), "ReadIniString result");
     const profile::ProfileValue before = doc.find(section, key);
-    Check(ReadIniInt(section.c_str(), key.c_str()) == profile::profileInt(before).value_or(INI_MISSING),
+    Check(ReadIniInt(location, section.c_str(), key.c_str()) == profile::profileInt(before).value_or(INI_MISSING),
           "ReadIniInt agrees");
 
     if (!profile::checkWritable(section, key, value).empty()) {
-        Check(WriteIniString(section.c_str(), key.c_str(), value) == 0, "refused write reports failure");
+        Check(WriteIniString(location, section.c_str(), key.c_str(), value) == 0, "refused write reports failure");
         Check(ReadFile(path) == file, "refused write leaves the file");
         return 0;
     }
@@ -243,7 +243,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     // The same write through the real file functions gives the same bytes.
-    Check(WriteIniString(section.c_str(), key.c_str(), value) == 1, "write succeeds");
+    Check(WriteIniString(location, section.c_str(), key.c_str(), value) == 1, "write succeeds");
     Check(ReadFile(path) == written, "file holds the edited bytes");
     return 0;
 }

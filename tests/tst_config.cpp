@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <csignal>
 #include <random>
+#include <stdexcept>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -100,6 +101,9 @@ class ConfigTest : public QObject {
 
 private Q_SLOTS:
     void everyKeyBindsItsOwnMember();
+    void copiedRecordIsWholeAndItsOwn();
+    void appliedValuesAreHeardByTheListener();
+    void recordWithoutFolderReadsNothingAndWritesNothing();
     void load_data();
     void load();
     void saveWritesEveryKeyInOrder_data();
@@ -117,23 +121,101 @@ private Q_SLOTS:
 
 void ConfigTest::everyKeyBindsItsOwnMember()
 {
-    CAlarmConfig config;
+    CAlarmConfig config(IniLocation::nowhere());
     QSet<const void*> members;
-    QSet<QByteArray> keys;
+    QSet<QByteArray> keys; // names compared as the file compares them, without regard to case
     for (const SettingKey& entry : settingKeys()) {
         const void* member = entry.type == SettingType::Integer ? static_cast<const void*>(&entry.integerOf(config))
                                                                 : static_cast<const void*>(&entry.textOf(config));
         members << member;
-        keys << (QByteArray(entry.section) + "/" + entry.key);
-        QCOMPARE(findSettingKey(QByteArray(entry.section).toLower().toStdString(), entry.key), &entry);
+        keys << (QByteArray(entry.section) + "/" + entry.key).toUpper();
+        QCOMPARE(&settingKey(entry.id), &entry);
     }
     QCOMPARE(members.size(), qsizetype(settingKeys().size()));
     QCOMPARE(keys.size(), qsizetype(settingKeys().size()));
+    // The window's own keys have a table of their own, and no key is in both.
+    for (const StateKey& entry : stateKeys()) {
+        keys << (QByteArray(entry.section) + "/" + entry.key).toUpper();
+        QCOMPARE(&stateKey(entry.id), &entry);
+    }
+    QCOMPARE(keys.size(), qsizetype(settingKeys().size() + stateKeys().size()));
 
     // As a dialog finds the member behind a key.
-    QCOMPARE(&findSettingKey("time", "sun_minute")->integerOf(config), &config.m_day[0].nMinuteIndex);
-    QCOMPARE(&findSettingKey("NEWS", "MANUAL ADR")->textOf(config), &config.m_strManualTarget);
-    QCOMPARE(findSettingKey("POS", "TOP"), nullptr);
+    QCOMPARE(&settingKey(SettingId::SundayMinute).integerOf(config), &config.m_day[0].nMinuteIndex);
+    QCOMPARE(&settingKey(SettingId::ManualTarget).textOf(config), &config.m_strManualTarget);
+}
+
+void ConfigTest::copiedRecordIsWholeAndItsOwn()
+{
+    IniTestDir dir;
+    QVERIFY(dir.IsValid());
+    CAlarmConfig original(dir.Location());
+    original.m_strMusic1 = "/m/one.mp3";
+    original.m_strMusic3 = "/m/three.mid";
+    original.m_nWakeLead = 9;
+    int heard = 0;
+    original.setChangeListener([&heard](SettingId) { ++heard; });
+
+    CAlarmConfig copy(original);
+    CAlarmConfig assigned(IniLocation::nowhere());
+    assigned = original;
+    for (CAlarmConfig* record : {&copy, &assigned}) {
+        // The song table points at the record's own texts, never into the original.
+        for (int slot = 0; slot < 3; ++slot)
+            QCOMPARE(record->m_pMusicPath[slot], &record->text(SettingId(int(SettingId::Music1) + slot)));
+        QCOMPARE(*record->m_pMusicPath[2], std::string("/m/three.mid"));
+        QCOMPARE(record->m_nWakeLead, 9);
+        QCOMPARE(record->location().filePath(), original.location().filePath());
+        // The listener stays with the record it was given to.
+        record->setInteger(SettingId::WakeLead, 10);
+    }
+    QCOMPARE(heard, 0);
+    QCOMPARE(original.m_nWakeLead, 9);
+    QCOMPARE(*original.m_pMusicPath[0], std::string("/m/one.mp3"));
+    QCOMPARE(copy.Save(), 1);
+    QVERIFY(dir.ReadIni().contains("WUP_TIME=10\n"));
+}
+
+void ConfigTest::appliedValuesAreHeardByTheListener()
+{
+    IniTestDir dir;
+    QVERIFY(dir.IsValid());
+    dir.WriteIni("[STANDBY]\nWUP_TIME=7\n");
+    CAlarmConfig config(dir.Location());
+    QList<SettingId> heard;
+    config.setChangeListener([&heard](SettingId id) { heard << id; });
+    config.Load();
+    QVERIFY(heard.isEmpty());
+
+    config.setInteger(SettingId::WakeLead, 7); // the value it had: still heard
+    config.setInteger(SettingId::MondayHour, 6);
+    config.setText(SettingId::ManualTarget, "https://example.org/");
+    QCOMPARE(heard, (QList<SettingId>{SettingId::WakeLead, SettingId::MondayHour, SettingId::ManualTarget}));
+    QCOMPARE(config.m_day[1].nHour, 6);
+    QCOMPARE(config.text(SettingId::ManualTarget), std::string("https://example.org/"));
+
+    // A key asked for as what it is not is a fault of the caller, and changes nothing.
+    QVERIFY_THROWS_EXCEPTION(std::logic_error, config.setInteger(SettingId::Music1, 1));
+    QVERIFY_THROWS_EXCEPTION(std::logic_error, config.text(SettingId::WakeLead));
+    QCOMPARE(heard.size(), 3);
+
+    config.setChangeListener({});
+    config.setInteger(SettingId::WakeLead, 8);
+    QCOMPARE(heard.size(), 3);
+}
+
+void ConfigTest::recordWithoutFolderReadsNothingAndWritesNothing()
+{
+    // A record that no one gave a place: never the root folder's file, and a save says why.
+    CAlarmConfig config(IniLocation::nowhere());
+    QCOMPARE(config.Load(), 1);
+    QCOMPARE(config.m_nWakeLead, 5);
+    QCOMPARE(config.m_strMusic1, std::string(INI_NO_INFO));
+    QCOMPARE(config.Save(), 0);
+    QVERIFY2(IniLastError() == "[TIME] MON_HOUR: no folder for the settings file", IniLastError().c_str());
+    QCOMPARE(config.location().filePath(), std::string());
+    QCOMPARE(ReadIniInt(IniLocation::nowhere(), StateId::WindowTop), INI_MISSING);
+    QCOMPARE(WriteIniInt(IniLocation::nowhere(), StateId::WindowTop, 3), 0);
 }
 
 void ConfigTest::load_data()
@@ -237,7 +319,7 @@ void ConfigTest::load()
     IniTestDir dir;
     QVERIFY(dir.IsValid());
     dir.WriteIni(ini);
-    CAlarmConfig config;
+    CAlarmConfig config(dir.Location());
     QCOMPARE(config.Load(), 1);
     QCOMPARE(valueOf(config, entryFor(member)), expected);
     QCOMPARE(dir.ReadIni(), ini); // Load only reads
@@ -257,17 +339,17 @@ void ConfigTest::saveWritesEveryKeyInOrder()
     QFETCH(bool, positionInSave);
     IniTestDir dir;
     QVERIFY(dir.IsValid());
-    CAlarmConfig config;
+    CAlarmConfig config(dir.Location());
     QCOMPARE(config.Load(), 1);
     for (int day = 0; day < 7; ++day)
         config.m_day[day] = {day, day + 4};
     config.m_strManualTarget = "C:\\Program Files\\a.exe";
     if (positionInSave) {
-        QCOMPARE(config.Save({{"POS", "TOP", 120}, {"POS", "LEFT", -8}}), 1);
+        QCOMPARE(config.Save({{StateId::WindowTop, 120}, {StateId::WindowLeft, -8}}), 1);
     } else {
         QCOMPARE(config.Save(), 1);
-        QCOMPARE(WriteIniInt("POS", "TOP", 120), 1);
-        QCOMPARE(WriteIniInt("POS", "LEFT", -8), 1);
+        QCOMPARE(WriteIniInt(dir.Location(), StateId::WindowTop, 120), 1);
+        QCOMPARE(WriteIniInt(dir.Location(), StateId::WindowLeft, -8), 1);
     }
     QCOMPARE(dir.ReadIni(), kDefaultGolden);
     QCOMPARE(dir.Entries(), QStringList{INI_FILE_NAME});
@@ -277,8 +359,7 @@ void ConfigTest::saveThenLoadGivesTheSameRecord()
 {
     IniTestDir dir;
     QVERIFY(dir.IsValid());
-    CAlarmConfig saved;
-    saved.InitMusicPathTable();
+    CAlarmConfig saved(dir.Location());
     fillNonDefault(saved);
     QCOMPARE(saved.Save(), 1);
     // Each member reached its own key.
@@ -297,8 +378,7 @@ void ConfigTest::saveThenLoadGivesTheSameRecord()
         "[STANDBY]\nWUP_TIME=20\n";
     QCOMPARE(dir.ReadIni(), golden);
 
-    CAlarmConfig loaded;
-    loaded.InitMusicPathTable();
+    CAlarmConfig loaded(dir.Location());
     QCOMPARE(loaded.Load(), 1);
     QCOMPARE(differences(loaded, saved), QByteArrayList());
     // The song table follows the texts that Load filled.
@@ -317,11 +397,11 @@ void ConfigTest::saveReplacesSmallLetterKeysInPlace()
     IniTestDir dir;
     QVERIFY(dir.IsValid());
     dir.WriteIni("[time]\r\nmon_hour=5\r\n\r\n[Pos]\r\nTOP=3\r\n");
-    CAlarmConfig config;
+    CAlarmConfig config(dir.Location());
     config.Load();
     QCOMPARE(config.m_day[1].nHour, 5);
     config.m_day[1].nHour = 6;
-    QCOMPARE(config.Save({{"POS", "TOP", 4}, {"POS", "LEFT", 9}}), 1);
+    QCOMPARE(config.Save({{StateId::WindowTop, 4}, {StateId::WindowLeft, 9}}), 1);
 
     const QByteArray file = dir.ReadIni();
     QVERIFY2(file.startsWith("[time]\r\nmon_hour=6\r\nTUE_HOUR=7\r\n"), file.constData());
@@ -356,17 +436,18 @@ void ConfigTest::failedSaveWritesNothingAndKeepsItsReason()
     QVERIFY(dir.IsValid());
     const QByteArray before("[STANDBY]\nWUP_TIME=7\n[POS]\nTOP=1\n");
     dir.WriteIni(before);
-    CAlarmConfig config;
+    // The file itself taken for the folder of the settings file.
+    const IniLocation location =
+        setup == "dir-is-file" ? IniTestDir::At(QFile::encodeName(dir.IniPath())) : dir.Location();
+    CAlarmConfig config(location);
     config.Load();
     config.m_nWakeLead = 12;
     if (setup == "line-break")
         config.m_strManualTarget = "http://a/\n[STANDBY]\nWUP_TIME=3";
     else if (setup == "read-only")
         QCOMPARE(::chmod(QFile::encodeName(dir.IniPath()).constData(), 0444), 0);
-    else
-        IniTestDir::SetIniDir(QFile::encodeName(dir.IniPath()));
 
-    QCOMPARE(config.Save({{"POS", "TOP", 2}}), 0);
+    QCOMPARE(config.Save({{StateId::WindowTop, 2}}), 0);
     const QByteArray error = QByteArray::fromStdString(IniLastError());
     QVERIFY2(error.startsWith(reason), error.constData());
     QCOMPARE(dir.ReadIni(), before);
@@ -375,7 +456,7 @@ void ConfigTest::failedSaveWritesNothingAndKeepsItsReason()
     // A later write that changes nothing, as the window position after an unchanged close,
     // leaves the reason of the failure in place.
     if (setup != "dir-is-file")
-        QCOMPARE(WriteIniInt("POS", "TOP", 1), 1);
+        QCOMPARE(WriteIniInt(location, StateId::WindowTop, 1), 1);
     QCOMPARE(QByteArray::fromStdString(IniLastError()), error);
 }
 
@@ -386,13 +467,15 @@ void ConfigTest::textThatCannotBeWrittenIsKeptAsRead()
     // A lone CR inside a line and a zero byte: no line can be written with either.
     const QByteArray adr = QByteArray("MANUAL ADR=http://a/\rb\0c\n", 25);
     dir.WriteIni("[NEWS]\n" + adr);
-    CAlarmConfig config;
+    CAlarmConfig config(dir.Location());
     config.Load();
     QCOMPARE(config.m_strManualTarget, std::string("http://a/\rb\0c", 13));
     config.m_nWakeLead = 12;
     QCOMPARE(config.Save(), 1);
     QVERIFY(dir.ReadIni().startsWith("[NEWS]\n" + adr));
-    QCOMPARE(ReadIniInt("STANDBY", "WUP_TIME"), 12);
+    CAlarmConfig reloaded(dir.Location());
+    reloaded.Load();
+    QCOMPARE(reloaded.m_nWakeLead, 12);
 
     // Changed, it is refused as any other such text.
     config.m_strManualTarget = "http://a/\rc";
@@ -404,9 +487,9 @@ void ConfigTest::killedSaveLeavesOldOrNewAndNoTemporaryFile()
 {
     IniTestDir dir;
     QVERIFY(dir.IsValid());
-    CAlarmConfig oldRecord;
+    CAlarmConfig oldRecord(dir.Location());
     oldRecord.Load();
-    CAlarmConfig newRecord;
+    CAlarmConfig newRecord(dir.Location());
     fillNonDefault(newRecord);
     newRecord.m_day[4].nMinuteIndex = 11;
     QCOMPARE(differences(oldRecord, newRecord).size(), qsizetype(settingKeys().size()));
@@ -437,7 +520,7 @@ void ConfigTest::killedSaveLeavesOldOrNewAndNoTemporaryFile()
         int status = 0;
         QCOMPARE(::waitpid(child, &status, 0), child);
 
-        CAlarmConfig loaded;
+        CAlarmConfig loaded(dir.Location());
         loaded.Load();
         const QByteArrayList fromOld = differences(loaded, oldRecord);
         const QByteArrayList fromNew = differences(loaded, newRecord);
@@ -451,7 +534,7 @@ void ConfigTest::killedSaveLeavesOldOrNewAndNoTemporaryFile()
         if (round % 2 == 0)
             QCOMPARE(loaded.Save(), 1);
         else
-            QCOMPARE(WriteIniInt("POS", "TOP", round), 1);
+            QCOMPARE(WriteIniInt(dir.Location(), StateId::WindowTop, round), 1);
         QCOMPARE(dir.Entries(), QStringList{INI_FILE_NAME});
     }
     qInfo("old %d, new %d, temporary file left by the kill %d", sawOld, sawNew, sawTemporary);
@@ -475,13 +558,13 @@ void ConfigTest::shiftJisPathOf129CharactersSurvivesSave()
     IniTestDir dir;
     QVERIFY(dir.IsValid());
     dir.WriteIni("[MUSIC]\r\nMUSIC1_CHK=1\r\nMUSIC1=" + sjisPath + "\r\n");
-    CAlarmConfig config;
+    CAlarmConfig config(dir.Location());
     config.Load();
     QCOMPARE(QByteArray::fromStdString(config.m_strMusic1), utf8Path);
     QCOMPARE(config.Save(), 1);
     QVERIFY(dir.ReadIni().startsWith("[MUSIC]\r\nMUSIC1_CHK=1\r\nMUSIC1=" + utf8Path + "\r\n"));
 
-    CAlarmConfig reloaded;
+    CAlarmConfig reloaded(dir.Location());
     reloaded.Load();
     QCOMPARE(differences(reloaded, config), QByteArrayList());
 }
@@ -496,7 +579,7 @@ void ConfigTest::strayByteKeepsJapanesePaths()
     const QByteArray note = "[NOTE]\nby=Ren\xE9\n";
     dir.WriteIni("[MUSIC]\n" + music1 + music2 + "MUSIC3=/home/u/\xE9\x9F/鐘.mid\n" + note);
 
-    CAlarmConfig config;
+    CAlarmConfig config(dir.Location());
     config.Load();
     QCOMPARE(config.m_strMusic1, std::string("/home/u/音楽/朝の歌.mp3"));
     QCOMPARE(config.m_strMusic2, std::string("/home/u/音楽/目覚まし.wav"));
@@ -510,7 +593,7 @@ void ConfigTest::strayByteKeepsJapanesePaths()
     QVERIFY2(file.startsWith("[MUSIC]\n" + music1 + music2 + "MUSIC3=/home/u/\uFFFD\uFFFD/鐘.mid\n"), file.constData());
     QVERIFY(file.contains("\n" + note));
 
-    CAlarmConfig reloaded;
+    CAlarmConfig reloaded(dir.Location());
     reloaded.Load();
     QCOMPARE(differences(reloaded, config), QByteArrayList());
 }
@@ -530,7 +613,7 @@ void ConfigTest::largeFileLoadsQuickly()
 
     QElapsedTimer timer;
     timer.start();
-    CAlarmConfig config;
+    CAlarmConfig config(dir.Location());
     config.Load();
     const qint64 elapsed = timer.elapsed();
     QCOMPARE(config.m_day[1].nHour, 9);

@@ -67,7 +67,7 @@ private:
 
     QTemporaryDir m_emptyPath;
     QByteArray m_previousPath;
-    CAlarmConfig m_config;
+    CAlarmConfig m_config{IniLocation::nowhere()};
     RecordingShellOpen m_shell;
     FakeSoundPlayerFactory m_players;
     FixedClock m_clock{kSomeSecond};
@@ -98,8 +98,7 @@ void DialogKeysTest::initTestCase()
 
 void DialogKeysTest::init()
 {
-    m_config = CAlarmConfig();
-    m_config.InitMusicPathTable();
+    m_config = CAlarmConfig(IniLocation::nowhere());
     m_config.m_strMusic1 = m_config.m_strMusic2 = m_config.m_strMusic3 = INI_NO_INFO;
     m_config.m_strManualTarget = INI_NO_INFO;
     m_config.m_nWakeLead = 5;

@@ -110,7 +110,6 @@ public:
                 if (song.open(QIODevice::WriteOnly))
                     song.write("RIFF");
             }
-            m_config.InitMusicPathTable();
             m_config.m_strMusic1 = m_songDir.filePath(QStringLiteral("朝の目覚まし曲.mp3")).toStdString();
             m_config.m_strMusic2 = m_songDir.filePath(QStringLiteral("表ソ.wav")).toStdString();
             m_config.m_strMusic3 = "NO_INFO";
@@ -135,7 +134,7 @@ public:
 private:
     FixedClock m_clock{widestQuestionSecond()};
     QTemporaryDir m_songDir;
-    CAlarmConfig m_config;
+    CAlarmConfig m_config{IniLocation::nowhere()};
     FakeSoundPlayerFactory m_players;
     RecordingShellOpen m_shell;
     std::unique_ptr<MainWindowFixture> m_main;

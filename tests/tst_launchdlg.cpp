@@ -87,7 +87,7 @@ private Q_SLOTS:
     void cancelledBrowseChangesNothing();
 
 private:
-    CAlarmConfig m_config;
+    CAlarmConfig m_config{IniLocation::nowhere()};
     RecordingShellOpen m_shell;
 };
 
@@ -99,7 +99,7 @@ void TestLaunchDlg::initTestCase()
 void TestLaunchDlg::init()
 {
     // As after loading a file without NEWS keys.
-    m_config = CAlarmConfig();
+    m_config = CAlarmConfig(IniLocation::nowhere());
     m_config.m_nNewsIndex = INI_MISSING;
     m_config.m_bManualTarget = 0;
     m_config.m_strManualTarget = INI_NO_INFO;

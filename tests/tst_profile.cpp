@@ -155,10 +155,10 @@ void ProfileTest::readRules()
 
     char buffer[INI_TEXT_BUFFER];
     std::memset(buffer, 'X', sizeof buffer);
-    const int result = ReadIniString(section.constData(), key.constData(), buffer);
+    const int result = ReadIniString(dir.Location(), section.constData(), key.constData(), buffer);
     QCOMPARE(QByteArray(buffer), text);
     QCOMPARE(result, text == INI_NO_INFO ? INI_MISSING : 1);
-    QCOMPARE(ReadIniInt(section.constData(), key.constData()), integer);
+    QCOMPARE(ReadIniInt(dir.Location(), section.constData(), key.constData()), integer);
     // Reading leaves the file exactly as it was.
     QCOMPARE(dir.ReadIni(), file);
 }
@@ -218,11 +218,11 @@ void ProfileTest::writeRules()
     IniTestDir dir;
     QVERIFY(dir.IsValid());
     dir.WriteIni(before);
-    QCOMPARE(WriteIniString(section.constData(), key.constData(), value.toStdString()), 1);
+    QCOMPARE(WriteIniString(dir.Location(), section.constData(), key.constData(), value.toStdString()), 1);
     QCOMPARE(dir.ReadIni(), after);
 
     char buffer[INI_TEXT_BUFFER];
-    ReadIniString(section.constData(), key.constData(), buffer);
+    ReadIniString(dir.Location(), section.constData(), key.constData(), buffer);
     QCOMPARE(QByteArray(buffer), AsReadBack(value));
 }
 
@@ -245,9 +245,9 @@ void ProfileTest::writeIntIsDecimal()
     QFETCH(QByteArray, line);
     IniTestDir dir;
     QVERIFY(dir.IsValid());
-    QCOMPARE(WriteIniInt("A", "k", value), 1);
+    QCOMPARE(WriteIniInt(dir.Location(), "A", "k", value), 1);
     QCOMPARE(dir.ReadIni(), "[A]\n" + line + "\n");
-    QCOMPARE(ReadIniInt("A", "k"), value);
+    QCOMPARE(ReadIniInt(dir.Location(), "A", "k"), value);
 }
 
 void ProfileTest::rejectedWrites_data()
@@ -279,7 +279,7 @@ void ProfileTest::rejectedWrites()
     QVERIFY(dir.IsValid());
     const QByteArray before("[A]\nk=1\n");
     dir.WriteIni(before);
-    QCOMPARE(WriteIniString(section.constData(), key.constData(), value.toStdString()), 0);
+    QCOMPARE(WriteIniString(dir.Location(), section.constData(), key.constData(), value.toStdString()), 0);
     QVERIFY(!IniLastError().empty());
     QCOMPARE(dir.ReadIni(), before);
     QCOMPARE(dir.Entries(), QStringList{INI_FILE_NAME});
@@ -290,9 +290,9 @@ void ProfileTest::readsNeverCreateTheFile()
     IniTestDir dir;
     QVERIFY(dir.IsValid());
     char buffer[INI_TEXT_BUFFER];
-    QCOMPARE(ReadIniString("A", "k", buffer), INI_MISSING);
+    QCOMPARE(ReadIniString(dir.Location(), "A", "k", buffer), INI_MISSING);
     QCOMPARE(QByteArray(buffer), QByteArray(INI_NO_INFO));
-    QCOMPARE(ReadIniInt("A", "k"), INI_MISSING);
+    QCOMPARE(ReadIniInt(dir.Location(), "A", "k"), INI_MISSING);
     QVERIFY(dir.Entries().isEmpty());
 }
 
@@ -301,12 +301,12 @@ void ProfileTest::readsTakeDefaultsWhenTheFileIsNotRegular()
     IniTestDir dir;
     QVERIFY(dir.IsValid());
     QVERIFY(QDir(dir.Path()).mkdir(INI_FILE_NAME));
-    QCOMPARE(ReadIniInt("A", "k"), INI_MISSING);
+    QCOMPARE(ReadIniInt(dir.Location(), "A", "k"), INI_MISSING);
     // A FIFO in the file's place would block an ordinary open; the program must not hang.
     QVERIFY(QDir(dir.Path()).rmdir(INI_FILE_NAME));
     QCOMPARE(::mkfifo(QFile::encodeName(dir.IniPath()).constData(), 0600), 0);
-    QCOMPARE(ReadIniInt("A", "k"), INI_MISSING);
-    QCOMPARE(WriteIniInt("A", "k", 1), 0);
+    QCOMPARE(ReadIniInt(dir.Location(), "A", "k"), INI_MISSING);
+    QCOMPARE(WriteIniInt(dir.Location(), "A", "k", 1), 0);
     QVERIFY(!IniLastError().empty());
 }
 
@@ -314,9 +314,9 @@ void ProfileTest::pathWithTrailingSlashNamesTheSameFile()
 {
     IniTestDir dir;
     QVERIFY(dir.IsValid());
-    IniTestDir::SetIniDir(QFile::encodeName(dir.Path()) + "/");
-    QVERIFY(QByteArray::fromStdString(IniFilePath()).endsWith("//Korvalen.ini"));
-    QCOMPARE(WriteIniInt("A", "k", 3), 1);
+    const IniLocation location = IniTestDir::At(QFile::encodeName(dir.Path()) + "/");
+    QVERIFY(QByteArray::fromStdString(location.filePath()).endsWith("//Korvalen.ini"));
+    QCOMPARE(WriteIniInt(location, "A", "k", 3), 1);
     QCOMPARE(dir.ReadIni(), QByteArray("[A]\nk=3\n"));
     QCOMPARE(dir.Entries(), QStringList{INI_FILE_NAME});
 }
@@ -330,7 +330,7 @@ void ProfileTest::replacementIsAtomic()
     // a rename, never by rewriting the old file in place.
     QFile oldFile(dir.IniPath());
     QVERIFY(oldFile.open(QIODevice::ReadOnly));
-    QCOMPARE(WriteIniString("A", "k", "22"), 1);
+    QCOMPARE(WriteIniString(dir.Location(), "A", "k", "22"), 1);
     QCOMPARE(oldFile.readAll(), QByteArray("[A]\nk=1\n"));
     QCOMPARE(dir.ReadIni(), QByteArray("[A]\nk=22\n"));
     QCOMPARE(dir.Entries(), QStringList{INI_FILE_NAME});
@@ -351,7 +351,7 @@ void ProfileTest::replacementKeepsLinkAndPermissions()
     QCOMPARE(::chmod(targetName.constData(), 0640), 0);
     QCOMPARE(::symlink("real/settings.ini", QFile::encodeName(dir.IniPath()).constData()), 0);
 
-    QCOMPARE(WriteIniInt("A", "k", 2), 1);
+    QCOMPARE(WriteIniInt(dir.Location(), "A", "k", 2), 1);
     QVERIFY(QFileInfo(dir.IniPath()).isSymLink());
     QCOMPARE(dir.ReadIni(), QByteArray("[A]\nk=2\n"));
     struct stat st {};
@@ -378,15 +378,16 @@ void ProfileTest::failedWriteIsReported()
     QFETCH(QString, setup);
     IniTestDir dir;
     QVERIFY(dir.IsValid());
+    IniLocation location = dir.Location();
     if (setup == "dir-is-file") {
         QFile file(dir.Path() + "/plain");
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.close();
-        IniTestDir::SetIniDir(QFile::encodeName(file.fileName()));
+        location = IniTestDir::At(QFile::encodeName(file.fileName()));
     } else if (setup == "file-is-dir") {
         QVERIFY(QDir(dir.Path()).mkdir(INI_FILE_NAME));
     } else if (setup == "proc") {
-        IniTestDir::SetIniDir("/proc/self");
+        location = IniTestDir::At("/proc/self");
     } else if (setup == "link-to-proc") {
         QCOMPARE(::symlink("/proc/version", QFile::encodeName(dir.IniPath()).constData()), 0);
     } else if (setup == "read-only") {
@@ -401,7 +402,7 @@ void ProfileTest::failedWriteIsReported()
         QVERIFY(target.link(dir.IniPath()));
     }
     const QStringList before = dir.Entries();
-    QCOMPARE(WriteIniString("TIME", "MON_HOUR", "5"), 0);
+    QCOMPARE(WriteIniString(location, "TIME", "MON_HOUR", "5"), 0);
     const QByteArray error = QByteArray::fromStdString(IniLastError());
     QVERIFY2(error.contains("MON_HOUR") && error.size() > 20, error.constData());
     QCOMPARE(dir.Entries(), before);
@@ -414,12 +415,12 @@ void ProfileTest::failedWriteIsReported()
     }
 
     // A write that succeeds next leaves the reason for whoever reports the failure.
-    IniTestDir::SetIniDir(QFile::encodeName(dir.Path() + "/"));
+    location = IniTestDir::At(QFile::encodeName(dir.Path() + "/"));
     if (setup == "file-is-dir")
         QVERIFY(QDir(dir.Path()).rmdir(INI_FILE_NAME));
     if (setup == "link-to-proc")
         QVERIFY(QFile::remove(dir.IniPath()));
-    QCOMPARE(WriteIniString("TIME", "MON_HOUR", "5"), 1);
+    QCOMPARE(WriteIniString(location, "TIME", "MON_HOUR", "5"), 1);
     QCOMPARE(QByteArray::fromStdString(IniLastError()), error);
 }
 
@@ -438,7 +439,7 @@ void ProfileTest::failedWriteKeepsTheOldFile()
     struct rlimit small = saved;
     small.rlim_cur = static_cast<rlim_t>(before.size() + 4);
     QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const int result = WriteIniString("MUSIC", "MUSIC1", "/home/user/music/a-much-longer-name.mp3");
+    const int result = WriteIniString(dir.Location(), "MUSIC", "MUSIC1", "/home/user/music/a-much-longer-name.mp3");
     const std::string error = IniLastError();
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previousHandler);
@@ -482,7 +483,7 @@ void ProfileTest::staleTemporaryFilesAreRemoved()
     QVERIFY(liveFile.open(QIODevice::ReadOnly));
     QCOMPARE(::flock(liveFile.handle(), LOCK_EX), 0);
 
-    QCOMPARE(WriteIniString("A", "k", value.toStdString()), 1);
+    QCOMPARE(WriteIniString(dir.Location(), "A", "k", value.toStdString()), 1);
     liveFile.close();
     QStringList entries = dir.Entries();
     entries.sort();

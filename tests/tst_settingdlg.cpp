@@ -5,6 +5,7 @@
 #include "base/DialogResult.h"
 #include "config/AlarmConfig.h"
 #include "config/SettingsKeys.h"
+#include "res/NewsList.h"
 #include "support/MainWindowFixture.h"
 #include "support/RecordingShellOpen.h"
 #include "ui/ColorStatic.h"
@@ -25,7 +26,6 @@
 #include <QTest>
 #include <QTimer>
 
-#include <cstring>
 #include <functional>
 
 namespace {
@@ -90,6 +90,7 @@ private Q_SLOTS:
     void helpOpensTheDeliveredPage();
     void powerOptionsStartTheDesktopsSettings();
     void mainWindowRecomputesNextAlarmAfterApply();
+    void launchTargetShowsAfterTheNextApply();
     void alarmClosesOpenDialogAsCancelled();
 };
 
@@ -121,9 +122,6 @@ void SettingDlgTest::applyGivesBackWhatTheRecordHeld()
     MainWindowFixture f;
     if (!ini.isEmpty())
         f.writeIni(ini);
-    g_szIniDir[0] = '\0';
-    std::strncpy(g_szIniDir, QFile::encodeName(f.dirPath()).constData(), sizeof g_szIniDir - 1);
-    f.config.InitMusicPathTable();
     f.config.Load();
     QStringList expected = recordValues(f.config);
     for (const QString& value : std::as_const(changed)) {
@@ -147,7 +145,6 @@ void SettingDlgTest::applyGivesBackWhatTheRecordHeld()
 void SettingDlgTest::controlsShowTheRecord()
 {
     MainWindowFixture f;
-    f.config.InitMusicPathTable();
     f.config.m_day[0] = {23, 11};
     f.config.m_day[1] = {5, 0};
     f.config.m_everyDay = {6, 9};
@@ -196,7 +193,6 @@ void SettingDlgTest::everyDayCopiesOnlyWhenApplied()
 {
     QFETCH(bool, apply);
     MainWindowFixture f;
-    f.config.InitMusicPathTable();
     for (AlarmTime& day : f.config.m_day)
         day = {7, 6};
     const QStringList before = recordValues(f.config);
@@ -227,7 +223,6 @@ void SettingDlgTest::emptySelectionStoresMinusOne()
     // A common hour from the file that no list holds: the list opens empty, Apply stores -1,
     // and copying it to every day empties the weekday lists too.
     MainWindowFixture f;
-    f.config.InitMusicPathTable();
     f.config.m_everyDay = {99, 3};
     RecordingShellOpen shell;
     CSettingDlg dlg(f.config, f.players, shell);
@@ -267,7 +262,6 @@ void SettingDlgTest::wakeLeadIsRepairedWithAMessage()
     QFETCH(int, stored);
     QFETCH(bool, message);
     MainWindowFixture f;
-    f.config.InitMusicPathTable();
     f.config.m_nWakeLead = 10;
     f.config.m_nMaxVolume = 80;
     RecordingShellOpen shell;
@@ -306,7 +300,6 @@ void SettingDlgTest::waysOutKeepTheRecordAndStopTheTest()
 {
     QFETCH(Leave, how);
     MainWindowFixture f;
-    f.config.InitMusicPathTable();
     f.config.m_strMusic1 = f.touch(QStringLiteral("one.wav")).toStdString();
     f.config.m_day[3] = {8, 2};
     const QStringList before = recordValues(f.config);
@@ -361,7 +354,6 @@ void SettingDlgTest::pathLabelShowsFileNameOrNoInfo()
     f.touch(QStringLiteral("表ソ曲.wav"));
     if (!relative.isEmpty())
         path = QDir::cleanPath(f.filePath(relative));
-    f.config.InitMusicPathTable();
     f.config.m_strMusic2 = path.toStdString();
     RecordingShellOpen shell;
     CSettingDlg dlg(f.config, f.players, shell);
@@ -376,7 +368,6 @@ void SettingDlgTest::pathLabelShowsFileNameOrNoInfo()
 void SettingDlgTest::testButtonsPlayOneSongAtATime()
 {
     MainWindowFixture f;
-    f.config.InitMusicPathTable();
     const QString one = f.touch(QStringLiteral("one.wav"));
     const QString two = f.touch(QStringLiteral("two.mp3"));
     f.config.m_strMusic1 = one.toStdString();
@@ -439,7 +430,6 @@ void SettingDlgTest::testOfAnInvalidPathSaysSo()
     QFETCH(QString, relative);
     MainWindowFixture f;
     f.touch(QStringLiteral("NO_INFO")); // even a file of that name is no song
-    f.config.InitMusicPathTable();
     f.config.m_strMusic3 = relative.isEmpty() ? "NO_INFO" : QDir::cleanPath(f.filePath(relative)).toStdString();
     f.config.m_bMusic3On = 1;
     RecordingShellOpen shell;
@@ -459,7 +449,6 @@ void SettingDlgTest::chosenSongIsShownAndAppliedOnly()
     QDir(f.dirPath()).mkdir(QStringLiteral("songs"));
     const QString chosen = writeFile(f.filePath(QStringLiteral("songs/朝.mp3")));
     writeFile(f.filePath(QStringLiteral("songs/other.mid")));
-    f.config.InitMusicPathTable();
     f.config.m_strMusic1 = old.toStdString();
     RecordingShellOpen shell;
     const QString workingDir = QDir::currentPath();
@@ -511,7 +500,6 @@ void SettingDlgTest::tooLongPathIsRefusedAndOldOneKept()
     const QString tooLong = writeFile(dir + QStringLiteral("/曲.mp3"));
     QVERIFY(!tooLong.isEmpty());
     const QString old = f.touch(QStringLiteral("old.wav"));
-    f.config.InitMusicPathTable();
     f.config.m_strMusic2 = old.toStdString();
     RecordingShellOpen shell;
     CSettingDlg dlg(f.config, f.players, shell);
@@ -532,7 +520,6 @@ void SettingDlgTest::tooLongPathIsRefusedAndOldOneKept()
 void SettingDlgTest::launchTargetAppliedStaysWhenSettingsCancelled()
 {
     MainWindowFixture f;
-    f.config.InitMusicPathTable();
     f.config.m_nNewsIndex = 2;
     f.config.m_bManualTarget = 0;
     f.config.m_strManualTarget = "NO_INFO";
@@ -565,7 +552,6 @@ void SettingDlgTest::launchTargetAppliedStaysWhenSettingsCancelled()
 void SettingDlgTest::helpOpensTheDeliveredPage()
 {
     MainWindowFixture f;
-    f.config.InitMusicPathTable();
     RecordingShellOpen shell;
     CSettingDlg dlg(f.config, f.players, shell);
     // The working directory comes first, then the program's own places.
@@ -594,7 +580,6 @@ void SettingDlgTest::helpOpensTheDeliveredPage()
 void SettingDlgTest::powerOptionsStartTheDesktopsSettings()
 {
     MainWindowFixture f;
-    f.config.InitMusicPathTable();
     RecordingShellOpen shell;
     CSettingDlg dlg(f.config, f.players, shell);
     QTemporaryDir bin;
@@ -650,6 +635,37 @@ void SettingDlgTest::mainWindowRecomputesNextAlarmAfterApply()
     }
     // The file is written when the window closes, not before.
     QVERIFY(!f.iniExists());
+}
+
+void SettingDlgTest::launchTargetShowsAfterTheNextApply()
+{
+    // The launch-target dialog sets its keys at once, but the window shows them only once a
+    // settings dialog is applied: not after the one it was opened from was cancelled.
+    MainWindowFixture f;
+    f.writeIni("[NEWS]\nNEWS FLG=1\nNEWS LISTNUM=0\n");
+    CAlarmDlg& window = f.open();
+    auto* status = window.control<QLabel>(MainWindowId::Status);
+    const QString firstPage = status->text();
+    QVERIFY2(firstPage.endsWith(QString::fromUtf8(NewsList[0].name)), qPrintable(firstPage));
+    const QString fourthPage =
+        firstPage.chopped(QString::fromUtf8(NewsList[0].name).size()) + QString::fromUtf8(NewsList[3].name);
+    for (bool apply : {false, true}) {
+        QTimer::singleShot(0, &window, [apply] {
+            auto* dlg = qobject_cast<CSettingDlg*>(QApplication::activeModalWidget());
+            QVERIFY(dlg);
+            QTimer::singleShot(0, dlg, [] {
+                auto* launch = qobject_cast<CLaunchDlg*>(QApplication::activeModalWidget());
+                QVERIFY(launch);
+                launch->control<QComboBox>(LaunchTargetId::NewsList)->setCurrentIndex(3);
+                launch->control<QPushButton>(LaunchTargetId::ApplyButton)->click();
+            });
+            dlg->control<QPushButton>(SettingDlgId::LaunchSettings)->click();
+            dlg->control<QPushButton>(apply ? SettingDlgId::ApplyButton : SettingDlgId::CancelButton)->click();
+        });
+        window.control<QPushButton>(MainWindowId::Settings)->click();
+        QCOMPARE(f.config.m_nNewsIndex, 3);
+        QCOMPARE(status->text(), apply ? fourthPage : firstPage);
+    }
 }
 
 void SettingDlgTest::alarmClosesOpenDialogAsCancelled()

@@ -70,8 +70,7 @@ void SettingSoundTest::testPlaysOneSongAndStops()
     const QString one = MakeTone(m_dir.path(), QStringLiteral("one.wav"), 8.0);
     const QString two = MakeTone(m_dir.path(), QStringLiteral("two.wav"), 8.0);
     QVERIFY(!one.isEmpty() && !two.isEmpty());
-    CAlarmConfig config;
-    config.InitMusicPathTable();
+    CAlarmConfig config(IniLocation::nowhere());
     config.m_strMusic1 = one.toStdString();
     config.m_strMusic3 = two.toStdString();
     MediaServices media({module});

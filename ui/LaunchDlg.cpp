@@ -39,11 +39,12 @@ void CLaunchDlg::OnInitDialog()
     const int count = NewsPageCount();
     for (int i = 0; i < count; ++i)
         m_cbNewsList->insertItem(i, QString::fromUtf8(NewsList[i].name));
-    if (m_config.m_nNewsIndex < 0 || m_config.m_nNewsIndex >= count)
-        m_config.m_nNewsIndex = 0;
-    m_cbNewsList->setCurrentIndex(m_config.m_nNewsIndex);
-    m_btnManual->setChecked(m_config.m_bManualTarget == 1);
-    m_editAddress->setText(QString::fromStdString(m_config.m_strManualTarget));
+    const int newsIndex = m_config.integer(SettingId::NewsIndex);
+    if (newsIndex < 0 || newsIndex >= count)
+        m_config.setInteger(SettingId::NewsIndex, 0);
+    m_cbNewsList->setCurrentIndex(m_config.integer(SettingId::NewsIndex));
+    m_btnManual->setChecked(m_config.integer(SettingId::ManualTargetOn) == 1);
+    m_editAddress->setText(QString::fromStdString(m_config.text(SettingId::ManualTarget)));
     applyEnablingRule();
     control<QPushButton>(LaunchTargetId::ApplyButton)->setFocus(Qt::OtherFocusReason);
 }
@@ -62,10 +63,10 @@ void CLaunchDlg::OnManualCheck()
 
 void CLaunchDlg::OnOK()
 {
-    m_config.m_nNewsIndex = m_cbNewsList->currentIndex();
-    m_config.m_bManualTarget = m_btnManual->isChecked() ? 1 : 0;
+    m_config.setInteger(SettingId::NewsIndex, m_cbNewsList->currentIndex());
+    m_config.setInteger(SettingId::ManualTargetOn, m_btnManual->isChecked() ? 1 : 0);
     // As typed, blanks included, even from the disabled box.
-    m_config.m_strManualTarget = m_editAddress->text().toStdString();
+    m_config.setText(SettingId::ManualTarget, m_editAddress->text().toStdString());
     accept();
 }
 

@@ -27,7 +27,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <stdexcept>
 
 namespace {
 
@@ -42,8 +41,7 @@ enum class Binding {
 
 struct ControlBinding {
     SettingDlgId id;
-    const char* section;
-    const char* key;
+    SettingId key;
     Binding binding;
 };
 
@@ -51,36 +49,36 @@ struct ControlBinding {
 // The three launch-target keys belong to the launch-target dialog and are not here.
 // clang-format off
 constexpr ControlBinding kBindings[] = {
-    {SettingDlgId::EveryDayHour, "TIME", "EVDAY_HOUR", Binding::List},
-    {SettingDlgId::EveryDayMinute, "TIME", "EVDAY_MINUTE", Binding::List},
-    {SettingDlgId::SundayHour, "TIME", "SUN_HOUR", Binding::List},
-    {SettingDlgId::MondayHour, "TIME", "MON_HOUR", Binding::List},
-    {SettingDlgId::TuesdayHour, "TIME", "TUE_HOUR", Binding::List},
-    {SettingDlgId::WednesdayHour, "TIME", "WED_HOUR", Binding::List},
-    {SettingDlgId::ThursdayHour, "TIME", "THU_HOUR", Binding::List},
-    {SettingDlgId::FridayHour, "TIME", "FRI_HOUR", Binding::List},
-    {SettingDlgId::SaturdayHour, "TIME", "SAT_HOUR", Binding::List},
-    {SettingDlgId::SundayMinute, "TIME", "SUN_MINUTE", Binding::List},
-    {SettingDlgId::MondayMinute, "TIME", "MON_MINUTE", Binding::List},
-    {SettingDlgId::TuesdayMinute, "TIME", "TUE_MINUTE", Binding::List},
-    {SettingDlgId::WednesdayMinute, "TIME", "WED_MINUTE", Binding::List},
-    {SettingDlgId::ThursdayMinute, "TIME", "THU_MINUTE", Binding::List},
-    {SettingDlgId::FridayMinute, "TIME", "FRI_MINUTE", Binding::List},
-    {SettingDlgId::SaturdayMinute, "TIME", "SAT_MINUTE", Binding::List},
-    {SettingDlgId::Music1Path, "MUSIC", "MUSIC1", Binding::Path},
-    {SettingDlgId::Music2Path, "MUSIC", "MUSIC2", Binding::Path},
-    {SettingDlgId::Music3Path, "MUSIC", "MUSIC3", Binding::Path},
-    {SettingDlgId::SnoozeOn, "SNOOZE", "SNZ_CHK", Binding::Check},
-    {SettingDlgId::SnoozeCount, "SNOOZE", "SNZ_CNT", Binding::List},
-    {SettingDlgId::SnoozeInterval, "SNOOZE", "SNZ_INTVL", Binding::List},
-    {SettingDlgId::Music1On, "MUSIC", "MUSIC1_CHK", Binding::Check},
-    {SettingDlgId::Music2On, "MUSIC", "MUSIC2_CHK", Binding::Check},
-    {SettingDlgId::Music3On, "MUSIC", "MUSIC3_CHK", Binding::Check},
-    {SettingDlgId::VolumeRamp, "MUSIC", "VOLUME_INC", Binding::Check},
-    {SettingDlgId::MaxVolume, "MUSIC", "MAX_VOLUME", Binding::Slider},
-    {SettingDlgId::StopQuiz, "STOP", "MALTI_ANS", Binding::Check},
-    {SettingDlgId::LaunchMode, "NEWS", "NEWS FLG", Binding::Check},
-    {SettingDlgId::WakeLead, "STANDBY", "WUP_TIME", Binding::WakeLead},
+    {SettingDlgId::EveryDayHour, SettingId::EveryDayHour, Binding::List},
+    {SettingDlgId::EveryDayMinute, SettingId::EveryDayMinute, Binding::List},
+    {SettingDlgId::SundayHour, SettingId::SundayHour, Binding::List},
+    {SettingDlgId::MondayHour, SettingId::MondayHour, Binding::List},
+    {SettingDlgId::TuesdayHour, SettingId::TuesdayHour, Binding::List},
+    {SettingDlgId::WednesdayHour, SettingId::WednesdayHour, Binding::List},
+    {SettingDlgId::ThursdayHour, SettingId::ThursdayHour, Binding::List},
+    {SettingDlgId::FridayHour, SettingId::FridayHour, Binding::List},
+    {SettingDlgId::SaturdayHour, SettingId::SaturdayHour, Binding::List},
+    {SettingDlgId::SundayMinute, SettingId::SundayMinute, Binding::List},
+    {SettingDlgId::MondayMinute, SettingId::MondayMinute, Binding::List},
+    {SettingDlgId::TuesdayMinute, SettingId::TuesdayMinute, Binding::List},
+    {SettingDlgId::WednesdayMinute, SettingId::WednesdayMinute, Binding::List},
+    {SettingDlgId::ThursdayMinute, SettingId::ThursdayMinute, Binding::List},
+    {SettingDlgId::FridayMinute, SettingId::FridayMinute, Binding::List},
+    {SettingDlgId::SaturdayMinute, SettingId::SaturdayMinute, Binding::List},
+    {SettingDlgId::Music1Path, SettingId::Music1, Binding::Path},
+    {SettingDlgId::Music2Path, SettingId::Music2, Binding::Path},
+    {SettingDlgId::Music3Path, SettingId::Music3, Binding::Path},
+    {SettingDlgId::SnoozeOn, SettingId::SnoozeOn, Binding::Check},
+    {SettingDlgId::SnoozeCount, SettingId::SnoozeCount, Binding::List},
+    {SettingDlgId::SnoozeInterval, SettingId::SnoozeInterval, Binding::List},
+    {SettingDlgId::Music1On, SettingId::Music1On, Binding::Check},
+    {SettingDlgId::Music2On, SettingId::Music2On, Binding::Check},
+    {SettingDlgId::Music3On, SettingId::Music3On, Binding::Check},
+    {SettingDlgId::VolumeRamp, SettingId::VolumeRamp, Binding::Check},
+    {SettingDlgId::MaxVolume, SettingId::MaxVolume, Binding::Slider},
+    {SettingDlgId::StopQuiz, SettingId::StopQuiz, Binding::Check},
+    {SettingDlgId::LaunchMode, SettingId::LaunchMode, Binding::Check},
+    {SettingDlgId::WakeLead, SettingId::WakeLead, Binding::WakeLead},
 };
 
 // Sunday first, as the weekdays of the record count.
@@ -93,14 +91,6 @@ constexpr SettingDlgId kMinuteLists[7] = {
 
 constexpr SettingDlgId kPathLabels[3] = {SettingDlgId::Music1Path, SettingDlgId::Music2Path, SettingDlgId::Music3Path};
 // clang-format on
-
-const SettingKey& keyOf(const ControlBinding& binding)
-{
-    const SettingKey* key = findSettingKey(binding.section, binding.key);
-    if (!key)
-        throw std::logic_error(std::string("settings dialog: no settings key ") + binding.section + " " + binding.key);
-    return *key;
-}
 
 bool isPathLabel(int id)
 {
@@ -205,7 +195,8 @@ bool CSettingDlg::OnInitDialog()
         m_pMinuteCombo[day] = control<QComboBox>(kMinuteLists[day]);
     }
     m_hTestPlayer = 0;
-    control<QSlider>(SettingDlgId::MaxVolume)->setRange(0, 100);
+    const IntegerRule& volume = settingKey(SettingId::MaxVolume).rule;
+    control<QSlider>(SettingDlgId::MaxVolume)->setRange(volume.low, volume.high);
     FillControls();
     return true;
 }
@@ -214,16 +205,15 @@ void CSettingDlg::FillControls()
 {
     // The lists hold their items from the template; a value outside a list selects nothing.
     for (const ControlBinding& binding : kBindings) {
-        const SettingKey& key = keyOf(binding);
         switch (binding.binding) {
-        case Binding::List: control<QComboBox>(binding.id)->setCurrentIndex(key.integerOf(m_config)); break;
-        case Binding::Check: control<QCheckBox>(binding.id)->setChecked(key.integerOf(m_config) != 0); break;
-        case Binding::Slider: control<QSlider>(binding.id)->setValue(key.integerOf(m_config)); break;
+        case Binding::List: control<QComboBox>(binding.id)->setCurrentIndex(m_config.integer(binding.key)); break;
+        case Binding::Check: control<QCheckBox>(binding.id)->setChecked(m_config.integer(binding.key) != 0); break;
+        case Binding::Slider: control<QSlider>(binding.id)->setValue(m_config.integer(binding.key)); break;
         case Binding::Path:
-            control<CPathStatic>(binding.id)->SetPath(QString::fromStdString(key.textOf(m_config)));
+            control<CPathStatic>(binding.id)->SetPath(QString::fromStdString(m_config.text(binding.key)));
             break;
         case Binding::WakeLead:
-            control<QLineEdit>(binding.id)->setText(QString::number(key.integerOf(m_config)));
+            control<QLineEdit>(binding.id)->setText(QString::number(m_config.integer(binding.key)));
             break;
         }
     }
@@ -244,18 +234,22 @@ void CSettingDlg::OnOK()
 {
     bool wakeLeadRepaired = false;
     for (const ControlBinding& binding : kBindings) {
-        const SettingKey& key = keyOf(binding);
         switch (binding.binding) {
-        case Binding::List: key.integerOf(m_config) = control<QComboBox>(binding.id)->currentIndex(); break;
-        case Binding::Check: key.integerOf(m_config) = control<QCheckBox>(binding.id)->isChecked() ? 1 : 0; break;
-        case Binding::Slider: key.integerOf(m_config) = control<QSlider>(binding.id)->value(); break;
-        case Binding::Path: key.textOf(m_config) = control<CPathStatic>(binding.id)->GetPath().toStdString(); break;
+        case Binding::List: m_config.setInteger(binding.key, control<QComboBox>(binding.id)->currentIndex()); break;
+        case Binding::Check:
+            m_config.setInteger(binding.key, control<QCheckBox>(binding.id)->isChecked() ? 1 : 0);
+            break;
+        case Binding::Slider: m_config.setInteger(binding.key, control<QSlider>(binding.id)->value()); break;
+        case Binding::Path:
+            m_config.setText(binding.key, control<CPathStatic>(binding.id)->GetPath().toStdString());
+            break;
         case Binding::WakeLead: {
+            const IntegerRule& rule = settingKey(binding.key).rule;
             const int typed = leadingNumber(control<QLineEdit>(binding.id)->text());
-            if (typed >= key.rule.low && typed <= key.rule.high) {
-                key.integerOf(m_config) = typed;
+            if (typed >= rule.low && typed <= rule.high) {
+                m_config.setInteger(binding.key, typed);
             } else {
-                key.integerOf(m_config) = key.rule.whenOutside;
+                m_config.setInteger(binding.key, rule.whenOutside);
                 wakeLeadRepaired = true;
             }
             break;

@@ -1,6 +1,8 @@
 // The settings dialog's template: its controls and the items of its lists.
 #include "res/templates/SettingTemplate.h"
 
+#include "config/SettingChoices.h"
+
 namespace {
 
 // clang-format off
@@ -11,9 +13,9 @@ namespace {
 const std::vector<const char*> kHourItems{"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11",
                                           "12", "13", "14", "15", "16", "17", "18", "19", "20", "21", "22", "23"};
 const std::vector<const char*> kMinuteItems{"00", "05", "10", "15", "20", "25", "30", "35", "40", "45", "50", "55"};
-// One-digit items end in a blank, so the numbers line up in the list.
-const std::vector<const char*> kSnoozeCountItems{"1 ", "3 ", "5 ", "10", "15", "20", "∞"};
-const std::vector<const char*> kSnoozeIntervalItems{"1分 ", "3分 ", "5分 ", "7分 ", "10分", "15分", "20分", "30分", "45分", "60分"};
+// The snooze lists show the items of their settings, in the order of the stored index.
+const std::vector<const char*> kSnoozeCountItems = settingChoiceLabels(kSnoozeCountChoices);
+const std::vector<const char*> kSnoozeIntervalItems = settingChoiceLabels(kSnoozeIntervalChoices);
 constexpr unsigned kList = StyleTabStop;
 constexpr unsigned kPathLabel = StyleBorder | StyleCenterImage;
 

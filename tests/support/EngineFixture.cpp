@@ -8,6 +8,7 @@ EngineFixture::EngineFixture()
     : m_previousDir(QDir::currentPath())
 {
     QDir::setCurrent(m_dir.Path());
+    config = CAlarmConfig(IniLocation(QFile::encodeName(m_dir.Path()).toStdString()));
     clock.set(2026, 12, 14, 6, 0, 0); // a Monday
 }
 
@@ -37,7 +38,6 @@ AlarmEngine& EngineFixture::open()
 
 AlarmEngine& EngineFixture::openWith(VolumeBackend& mixer, VolumeRunner& runner)
 {
-    config.InitMusicPathTable();
     m_engine = std::make_unique<AlarmEngine>(AlarmEngineServices{.config = config,
                                                                  .clock = clock,
                                                                  .volume = mixer,

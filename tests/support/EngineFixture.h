@@ -40,7 +40,7 @@ public:
     // The next alarm as the window shows it.
     QString alarmText() const;
 
-    CAlarmConfig config; // the engine's own settings record
+    CAlarmConfig config{IniLocation::nowhere()}; // the engine's own settings record, in the private folder
     FakeClock clock;
     FakeVolumeBackend volume;
     FakeSoundPlayerFactory players;

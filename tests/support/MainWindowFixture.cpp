@@ -6,12 +6,22 @@
 #include <QDir>
 #include <QFile>
 
+namespace {
+
+IniLocation workingDirectory()
+{
+    return IniLocation(QFile::encodeName(QDir::currentPath()).toStdString());
+}
+
+} // namespace
+
 MainWindowFixture::MainWindowFixture()
     : boxAnswer(IDOK)
     , m_previousDir(QDir::currentPath())
 {
     InstallFontSubstitutions();
     QDir::setCurrent(m_dir.path());
+    config = CAlarmConfig(workingDirectory());
     clock.set(2026, 12, 14, 6, 0, 0); // a Monday
     MessageBox::setTestHandler([this](const MessageBoxRequest& request) {
         boxes << request;
@@ -60,6 +70,7 @@ AlarmServices MainWindowFixture::withPower(AlarmServices services) const
 
 CAlarmDlg& MainWindowFixture::open(WindowTimers::Gate gate)
 {
+    startAgain();
     m_dlg = std::make_unique<CAlarmDlg>(withPower(AlarmServices{config, clock, volume, players, std::move(gate),
                                                                 InlineVolumeRunner::shared(), nullptr, *shellOpen}));
     return shown();
@@ -68,6 +79,7 @@ CAlarmDlg& MainWindowFixture::open(WindowTimers::Gate gate)
 CAlarmDlg& MainWindowFixture::openWith(VolumeBackend& mixer, SoundPlayerFactory& playerFactory,
                                        VolumeRunner& volumeRunner)
 {
+    startAgain();
     m_dlg = std::make_unique<CAlarmDlg>(
         withPower(AlarmServices{config, clock, mixer, playerFactory, {}, volumeRunner, nullptr, *shellOpen}));
     return shown();
@@ -75,9 +87,16 @@ CAlarmDlg& MainWindowFixture::openWith(VolumeBackend& mixer, SoundPlayerFactory&
 
 CAlarmDlg& MainWindowFixture::openWith(MediaServices& media, VolumeRunner& volumeRunner)
 {
+    startAgain();
     m_dlg = std::make_unique<CAlarmDlg>(
         withPower(AlarmServices{config, clock, media.volume(), media.players(), {}, volumeRunner, &media, *shellOpen}));
     return shown();
+}
+
+void MainWindowFixture::startAgain()
+{
+    m_dlg.reset();
+    config = CAlarmConfig(workingDirectory());
 }
 
 CAlarmDlg& MainWindowFixture::shown()

@@ -49,7 +49,10 @@ public:
     // The clock moves on by one second and ticks.
     void tick();
 
-    CAlarmConfig config; // the window's own settings record
+    // The window's own settings record, its file in the working directory: the fixture's
+    // directory at first, and the working directory of the moment when a window opens, as
+    // the program takes it at start.
+    CAlarmConfig config{IniLocation::nowhere()};
     FakeClock clock;
     FakeVolumeBackend volume;
     FakeSoundPlayerFactory players;
@@ -62,6 +65,9 @@ public:
 
 private:
     AlarmServices withPower(AlarmServices services) const;
+    // As a start of the program: a window still open ends, and the settings file is taken to
+    // lie in the working directory of the moment.
+    void startAgain();
     CAlarmDlg& shown();
 
     QTemporaryDir m_dir;

@@ -1,6 +1,6 @@
+// The main window: its controls and their dressing, start-up and close, keys, drag and menu.
 #include "app/AlarmDlg.h"
 
-#include "audio/MediaServices.h"
 #include "base/DialogResult.h"
 #include "config/AlarmConfig.h"
 #include "config/IniAccess.h"
@@ -22,8 +22,6 @@
 namespace {
 
 constexpr int kBold = 700;
-// How long an ending program waits for the volume's work, a last restore included.
-constexpr std::chrono::milliseconds kVolumeShutdownBound(1000);
 
 // The template's statics that show coloured text on the black ground.
 bool IsColorStatic(int id)
@@ -50,9 +48,15 @@ CAlarmDlg::CAlarmDlg(AlarmServices services, QWidget* parent)
         Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
             | Qt::WindowCloseButtonHint)
     , m_services(services)
-    , m_timers(this)
-    , m_volume(services.volume)
-    , m_players(services.players, this)
+    , m_engine(AlarmEngineServices{.config = services.config,
+                                   .clock = services.clock,
+                                   .volume = services.volume,
+                                   .players = services.players,
+                                   .volumeRunner = services.volumeRunner,
+                                   .shell = services.shell,
+                                   .media = services.media,
+                                   .power = services.power,
+                                   .timerGate = services.timerGate})
 {
     m_stClock = control<CColorStatic>(MainWindowId::Clock);
     m_stAlarmLabel = control<CColorStatic>(MainWindowId::AlarmLabel);
@@ -83,26 +87,15 @@ CAlarmDlg::CAlarmDlg(AlarmServices services, QWidget* parent)
     connect(m_btnStop, &QPushButton::clicked, this, &CAlarmDlg::OnStop);
     connect(m_btnSnooze, &QPushButton::clicked, this, &CAlarmDlg::OnSnooze);
     connect(m_btnPowerSave, &QPushButton::clicked, this, &CAlarmDlg::OnPowerSave);
-    connect(&m_timers, &WindowTimers::timeout, this, &CAlarmDlg::OnTimer);
-    connect(&m_players, &PlayerHost::notifyMode, this,
-            [this](PlayerHandle player, PlayerMode mode) { OnPlayerNotifyMode(player, mode); });
-
-    InitSoundServices();
-    InitPowerServices();
+    connectEngine();
     m_services.config.setChangeListener([this](SettingId id) { OnSettingChanged(id); });
-    m_timers.setGate(m_services.timerGate);
-    m_timers.setAlignedId(IDT_CLOCK);
     if (!OnInitDialog())
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }
 
 CAlarmDlg::~CAlarmDlg()
 {
-    // No volume task may outlive the members it uses, and the loader no longer reports here.
     m_services.config.setChangeListener({});
-    m_services.volumeRunner.finish(kVolumeShutdownBound);
-    if (m_services.media)
-        m_services.media->setUnavailableCallback({});
 }
 
 int CAlarmDlg::DoModal()
@@ -121,9 +114,7 @@ bool CAlarmDlg::OnInitDialog()
         raise();
     }
 
-    m_bRinging = 0;
-    m_nClockTimer = m_timers.SetTimer(IDT_CLOCK, 1000);
-    if (m_nClockTimer == 0)
+    if (!m_engine.start())
         return false;
 
     DressControls();
@@ -135,9 +126,6 @@ bool CAlarmDlg::OnInitDialog()
     m_btnSnooze->hide();
     m_btnStop->hide();
     m_pSettingDlg = nullptr;
-    m_bSuspendPending = 0;
-    m_nSuspendHour = 0;
-    m_nSuspendMinute = 0;
     return true;
 }
 
@@ -209,7 +197,7 @@ bool CAlarmDlg::SaveAll(QString* error)
 
 void CAlarmDlg::closeEvent(QCloseEvent* event)
 {
-    if (m_bRinging) {
+    if (m_engine.ringing()) {
         event->ignore();
         return;
     }
@@ -228,6 +216,7 @@ void CAlarmDlg::closeEvent(QCloseEvent* event)
         }
     }
     m_bClosing = true;
+    m_engine.setClosing();
     event->accept();
     QDialog::done(QDialog::Accepted);
 }
@@ -238,7 +227,7 @@ void CAlarmDlg::showEvent(QShowEvent* event)
     // After the window is up, so that the start waits for no bus.
     if (!m_bResumeWatchQueued) {
         m_bResumeWatchQueued = true;
-        QMetaObject::invokeMethod(this, &CAlarmDlg::watchResumes, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(&m_engine, &AlarmEngine::watchResumes, Qt::QueuedConnection);
     }
 }
 
@@ -334,19 +323,11 @@ void CAlarmDlg::setLoginStart(bool on)
 
 bool CAlarmDlg::SaveForShutdown()
 {
-    if (m_bRinging) {
-        m_bRinging = 0;
-        StopPlayer(m_hMciWnd);
-        // Volume steps still waiting are of no use to an ending program: the restore goes next.
-        m_services.volumeRunner.finish(std::chrono::milliseconds(0));
-        restoreVolume();
-    }
-    // The program ends next: the volume's work, the restore among it, gets a bounded time,
-    // so that a sound server that does not answer cannot keep the program from ending.
+    m_engine.stopForShutdown();
     m_services.config.setChangeListener({});
-    m_services.volumeRunner.finish(kVolumeShutdownBound);
     if (!m_bLoaded || m_bClosing)
         return true;
     m_bClosing = true;
+    m_engine.setClosing();
     return SaveAll(nullptr);
 }

@@ -3,7 +3,7 @@
 // Built with designated initialisers, so each service is named where it is chosen.
 #pragma once
 
-#include "app/WindowTimers.h"
+#include "alarm/WindowTimers.h"
 #include "audio/VolumeRunner.h"
 #include "platform/ShellOpen.h"
 

@@ -4,10 +4,10 @@
 #include "config/AlarmConfig.h"
 #include "config/IniAccess.h"
 #include "platform/linux/ProcessShellOpen.h"
+#include "res/NewsList.h"
 #include "support/RecordingShellOpen.h"
 #include "ui/Fonts.h"
 #include "ui/LaunchDlg.h"
-#include "ui/NewsList.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,31 +1,21 @@
-// Launch mode and the status text: what the window says the next alarm will do, what the
+// Launch mode and the status text: what the status says the next alarm will do, what the
 // alarm opens and with which verb, and the alarm that rings when its target cannot be opened.
+#include "alarm/StatusText.h"
 #include "platform/linux/ProcessShellOpen.h"
-#include "support/MainWindowFixture.h"
-#include "ui/NewsList.h"
+#include "res/NewsList.h"
+#include "support/EngineFixture.h"
 
 #include <QDir>
 #include <QFile>
-#include <QLabel>
-#include <QPushButton>
+#include <QSignalSpy>
 #include <QtTest>
 
 namespace {
 
 constexpr int kWaitMs = 20000;
 
-QString statusText(CAlarmDlg& dlg)
-{
-    return dlg.control<QLabel>(MainWindowId::Status)->text();
-}
-
-QString alarmText(CAlarmDlg& dlg)
-{
-    return dlg.control<QLabel>(MainWindowId::AlarmTime)->text();
-}
-
 // Monday 2026-12-14; every day's alarm is at 07:30 by default.
-void tickMonday(MainWindowFixture& f, int hour, int minute, int second)
+void tickMonday(EngineFixture& f, int hour, int minute, int second)
 {
     f.tickAt(2026, 12, 14, hour, minute, second);
 }
@@ -105,13 +95,13 @@ void TestLaunchMode::statusTextAtStart()
 {
     QFETCH(QByteArray, ini);
     QFETCH(QString, status);
-    MainWindowFixture f;
+    EngineFixture f;
     for (const char* name : {"朝.mp3", "夜.wav", "ソ表.mid"})
         f.touch(QString::fromUtf8(name));
     QVERIFY(QDir(f.dirPath()).mkdir(QStringLiteral("曲")));
     f.writeIni(QString::fromUtf8(ini).replace(QStringLiteral("%1"), f.dirPath()).toUtf8());
-    CAlarmDlg& dlg = f.open();
-    QCOMPARE(statusText(dlg), status);
+    f.open();
+    QCOMPARE(StatusText(f.config), status);
 }
 
 void TestLaunchMode::fileNamePart_data()
@@ -131,7 +121,7 @@ void TestLaunchMode::fileNamePart()
 {
     QFETCH(QString, path);
     QFETCH(QString, part);
-    QCOMPARE(CAlarmDlg::FileNamePart(path), part);
+    QCOMPARE(FileNamePart(path), part);
 }
 
 void TestLaunchMode::alarmOpensTheTarget_data()
@@ -164,57 +154,58 @@ void TestLaunchMode::alarmOpensTheTarget()
     QFETCH(QString, typed);
     QFETCH(QString, verb);
     QFETCH(QString, target);
-    MainWindowFixture f;
+    EngineFixture f;
     f.writeIni("[MUSIC]\nMAX_VOLUME=80\n[NEWS]\nNEWS FLG=1\n" + news);
     f.volume.setPercent(20);
-    CAlarmDlg& dlg = f.open();
+    AlarmEngine& dlg = f.open();
     if (!typed.isNull())
         f.config.m_strManualTarget = typed.toStdString();
-    QCOMPARE(alarmText(dlg), QStringLiteral("AM 07:30(月)"));
+    QCOMPARE(f.alarmText(), QStringLiteral("AM 07:30(月)"));
+    QSignalSpy started(&dlg, &AlarmEngine::ringingStarted);
     tickMonday(f, 7, 30, 0);
     QCOMPARE(f.shell.calls.size(), 1);
     QCOMPARE(f.shell.calls[0].verb, verb);
     QCOMPARE(f.shell.calls[0].target, target);
     QCOMPARE(f.volume.percent(), 80);
-    QCOMPARE(alarmText(dlg), QStringLiteral("AM 07:30(火)"));
+    QCOMPARE(f.alarmText(), QStringLiteral("AM 07:30(火)"));
     for (int second = 1; second <= 3; ++second)
         tickMonday(f, 7, 30, second);
-    QApplication::processEvents(); // the outcome: opened
+    QCoreApplication::processEvents(); // the outcome: opened
     QCOMPARE(f.shell.calls.size(), 1);
     QVERIFY(!dlg.ringing());
-    QVERIFY(!dlg.control(MainWindowId::Stop)->isVisible());
+    QCOMPARE(started.size(), 0);
     QVERIFY(f.players.created.isEmpty());
     QCOMPARE(f.volume.percent(), 80); // not put back
 }
 
 void TestLaunchMode::targetThatCannotBeOpenedRingsOnce()
 {
-    MainWindowFixture f;
+    EngineFixture f;
     f.writeIni("[MUSIC]\nMAX_VOLUME=70\nMUSIC1_CHK=1\nMUSIC1=" + f.touch(QStringLiteral("朝.mp3")).toUtf8()
                + "\n[NEWS]\nNEWS FLG=1\nMANUAL CFG=1\nMANUAL ADR=/nowhere/wake.sh\n");
     f.shell.opens = false;
     f.volume.setPercent(20);
-    CAlarmDlg& dlg = f.open();
+    AlarmEngine& dlg = f.open();
+    QSignalSpy started(&dlg, &AlarmEngine::ringingStarted);
     tickMonday(f, 7, 30, 0);
     QVERIFY(!dlg.ringing()); // the outcome comes later
     QTRY_VERIFY(dlg.ringing());
-    QVERIFY(dlg.control(MainWindowId::Stop)->isVisible());
-    QVERIFY(!dlg.control(MainWindowId::Status)->isVisible());
+    QCOMPARE(started.size(), 1);
     QCOMPARE(f.players.created.size(), 1);
     QCOMPARE(f.players.created[0]->path, f.filePath(QStringLiteral("朝.mp3")));
     QVERIFY(f.players.created[0]->playing);
     tickMonday(f, 7, 30, 1);
     QCOMPARE(f.volume.percent(), 70);
 
-    QTest::mouseClick(dlg.control<QPushButton>(MainWindowId::Stop), Qt::LeftButton);
+    dlg.StopAlarm();
     QVERIFY(!dlg.ringing());
     // Still within the alarm's seconds: it neither rings nor launches again.
     tickMonday(f, 7, 30, 2);
     tickMonday(f, 7, 30, 3);
-    QApplication::processEvents();
+    QCoreApplication::processEvents();
     QVERIFY(!dlg.ringing());
     QCOMPARE(f.shell.calls.size(), 1);
-    QCOMPARE(alarmText(dlg), QStringLiteral("AM 07:30(火)"));
+    QCOMPARE(f.alarmText(), QStringLiteral("AM 07:30(火)"));
     f.tickAt(2026, 12, 15, 7, 30, 0);
     QCOMPARE(f.shell.calls.size(), 2);
 }
@@ -244,7 +235,7 @@ void TestLaunchMode::realProcessesOpenTheTarget()
     QFETCH(QString, recorded);
     QFETCH(bool, program);
     QFETCH(bool, rings);
-    MainWindowFixture f;
+    EngineFixture f;
     const QString dir = f.dirPath();
     target.replace(QStringLiteral("%1"), dir);
     recorded.replace(QStringLiteral("%1"), dir);
@@ -277,11 +268,11 @@ void TestLaunchMode::realProcessesOpenTheTarget()
     ProcessShellOpen shell;
     f.shellOpen = &shell;
     f.writeIni("[NEWS]\nNEWS FLG=1\nMANUAL CFG=1\nMANUAL ADR=" + target.toUtf8() + "\n");
-    CAlarmDlg& dlg = f.open();
+    AlarmEngine& dlg = f.open();
     tickMonday(f, 7, 30, 0);
     if (rings) {
         QTRY_VERIFY_WITH_TIMEOUT(dlg.ringing(), kWaitMs);
-        QTest::mouseClick(dlg.control<QPushButton>(MainWindowId::Stop), Qt::LeftButton);
+        dlg.StopAlarm();
     } else if (program) {
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(marker), kWaitMs);
     } else {
@@ -301,5 +292,5 @@ void TestLaunchMode::realProcessesOpenTheTarget()
     qputenv("PATH", previousPath);
 }
 
-QTEST_MAIN(TestLaunchMode)
+QTEST_GUILESS_MAIN(TestLaunchMode)
 #include "tst_launchmode.moc"

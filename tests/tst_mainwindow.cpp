@@ -1,11 +1,16 @@
-// The main window as a user meets it: keys, closing and saving, position, failed start.
+// The main window as a user meets it: what it shows while idle and while an alarm rings, STOP
+// and its quiz, keys, closing and saving, position, failed start.
 #include "base/DialogResult.h"
 #include "config/AlarmConfig.h"
 #include "support/MainWindowFixture.h"
+#include "support/StuckVolumeBackend.h"
+#include "ui/StopQuizDlg.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -16,6 +21,14 @@ class MainWindowTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void showsClockAndNextAlarmAtStart();
+    void ringingShowsOnlyStopAndSnooze_data();
+    void ringingShowsOnlyStopAndSnooze();
+    void snoozeAtTheLimitAsksNoQuiz();
+    void quizCancelledKeepsRinging();
+    void quizAnsweredStops();
+    void alarmClosesOpenSettingsDialog();
+    void unexpectedTimerIsReported();
+    void shutdownWhileRingingRestoresVolumeAndSaves();
     void enterAndEscapeDoNothing_data();
     void enterAndEscapeDoNothing();
     void acceptedCloseWritesEveryKeyAndPosition();
@@ -37,10 +50,174 @@ void MainWindowTest::showsClockAndNextAlarmAtStart()
     QCOMPARE(dlg.control<QLabel>(MainWindowId::Clock)->text(), QStringLiteral("AM 07:29:59(月)"));
     QCOMPARE(dlg.control<QLabel>(MainWindowId::AlarmTime)->text(), QStringLiteral("AM 07:30(月)"));
     QCOMPARE(dlg.control<QLabel>(MainWindowId::SuspendCountdown)->text(), QStringLiteral("OFF"));
+    QCOMPARE(dlg.control<QLabel>(MainWindowId::Status)->text(),
+             QStringLiteral(
+                 " 曲が設定されていないか、\n または不正なパスが指定されています。\n 電子アラーム音を設定します。"));
     QVERIFY(dlg.control(MainWindowId::Settings)->isVisible());
     QVERIFY(!dlg.control(MainWindowId::Snooze)->isVisible());
     QVERIFY(!dlg.control(MainWindowId::Stop)->isVisible());
     QCOMPARE(dlg.clockTimer(), IDT_CLOCK);
+}
+
+namespace {
+
+// Opens the window and lets Monday's 07:30 alarm start.
+CAlarmDlg& ringing(MainWindowFixture& f, const QByteArray& ini = {})
+{
+    f.writeIni(ini);
+    CAlarmDlg& dlg = f.open();
+    f.tickAt(2026, 12, 14, 7, 30, 0);
+    return dlg;
+}
+
+const QList<MainWindowId> kIdleControls = {MainWindowId::Exit, MainWindowId::Settings, MainWindowId::PowerSave,
+                                           MainWindowId::Status};
+
+} // namespace
+
+void MainWindowTest::ringingShowsOnlyStopAndSnooze_data()
+{
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<bool>("snooze");
+    QTest::newRow("snooze on") << QByteArray("[SNOOZE]\nSNZ_CHK=1\n") << true;
+    QTest::newRow("snooze off") << QByteArray("[SNOOZE]\nSNZ_CHK=0\n") << false;
+}
+
+void MainWindowTest::ringingShowsOnlyStopAndSnooze()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(bool, snooze);
+    MainWindowFixture f;
+    CAlarmDlg& dlg = ringing(f, ini);
+    QVERIFY(dlg.ringing());
+    QVERIFY(dlg.control(MainWindowId::Stop)->isVisible());
+    QCOMPARE(dlg.control(MainWindowId::Snooze)->isVisible(), snooze);
+    for (MainWindowId id : kIdleControls)
+        QVERIFY(!dlg.control(id)->isVisible());
+    // The next alarm still names the ringing one.
+    QCOMPARE(dlg.control<QLabel>(MainWindowId::AlarmTime)->text(), QStringLiteral("AM 07:30(月)"));
+
+    QTest::mouseClick(dlg.control<QPushButton>(MainWindowId::Stop), Qt::LeftButton);
+    QVERIFY(!dlg.ringing());
+    QVERIFY(f.players.playingPaths().isEmpty());
+    for (MainWindowId id : kIdleControls)
+        QVERIFY(dlg.control(id)->isVisible());
+    QVERIFY(!dlg.control(MainWindowId::Stop)->isVisible());
+    QVERIFY(!dlg.control(MainWindowId::Snooze)->isVisible());
+    QCOMPARE(dlg.control<QLabel>(MainWindowId::AlarmTime)->text(), QStringLiteral("AM 07:30(火)"));
+}
+
+void MainWindowTest::snoozeAtTheLimitAsksNoQuiz()
+{
+    MainWindowFixture f;
+    // The quiz is on, but the SNOOZE that ends the alarm does not ask it.
+    CAlarmDlg& dlg = ringing(f, "[SNOOZE]\nSNZ_CHK=1\nSNZ_CNT=0\n[STOP]\nMALTI_ANS=1\n");
+    auto* snooze = dlg.control<QPushButton>(MainWindowId::Snooze);
+    QTest::mouseClick(snooze, Qt::LeftButton);
+    dlg.OnTimer(IDT_SNOOZE);
+    QVERIFY(dlg.ringing());
+    QString modal;
+    QTimer::singleShot(0, &dlg, [&modal] {
+        if (QWidget* w = QApplication::activeModalWidget()) {
+            modal = QString::fromLatin1(w->metaObject()->className());
+            w->close();
+        }
+    });
+    QTest::mouseClick(snooze, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QCOMPARE(modal, QString());
+    QVERIFY(!dlg.ringing());
+    QVERIFY(f.boxes.isEmpty());
+    QVERIFY(!dlg.control(MainWindowId::Stop)->isVisible());
+}
+
+void MainWindowTest::quizCancelledKeepsRinging()
+{
+    MainWindowFixture f;
+    CAlarmDlg& dlg = ringing(f, "[STOP]\nMALTI_ANS=1\n");
+    QTimer::singleShot(0, &dlg, [] {
+        QWidget* quiz = QApplication::activeModalWidget();
+        QVERIFY(quiz);
+        QTest::keyClick(quiz, Qt::Key_Escape);
+    });
+    dlg.OnStop();
+    QVERIFY(dlg.ringing());
+    QCOMPARE(f.players.playingPaths().size(), 1);
+}
+
+void MainWindowTest::quizAnsweredStops()
+{
+    MainWindowFixture f;
+    CAlarmDlg& dlg = ringing(f, "[STOP]\nMALTI_ANS=1\n");
+    QTimer::singleShot(0, &dlg, [] {
+        auto* quiz = qobject_cast<CStopQuizDlg*>(QApplication::activeModalWidget());
+        QVERIFY(quiz);
+        // Read the question and type its product.
+        const QString question = quiz->control<QLabel>(StopQuizId::Question)->text();
+        const QStringList parts = question.split(u' ');
+        const int product = parts.at(0).toInt() * parts.at(2).toInt();
+        auto* answer = quiz->control<QLineEdit>(StopQuizId::AnswerBox);
+        QTest::keyClicks(answer, QString::number(product));
+        QTest::keyClick(answer, Qt::Key_Return);
+    });
+    dlg.OnStop();
+    QVERIFY(!dlg.ringing());
+    QCOMPARE(f.boxes.size(), 1);
+    QCOMPARE(f.boxes[0].text, QStringLiteral("正解！！"));
+}
+
+void MainWindowTest::alarmClosesOpenSettingsDialog()
+{
+    MainWindowFixture f;
+    CAlarmDlg& dlg = f.open();
+    auto* settings = new QDialog(&dlg);
+    settings->show();
+    dlg.setSettingDialog(settings);
+    const QString before = dlg.control<QLabel>(MainWindowId::AlarmTime)->text();
+    f.tickAt(2026, 12, 14, 7, 30, 0);
+    QTRY_VERIFY(!settings->isVisible());
+    QCOMPARE(settings->result(), int(QDialog::Rejected));
+    QCOMPARE(dlg.control<QLabel>(MainWindowId::AlarmTime)->text(), before);
+}
+
+void MainWindowTest::unexpectedTimerIsReported()
+{
+    MainWindowFixture f;
+    CAlarmDlg& dlg = ringing(f);
+    dlg.timers().SetTimer(IDT_CLOCK, 1000);
+    dlg.OnTimer(3);
+    QCOMPARE(f.boxes.size(), 1);
+    QCOMPARE(f.boxes[0].text, QStringLiteral("予期しないエラーが発生しました。エラーID = 3"));
+    QVERIFY(!dlg.timers().isActive(IDT_CLOCK));
+    QCoreApplication::processEvents();
+    QVERIFY(dlg.isVisible()); // ringing: the close is refused
+
+    MainWindowFixture idle;
+    CAlarmDlg& quiet = idle.open();
+    quiet.OnTimer(9);
+    QTRY_VERIFY(!quiet.isVisible());
+}
+
+void MainWindowTest::shutdownWhileRingingRestoresVolumeAndSaves()
+{
+    // The volume's calls on a worker thread, as in the program.
+    FakeVolumeBackend fake;
+    StuckVolumeBackend mixer{fake};
+    ThreadVolumeRunner worker;
+    MainWindowFixture f;
+    fake.setPercent(20);
+    f.writeIni("[MUSIC]\nVOLUME_INC=1\nMAX_VOLUME=100\n");
+    CAlarmDlg& dlg = f.openWith(mixer, f.players, worker);
+    f.tickAt(2026, 12, 14, 7, 30, 0);
+    f.tick();
+    QVERIFY(worker.finish(std::chrono::seconds(10)));
+    QCOMPARE(mixer.percent(), 50);
+    QVERIFY(dlg.SaveForShutdown());
+    QVERIFY(!dlg.ringing());
+    QVERIFY(f.players.playingPaths().isEmpty());
+    QCOMPARE(mixer.percent(), 20);
+    QVERIFY(f.readIni().contains("[POS]")); // the settings were saved
+    mixer.release();
 }
 
 void MainWindowTest::enterAndEscapeDoNothing_data()

@@ -1,62 +1,48 @@
-// The alarm state machine: when it rings, the volume steps, SNOOZE, STOP and the quiz,
-// the song rotation as the window drives it, and the unexpected timer.
-#include "base/DialogResult.h"
+// The ringing session: when it rings, the volume steps, SNOOZE and STOP, the song rotation as
+// the engine drives it, the alarm that never rings twice, and the unexpected timer.
 #include "config/AlarmConfig.h"
-#include "support/MainWindowFixture.h"
+#include "support/EngineFixture.h"
 #include "support/StuckVolumeBackend.h"
-#include "ui/StopQuizDlg.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
-#include <QLabel>
-#include <QLineEdit>
+#include <QFileInfo>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTime>
-#include <QTimer>
 
 #include <algorithm>
 
 namespace {
 
 // Monday 2026-12-14; the default alarm of every weekday is 07:30.
-void tickMonday(MainWindowFixture& f, int hour, int minute, int second)
+void tickMonday(EngineFixture& f, int hour, int minute, int second)
 {
     f.tickAt(2026, 12, 14, hour, minute, second);
 }
 
-// Opens the window and lets the alarm start at Monday 07:30:00.
-CAlarmDlg& ringing(MainWindowFixture& f, const QByteArray& ini = {})
+// Starts the engine and lets the alarm start at Monday 07:30:00.
+AlarmEngine& ringing(EngineFixture& f, const QByteArray& ini = {})
 {
     f.writeIni(ini);
-    CAlarmDlg& dlg = f.open();
+    AlarmEngine& engine = f.open();
     tickMonday(f, 7, 30, 0);
-    return dlg;
+    return engine;
 }
 
-QString alarmText(CAlarmDlg& dlg)
-{
-    return dlg.control<QLabel>(MainWindowId::AlarmTime)->text();
-}
-
-QString clockText(CAlarmDlg& dlg)
-{
-    return dlg.control<QLabel>(MainWindowId::Clock)->text();
-}
-
-// A window whose volume calls run on a worker thread, over a mixer that can hang.
-// The worker outlives the window; the mixer is let go before the window ends.
-struct StuckMixerWindow {
+// An engine whose volume calls run on a worker thread, over a mixer that can hang.
+// The worker outlives the engine; the mixer is let go before the engine ends.
+struct StuckMixerEngine {
     FakeVolumeBackend fake;
     StuckVolumeBackend mixer{fake};
     ThreadVolumeRunner worker;
-    MainWindowFixture f;
+    EngineFixture f;
 
-    StuckMixerWindow() { fake.setPercent(20); }
-    ~StuckMixerWindow() { mixer.release(); }
-    CAlarmDlg& open(const QByteArray& ini)
+    StuckMixerEngine() { fake.setPercent(20); }
+    ~StuckMixerEngine() { mixer.release(); }
+    AlarmEngine& open(const QByteArray& ini)
     {
         f.writeIni(ini);
-        return f.openWith(mixer, f.players, worker);
+        return f.openWith(mixer, worker);
     }
 };
 
@@ -85,38 +71,35 @@ private Q_SLOTS:
     void songsRotateWhileSounding();
     void stopLeavesNoSoundEvenWhenStopNotifiesAtOnce();
     void staleNotificationIsConsumed();
-    void quizCancelledKeepsRinging();
-    void quizAnsweredStops();
-    void alarmClosesOpenSettingsDialog();
     void unexpectedTimerIsReported();
 };
 
 void RingingTest::startsOnTheAlarmMinute()
 {
-    MainWindowFixture f;
+    EngineFixture f;
     f.writeIni("[SNOOZE]\nSNZ_CHK=1\n");
-    CAlarmDlg& dlg = f.open();
+    AlarmEngine& dlg = f.open();
+    QSignalSpy started(&dlg, &AlarmEngine::ringingStarted);
     tickMonday(f, 7, 29, 59);
     QVERIFY(!dlg.ringing());
+    QCOMPARE(started.size(), 0);
     tickMonday(f, 7, 30, 0);
     QVERIFY(dlg.ringing());
-    QVERIFY(dlg.control(MainWindowId::Stop)->isVisible());
-    QVERIFY(dlg.control(MainWindowId::Snooze)->isVisible());
-    for (MainWindowId id : {MainWindowId::Exit, MainWindowId::Settings, MainWindowId::PowerSave, MainWindowId::Status})
-        QVERIFY(!dlg.control(id)->isVisible());
+    QCOMPARE(started.size(), 1);
+    QCOMPARE(started[0][0].toBool(), true); // SNOOZE is offered
     QCOMPARE(f.players.playingPaths().size(), 1);
     QCOMPARE(dlg.ringTick(), 0);
     f.tick();
     QCOMPARE(dlg.ringTick(), 1);
     QCOMPARE(f.volume.percent(), 100);
     // The next alarm still names the ringing one.
-    QCOMPARE(alarmText(dlg), QStringLiteral("AM 07:30(月)"));
+    QCOMPARE(f.alarmText(), QStringLiteral("AM 07:30(月)"));
 }
 
 void RingingTest::heldUpTickStillRings()
 {
-    MainWindowFixture f;
-    CAlarmDlg& dlg = f.open();
+    EngineFixture f;
+    AlarmEngine& dlg = f.open();
     tickMonday(f, 7, 29, 50);
     tickMonday(f, 7, 30, 41); // the thread was held up for most of the minute
     QVERIFY(dlg.ringing());
@@ -124,26 +107,27 @@ void RingingTest::heldUpTickStillRings()
 
 void RingingTest::passedRecordMovesOnWithoutRinging()
 {
-    MainWindowFixture f;
+    EngineFixture f;
     f.writeIni("[TIME]\nTUE_HOUR=6\nTUE_MINUTE=0\n");
-    CAlarmDlg& dlg = f.open();
+    AlarmEngine& dlg = f.open();
     tickMonday(f, 7, 31, 5); // slept through 07:30
     QVERIFY(!dlg.ringing());
-    QCOMPARE(alarmText(dlg), QStringLiteral("AM 06:00(火)"));
+    QCOMPARE(f.alarmText(), QStringLiteral("AM 06:00(火)"));
     f.tickAt(2026, 12, 15, 6, 0, 1);
     QVERIFY(dlg.ringing());
 }
 
 void RingingTest::launchModeDoesNotRing()
 {
-    MainWindowFixture f;
+    EngineFixture f;
     f.writeIni("[NEWS]\nNEWS FLG=1\n");
-    CAlarmDlg& dlg = f.open();
+    AlarmEngine& dlg = f.open();
+    QSignalSpy started(&dlg, &AlarmEngine::ringingStarted);
     tickMonday(f, 7, 30, 0);
     QVERIFY(!dlg.ringing());
     QVERIFY(f.players.created.isEmpty());
-    QVERIFY(!dlg.control(MainWindowId::Stop)->isVisible());
-    QCOMPARE(alarmText(dlg), QStringLiteral("AM 07:30(火)"));
+    QCOMPARE(started.size(), 0);
+    QCOMPARE(f.alarmText(), QStringLiteral("AM 07:30(火)"));
     tickMonday(f, 7, 30, 1);
     QVERIFY(!dlg.ringing());
 }
@@ -172,25 +156,25 @@ void RingingTest::alarmRingsOnceWhenTheClockGoesBack()
     QFETCH(QTime, rings);
     QFETCH(QTime, stoppedAt);
     QFETCH(QString, next);
-    MainWindowFixture f;
+    EngineFixture f;
     f.writeIni(ini);
     f.clock.set(2026, 12, 14, 0, 0, 0);
-    CAlarmDlg& dlg = f.open();
+    AlarmEngine& dlg = f.open();
     tickMonday(f, rings.hour(), rings.minute(), rings.second());
     const bool launchMode = ini.contains("NEWS FLG=1");
     QCOMPARE(bool(dlg.ringing()), !launchMode);
     tickMonday(f, stoppedAt.hour(), stoppedAt.minute(), stoppedAt.second());
     if (!launchMode)
-        dlg.OnStop();
+        dlg.StopAlarm();
     QVERIFY(!dlg.ringing());
-    QCOMPARE(alarmText(dlg), next);
+    QCOMPARE(f.alarmText(), next);
     const int launches = f.players.created.size();
     for (QTime t = stoppedAt; t <= rings.addSecs(90); t = t.addSecs(1)) {
         tickMonday(f, t.hour(), t.minute(), t.second());
         QVERIFY2(!dlg.ringing(), qPrintable(t.toString()));
     }
     QCOMPARE(f.players.created.size(), launches);
-    QCOMPARE(alarmText(dlg), next);
+    QCOMPARE(f.alarmText(), next);
 }
 
 void RingingTest::volumeSteps_data()
@@ -217,9 +201,9 @@ void RingingTest::volumeSteps()
     QFETCH(int, at14);
     QFETCH(int, at15);
     QFETCH(int, at30);
-    MainWindowFixture f;
+    EngineFixture f;
     f.volume.setPercent(20);
-    CAlarmDlg& dlg =
+    AlarmEngine& dlg =
         ringing(f, QStringLiteral("[MUSIC]\nVOLUME_INC=%1\nMAX_VOLUME=%2\n").arg(ramp).arg(maxVolume).toUtf8());
     QCOMPARE(f.volume.percent(), 20); // the alarm's own second plays at the system's volume
     QMap<int, int> seen;
@@ -237,54 +221,53 @@ void RingingTest::volumeSteps()
 
 void RingingTest::stopRestoresVolumeReadAtFirstTick()
 {
-    MainWindowFixture f;
+    EngineFixture f;
     f.volume.setPercent(40);
-    CAlarmDlg& dlg = ringing(f);
+    AlarmEngine& dlg = ringing(f);
     f.tick();
     f.volume.setPercent(10); // the user turned it down during the alarm
     f.tick();
-    dlg.OnStop();
+    QSignalSpy stopped(&dlg, &AlarmEngine::ringingStopped);
+    dlg.StopAlarm();
     QVERIFY(!dlg.ringing());
+    QCOMPARE(stopped.size(), 1);
     QCOMPARE(f.volume.percent(), 40);
     QVERIFY(f.players.playingPaths().isEmpty());
-    QCOMPARE(alarmText(dlg), QStringLiteral("AM 07:30(火)"));
-    for (MainWindowId id : {MainWindowId::Exit, MainWindowId::Settings, MainWindowId::PowerSave, MainWindowId::Status})
-        QVERIFY(dlg.control(id)->isVisible());
-    QVERIFY(!dlg.control(MainWindowId::Stop)->isVisible());
+    QCOMPARE(f.alarmText(), QStringLiteral("AM 07:30(火)"));
 }
 
 void RingingTest::stopBeforeFirstTickLeavesVolume()
 {
-    MainWindowFixture f;
+    EngineFixture f;
     f.volume.setPercent(40);
-    CAlarmDlg& dlg = ringing(f);
-    dlg.OnStop(); // within the alarm's first second: nothing was read
+    AlarmEngine& dlg = ringing(f);
+    dlg.StopAlarm(); // within the alarm's first second: nothing was read
     QCOMPARE(f.volume.percent(), 40);
     QCOMPARE(f.volume.writes, 0);
 }
 
 void RingingTest::stuckMixerHoldsUpNeitherClockNorStop()
 {
-    StuckMixerWindow w;
-    CAlarmDlg& dlg = w.open("[MUSIC]\nVOLUME_INC=1\nMAX_VOLUME=100\n");
+    StuckMixerEngine w;
+    AlarmEngine& dlg = w.open("[MUSIC]\nVOLUME_INC=1\nMAX_VOLUME=100\n");
     w.mixer.hold();
     tickMonday(w.f, 7, 30, 0);
     QVERIFY(dlg.ringing());
     // The first ringing ticks read and raise the volume while the mixer does not answer.
     QElapsedTimer slowest;
     qint64 longest = 0;
-    QString shown = clockText(dlg);
+    QSignalSpy clock(&dlg, &AlarmEngine::clockChanged);
     for (int k = 1; k <= 3; ++k) {
         slowest.start();
         w.f.tick();
         longest = std::max(longest, slowest.elapsed());
-        QVERIFY(clockText(dlg) != shown);
-        shown = clockText(dlg);
+        QCOMPARE(clock.size(), k);
+        QCOMPARE(clock.last()[0].value<LocalTime>().second, k);
     }
     QVERIFY(w.mixer.waitForStuckCall(std::chrono::seconds(10)));
-    // STOP before the read has answered: the window goes idle at once.
+    // STOP before the read has answered: the engine goes idle at once.
     slowest.start();
-    dlg.OnStop();
+    dlg.StopAlarm();
     longest = std::max(longest, slowest.elapsed());
     QVERIFY(!dlg.ringing());
     QVERIFY2(longest < 300, qPrintable(QStringLiteral("a tick took %1 ms").arg(longest)));
@@ -317,8 +300,8 @@ void RingingTest::shutdownRestoresVolumeWithinBound()
     QFETCH(int, slowMs);
     QFETCH(int, stuckMs);
     QFETCH(int, after);
-    StuckMixerWindow w;
-    CAlarmDlg& dlg = w.open("[MUSIC]\nVOLUME_INC=1\nMAX_VOLUME=100\n");
+    StuckMixerEngine w;
+    AlarmEngine& dlg = w.open("[MUSIC]\nVOLUME_INC=1\nMAX_VOLUME=100\n");
     tickMonday(w.f, 7, 30, 0);
     w.f.tick();
     QVERIFY(w.worker.finish(std::chrono::seconds(10)));
@@ -333,12 +316,13 @@ void RingingTest::shutdownRestoresVolumeWithinBound()
 
     QElapsedTimer took;
     took.start();
-    QVERIFY(dlg.SaveForShutdown());
+    dlg.stopForShutdown();
     const qint64 elapsed = took.elapsed();
-    QVERIFY(w.f.readIni().contains("[POS]")); // the settings were saved
+    QVERIFY(!dlg.ringing());
+    QVERIFY(w.f.players.playingPaths().isEmpty());
     // Generous: the step under way and the restore, each bounded, and nothing else.
     QVERIFY2(elapsed < 2500, qPrintable(QStringLiteral("%1 ms").arg(elapsed)));
-    // What the mixer shows when SaveForShutdown returns, before anything else can run.
+    // What the mixer shows when stopForShutdown returns, before anything else can run.
     QCOMPARE(w.mixer.percent(), after);
 }
 
@@ -358,9 +342,8 @@ void RingingTest::snoozeLimits()
 {
     QFETCH(int, limitIndex);
     QFETCH(int, snoozesAllowed);
-    MainWindowFixture f;
-    // The quiz is on, but the SNOOZE that ends the alarm does not ask it.
-    CAlarmDlg& dlg =
+    EngineFixture f;
+    AlarmEngine& dlg =
         ringing(f, QStringLiteral("[SNOOZE]\nSNZ_CNT=%1\nSNZ_INTVL=0\n[STOP]\nMALTI_ANS=1\n").arg(limitIndex).toUtf8());
     const int presses = snoozesAllowed < 0 ? 30 : snoozesAllowed;
     for (int i = 0; i < presses; ++i) {
@@ -374,15 +357,18 @@ void RingingTest::snoozeLimits()
         QCOMPARE(dlg.snoozeCount(), i + 1);
         QCOMPARE(f.players.playingPaths().size(), 1);
     }
+    QSignalSpy stopped(&dlg, &AlarmEngine::ringingStopped);
     dlg.OnSnooze();
     QCOMPARE(bool(dlg.ringing()), snoozesAllowed < 0);
-    QVERIFY(f.boxes.isEmpty());
+    QCOMPARE(stopped.size(), snoozesAllowed < 0 ? 0 : 1);
+    if (snoozesAllowed >= 0)
+        QVERIFY(f.players.playingPaths().isEmpty());
 }
 
 void RingingTest::snoozeDuringPauseRestartsInterval()
 {
-    MainWindowFixture f;
-    CAlarmDlg& dlg = ringing(f, "[SNOOZE]\nSNZ_INTVL=9\n");
+    EngineFixture f;
+    AlarmEngine& dlg = ringing(f, "[SNOOZE]\nSNZ_INTVL=9\n");
     dlg.OnSnooze();
     QCOMPARE(dlg.timers().interval(IDT_SNOOZE), 3600000);
     dlg.OnSnooze();
@@ -393,11 +379,11 @@ void RingingTest::snoozeDuringPauseRestartsInterval()
 
 void RingingTest::snoozeResumesWithFirstSong()
 {
-    MainWindowFixture f;
+    EngineFixture f;
     const QString one = f.touch(QStringLiteral("one.wav"));
     const QString two = f.touch(QStringLiteral("two.mp3"));
     const QString three = f.touch(QStringLiteral("three.mid"));
-    CAlarmDlg& dlg =
+    AlarmEngine& dlg =
         ringing(f,
                 QStringLiteral("[MUSIC]\nMUSIC1_CHK=1\nMUSIC1=%1\nMUSIC2_CHK=1\nMUSIC2=%2\nMUSIC3_CHK=1\nMUSIC3=%3\n")
                     .arg(one, two, three)
@@ -413,7 +399,7 @@ void RingingTest::snoozeResumesWithFirstSong()
 
 void RingingTest::songsRotateWhileSounding()
 {
-    MainWindowFixture f;
+    EngineFixture f;
     const QString one = f.touch(QStringLiteral("one.wav"));
     const QString three = f.touch(QStringLiteral("three.mid"));
     ringing(f,
@@ -434,15 +420,15 @@ void RingingTest::songsRotateWhileSounding()
 
 void RingingTest::stopLeavesNoSoundEvenWhenStopNotifiesAtOnce()
 {
-    MainWindowFixture f;
+    EngineFixture f;
     f.players.stopNotifiesAtOnce = true;
-    CAlarmDlg& dlg = ringing(f);
+    AlarmEngine& dlg = ringing(f);
     dlg.OnSnooze();
     QCoreApplication::processEvents();
     QVERIFY(f.players.playingPaths().isEmpty());
     dlg.OnTimer(IDT_SNOOZE);
     QCOMPARE(f.players.playingPaths().size(), 1);
-    dlg.OnStop();
+    dlg.StopAlarm();
     QCoreApplication::processEvents();
     QVERIFY(f.players.playingPaths().isEmpty());
     QCOMPARE(f.players.liveCount(), 0);
@@ -450,8 +436,8 @@ void RingingTest::stopLeavesNoSoundEvenWhenStopNotifiesAtOnce()
 
 void RingingTest::staleNotificationIsConsumed()
 {
-    MainWindowFixture f;
-    CAlarmDlg& dlg = ringing(f);
+    EngineFixture f;
+    AlarmEngine& dlg = ringing(f);
     const PlayerHandle first = dlg.currentPlayer();
     f.players.playingPlayer()->finish(); // the bell ends and plays again
     QTRY_VERIFY(dlg.currentPlayer() != first);
@@ -472,72 +458,19 @@ void RingingTest::staleNotificationIsConsumed()
     QCOMPARE(current->stops + current->closes, 0);
 }
 
-void RingingTest::quizCancelledKeepsRinging()
+void RingingTest::unexpectedTimerIsReported()
 {
-    MainWindowFixture f;
-    CAlarmDlg& dlg = ringing(f, "[STOP]\nMALTI_ANS=1\n");
-    QTimer::singleShot(0, &dlg, [] {
-        QWidget* quiz = QApplication::activeModalWidget();
-        QVERIFY(quiz);
-        QTest::keyClick(quiz, Qt::Key_Escape);
-    });
-    dlg.OnStop();
-    QVERIFY(dlg.ringing());
+    EngineFixture f;
+    AlarmEngine& dlg = ringing(f);
+    dlg.timers().SetTimer(IDT_CLOCK, 1000);
+    QSignalSpy unexpected(&dlg, &AlarmEngine::unexpectedTimer);
+    dlg.OnTimer(3);
+    QCOMPARE(unexpected.size(), 1);
+    QCOMPARE(unexpected[0][0].toInt(), 3);
+    QVERIFY(!dlg.timers().isActive(IDT_CLOCK));
+    QVERIFY(dlg.ringing()); // the alarm goes on without its clock
     QCOMPARE(f.players.playingPaths().size(), 1);
 }
 
-void RingingTest::quizAnsweredStops()
-{
-    MainWindowFixture f;
-    CAlarmDlg& dlg = ringing(f, "[STOP]\nMALTI_ANS=1\n");
-    QTimer::singleShot(0, &dlg, [] {
-        auto* quiz = qobject_cast<CStopQuizDlg*>(QApplication::activeModalWidget());
-        QVERIFY(quiz);
-        // Read the question and type its product.
-        const QString question = quiz->control<QLabel>(StopQuizId::Question)->text();
-        const QStringList parts = question.split(u' ');
-        const int product = parts.at(0).toInt() * parts.at(2).toInt();
-        auto* answer = quiz->control<QLineEdit>(StopQuizId::AnswerBox);
-        QTest::keyClicks(answer, QString::number(product));
-        QTest::keyClick(answer, Qt::Key_Return);
-    });
-    dlg.OnStop();
-    QVERIFY(!dlg.ringing());
-    QCOMPARE(f.boxes.size(), 1);
-    QCOMPARE(f.boxes[0].text, QStringLiteral("正解！！"));
-}
-
-void RingingTest::alarmClosesOpenSettingsDialog()
-{
-    MainWindowFixture f;
-    CAlarmDlg& dlg = f.open();
-    auto* settings = new QDialog(&dlg);
-    settings->show();
-    dlg.setSettingDialog(settings);
-    const QString before = alarmText(dlg);
-    tickMonday(f, 7, 30, 0);
-    QTRY_VERIFY(!settings->isVisible());
-    QCOMPARE(settings->result(), int(QDialog::Rejected));
-    QCOMPARE(alarmText(dlg), before);
-}
-
-void RingingTest::unexpectedTimerIsReported()
-{
-    MainWindowFixture f;
-    CAlarmDlg& dlg = ringing(f);
-    dlg.timers().SetTimer(IDT_CLOCK, 1000);
-    dlg.OnTimer(3);
-    QCOMPARE(f.boxes.size(), 1);
-    QCOMPARE(f.boxes[0].text, QStringLiteral("予期しないエラーが発生しました。エラーID = 3"));
-    QVERIFY(!dlg.timers().isActive(IDT_CLOCK));
-    QCoreApplication::processEvents();
-    QVERIFY(dlg.isVisible()); // ringing: the close is refused
-
-    MainWindowFixture idle;
-    CAlarmDlg& quiet = idle.open();
-    quiet.OnTimer(9);
-    QTRY_VERIFY(!quiet.isVisible());
-}
-
-QTEST_MAIN(RingingTest)
+QTEST_GUILESS_MAIN(RingingTest)
 #include "tst_ringing.moc"

@@ -1,5 +1,5 @@
 // The next alarm and the clock and alarm texts.
-#include "app/Schedule.h"
+#include "alarm/Schedule.h"
 #include "support/FakeClock.h"
 
 #include <QTest>

@@ -5,11 +5,11 @@
 #include "base/DialogResult.h"
 #include "config/AlarmConfig.h"
 #include "config/SettingsKeys.h"
+#include "res/NewsList.h"
 #include "support/MainWindowFixture.h"
 #include "support/RecordingShellOpen.h"
 #include "ui/ColorStatic.h"
 #include "ui/LaunchDlg.h"
-#include "ui/NewsList.h"
 #include "ui/SettingDlg.h"
 
 #include <QApplication>

@@ -4,8 +4,8 @@
 #include "base/DialogResult.h"
 #include "config/AlarmConfig.h"
 #include "platform/ShellOpen.h"
+#include "res/NewsList.h"
 #include "ui/FileChoices.h"
-#include "ui/NewsList.h"
 
 #include <QCheckBox>
 #include <QComboBox>

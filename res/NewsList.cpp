@@ -1,5 +1,5 @@
 // The news pages of the provider's streaming news site.
-#include "ui/NewsList.h"
+#include "res/NewsList.h"
 
 #include <cstring>
 #include <iterator>

@@ -1,4 +1,5 @@
-#include "app/WindowTimers.h"
+// The window timers by id, the clock timer re-armed for each wall-clock second.
+#include "alarm/WindowTimers.h"
 
 #include <QDateTime>
 #include <QTimer>

@@ -1,4 +1,5 @@
-#include "app/Schedule.h"
+// The next alarm from the weekday records, and the clock and alarm texts.
+#include "alarm/Schedule.h"
 
 namespace {
 

@@ -1,0 +1,175 @@
+// The alarm engine: what the main window shows and what happens at the alarm time, without
+// widgets. It keeps the next alarm, runs the window's timers, rings (songs in rotation, the
+// master volume in steps), snoozes and stops, opens the launch target instead of ringing, and
+// puts the machine into standby, now or after a delay, with a wake-up before the next alarm. It tells its window what
+// changed through its signals and takes what the user presses as calls.
+#pragma once
+
+#include "alarm/Schedule.h"
+#include "alarm/WindowTimers.h"
+#include "audio/AlarmVolume.h"
+#include "audio/PlayerHost.h"
+#include "audio/SongRotation.h"
+#include "power/PowerArithmetic.h"
+
+#include <QObject>
+
+class CAlarmConfig;
+class Clock;
+class MediaServices;
+class PowerBackend;
+class ShellOpen;
+class SoundPlayerFactory;
+class VolumeBackend;
+class VolumeRunner;
+
+inline constexpr int IDT_CLOCK = 1;
+inline constexpr int IDT_SNOOZE = 2;
+inline constexpr int IDT_SUSPEND = 4;
+
+// What the engine works with, handed in by its window (or by a test).
+struct AlarmEngineServices {
+    // The settings record: read at every decision, so that an applied change counts at once.
+    CAlarmConfig& config;
+    Clock& clock;
+    VolumeBackend& volume;
+    SoundPlayerFactory& players;
+    // Where the master volume's calls run.
+    VolumeRunner& volumeRunner;
+    // Opens the launch target.
+    ShellOpen& shell;
+    // The media module's loader: the bells' own players, and word that the module cannot be
+    // loaded. Null: every sound comes from players.
+    MediaServices* media = nullptr;
+    // Suspend, wake-up and staying awake. Null: the machine cannot be suspended from here.
+    PowerBackend* power = nullptr;
+    WindowTimers::Gate timerGate = {}; // empty: every timer can be created
+};
+
+class AlarmEngine : public QObject {
+    Q_OBJECT
+public:
+    // The suspend countdown when no standby is pending.
+    static constexpr int kCountdownOff = -1;
+
+    explicit AlarmEngine(AlarmEngineServices services, QObject* parent = nullptr);
+    ~AlarmEngine() override;
+
+    // Makes the sound ready (whether the media module is there: playerUnavailable when not)
+    // and starts the clock timer; false when that cannot be created (the window cannot run then).
+    bool start();
+
+    // The clock and the next alarm.
+    LocalTime UpdateClock();
+    // Moves the next alarm on from the current time (never back to an alarm that has rung)
+    // and makes ready for a new alarm: the ring tick count and the volume control's cache.
+    void ComputeNextAlarm();
+
+    // The window's timers: the clock tick, the end of a snooze pause, the delayed standby.
+    void OnTimer(int id);
+    void StartAlarm();
+    void StopAlarm();
+    void OnSnooze();
+    // Whether STOP asks the quiz before StopAlarm.
+    bool stopNeedsQuiz() const;
+
+    // The alarm's sound.
+    void BuildSongMask();
+    void PlayNextSong();
+    PlayerHandle CreatePlayer(const QString& path);
+    void StopPlayer(PlayerHandle player);
+    // A player's change of mode; true when it was consumed without effect (a player that
+    // is no longer current).
+    bool OnPlayerNotifyMode(PlayerHandle player, PlayerMode mode);
+
+    // Launch mode: opens the chosen page or program at full alarm volume; when it cannot be
+    // opened, the alarm that launched it rings instead.
+    void LaunchWakeupTarget();
+
+    // The delayed standby: due the given time from now, its clock minute counted down on each tick.
+    void ArmSuspendDelay(int hours, int minutes);
+    void CancelSuspendDelay();
+    void OnSuspendTimer();
+    // Both standby paths: suspends when the right to is given, and says why not otherwise.
+    void suspendIfPermitted();
+    // Whether this program may suspend the machine (PowerBackend::canSuspend's answer).
+    int EnableShutdownPrivilege();
+    // Arms the wake-up before the next alarm and suspends; 1 once resumed, else 0 (too near
+    // the alarm, or what went wrong is told through standbyFailed).
+    int SuspendWithWakeUp();
+    // After any resume the machine stays awake while the program runs.
+    void OnPowerBroadcast(int event);
+    // Starts watching for resumes; the window asks for it once it is shown.
+    void watchResumes();
+
+    // The window closes: an alarm whose launch target failed no longer rings.
+    void setClosing() { m_bClosing = true; }
+    // The program ends by a signal or the session: a ringing alarm ends and the volume it
+    // changed goes back, each within a bound.
+    void stopForShutdown();
+
+    // The state as the window and the tests read it.
+    int ringing() const { return m_bRinging; }
+    int snoozing() const { return m_bSnoozing; }
+    int snoozeCount() const { return m_nSnoozeCount; }
+    int ringTick() const { return m_nRingTick; }
+    int savedVolume() const { return m_volume.savedVolume(); }
+    PlayerHandle currentPlayer() const { return m_hMciWnd; }
+    int clockTimer() const { return m_nClockTimer; }
+    NextAlarm nextAlarm() const { return NextAlarm{m_nAlarmWday, m_nAlarmHour, m_nAlarmMinute, m_nAlarmDay}; }
+    int suspendPending() const { return m_bSuspendPending; }
+    int suspendHour() const { return m_nSuspendHour; }
+    int suspendMinute() const { return m_nSuspendMinute; }
+    WindowTimers& timers() { return m_timers; }
+    SongRotation& rotation() { return m_rotation; }
+
+Q_SIGNALS:
+    void clockChanged(const LocalTime& now);
+    // Whole minutes to the delayed standby, or kCountdownOff.
+    void suspendCountdownChanged(int minutes);
+    void nextAlarmChanged(const NextAlarm& next);
+    // The alarm starts sounding; SNOOZE is offered when snoozeShown.
+    void ringingStarted(bool snoozeShown);
+    void ringingStopped();
+    // A standby did not happen: the message for the user and its caption (empty: the program's).
+    void standbyFailed(const QString& text, const QString& caption);
+    // A timer id the window does not know fired; the clock timer is stopped.
+    void unexpectedTimer(int id);
+    // The sound player cannot be loaded: the bell rings instead.
+    void playerUnavailable(const QString& reason);
+
+private:
+    void OnClockTick();
+    void RingingTick();
+    void PrepareAlarmSound(const LocalTime& now);
+    void InitSoundServices();
+    void InitPowerServices();
+    void refuseStandby(const QString& text, const QString& caption);
+    void RingInsteadOfLaunch(const NextAlarm& launched);
+
+    AlarmEngineServices m_services;
+    WindowTimers m_timers;
+    AlarmVolume m_volume;
+    PlayerHost m_players;
+    SongRotation m_rotation;
+
+    int m_bRinging = 0;
+    int m_bSnoozing = 0;
+    int m_nSnoozeCount = 0;
+    int m_nRingTick = 0;
+    PlayerHandle m_hMciWnd = 0;
+    int m_nClockTimer = 0;
+    int m_nAlarmWday = 0;
+    int m_nAlarmHour = 0;
+    int m_nAlarmMinute = 0;
+    std::int64_t m_nAlarmDay = 0; // the calendar day of the next alarm (days since 1970)
+    // The alarm that rang (or launched) last, until the next alarm after it is computed.
+    NextAlarm m_rungAlarm;
+    bool m_bAlarmRung = false;
+    bool m_bSoundPrepared = false;
+    bool m_bClosing = false;
+    bool m_bSuspending = false; // a suspend waits for the resume; the window's loop goes on
+    int m_bSuspendPending = 0;
+    int m_nSuspendHour = 0;
+    int m_nSuspendMinute = 0;
+};

@@ -1,0 +1,84 @@
+// The alarm's master volume: its read, steps and restore, posted to the volume runner in order.
+#include "audio/AlarmVolume.h"
+
+AlarmVolume::AlarmVolume(VolumeBackend& backend, VolumeRunner& runner, QObject* parent)
+    : QObject(parent)
+    , m_runner(runner)
+    , m_volume(backend)
+{
+}
+
+AlarmVolume::~AlarmVolume()
+{
+    finish();
+}
+
+void AlarmVolume::finish()
+{
+    m_runner.finish(kShutdownBound);
+}
+
+void AlarmVolume::RingingStep(int k, bool ramp, int maxVolume)
+{
+    if (ramp) {
+        if (k == 1) {
+            readVolume();
+            setVolume(static_cast<unsigned>(maxVolume * 50 / 100));
+        } else if (k == 15) {
+            setVolume(static_cast<unsigned>(maxVolume * 75 / 100));
+        } else if (k == 30) {
+            setVolume(static_cast<unsigned>(maxVolume));
+        }
+    } else if (k == 1) {
+        readVolume();
+        setVolume(static_cast<unsigned>(maxVolume));
+    }
+}
+
+// The tasks run in the order they are posted: a restore always follows the read and the steps
+// of its alarm. The runner keeps its own copy of the volume read, so a STOP that comes before
+// the read's answer reached the window's thread still puts that volume back.
+
+void AlarmVolume::readVolume()
+{
+    m_runner.post([this] {
+        unsigned percent = 0;
+        if (!m_volume.GetMasterVolume(percent))
+            return;
+        m_nVolumeRead = percent;
+        m_bVolumeRead = true;
+        // Queued when read on the worker; at once when read on the window's own thread.
+        QMetaObject::invokeMethod(
+            this, [this, percent] { m_nSavedVolume = static_cast<int>(percent); }, Qt::AutoConnection);
+    });
+}
+
+void AlarmVolume::setVolume(unsigned percent)
+{
+    m_runner.post([this, percent] { m_volume.SetMasterVolume(percent); });
+}
+
+void AlarmVolume::restoreVolume()
+{
+    m_runner.post([this] {
+        if (m_bVolumeRead)
+            m_volume.SetMasterVolume(m_nVolumeRead);
+        m_bVolumeRead = false;
+    });
+}
+
+void AlarmVolume::resetVolumeControl()
+{
+    m_runner.post([this] { m_volume.ResetVolumeControl(); });
+}
+
+void AlarmVolume::restoreForShutdown(bool ringing)
+{
+    if (ringing) {
+        // Steps still waiting are of no use to an ending program: the restore goes next.
+        m_runner.finish(std::chrono::milliseconds(0));
+        restoreVolume();
+    }
+    // A sound server that does not answer cannot keep the program from ending.
+    finish();
+}

@@ -1,0 +1,51 @@
+// The master volume during an alarm: read when it starts sounding, raised in steps, and put
+// back when it ends. Every call to the mixer runs on the volume runner, in the order made.
+#pragma once
+
+#include "audio/MasterVolume.h"
+#include "audio/VolumeRunner.h"
+
+#include <QObject>
+
+#include <chrono>
+
+class AlarmVolume : public QObject {
+    Q_OBJECT
+public:
+    // How long an ending program waits for the volume's work, a last restore included.
+    static constexpr std::chrono::milliseconds kShutdownBound{1000};
+
+    AlarmVolume(VolumeBackend& backend, VolumeRunner& runner, QObject* parent = nullptr);
+    // No task may outlive the state it uses: the runner gets the shutdown bound to finish.
+    ~AlarmVolume() override;
+
+    // The ringing tick's steps: k counts the ticks since the alarm started (1 is the first).
+    // With the ramp the volume is read at k = 1 and set to half of maxVolume, to three
+    // quarters at 15 and to maxVolume at 30; without it, read and set to maxVolume at k = 1.
+    void RingingStep(int k, bool ramp, int maxVolume);
+
+    // Reads the volume; the runner keeps it for restoreVolume, the window's thread gets it
+    // as savedVolume(). A failed read leaves both as they were.
+    void readVolume();
+    void setVolume(unsigned percent);
+    // Puts back the volume read during this alarm, if any; without one the volume stays.
+    void restoreVolume();
+    void resetVolumeControl();
+    // The program ends: the steps still waiting are dropped, a volume read during the alarm
+    // (when ringing) is put back, and the runner gets the shutdown bound to finish.
+    void restoreForShutdown(bool ringing);
+    // Lets the work posted so far finish within the shutdown bound.
+    void finish();
+
+    // The volume read during the last alarm, as the window's thread knows it.
+    int savedVolume() const { return m_nSavedVolume; }
+
+private:
+    VolumeRunner& m_runner;
+    int m_nSavedVolume = 0;
+    // Touched only by tasks on the runner: the mixer, and the volume read during the current
+    // alarm, valid before the read's answer reaches the window's thread.
+    MasterVolume m_volume;
+    bool m_bVolumeRead = false;
+    unsigned m_nVolumeRead = 0;
+};

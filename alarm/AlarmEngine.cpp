@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The alarm engine: the clock tick's decisions, the ringing session, its sound and volume,
 // the launch mode and the delayed standby's countdown (the standby itself: AlarmEngineStandby.cpp).
 #include "alarm/AlarmEngine.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The alarm engine: what the main window shows and what happens at the alarm time, without
 // widgets. It keeps the next alarm, runs the window's timers, rings (songs in rotation, the
 // master volume in steps), snoozes and stops, opens the launch target instead of ringing, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The alarm engine's standby: the right to suspend, the wake-up armed before the next alarm,
 // the suspend itself, and staying awake after any resume.
 #include "alarm/AlarmEngine.h"

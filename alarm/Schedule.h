@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The alarm schedule: which weekday time rings next, and the clock and alarm texts.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The status text of the main window, built from the settings.
 #include "alarm/StatusText.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window's status text: the songs that the next alarm will play, the bell notice,
 // or the target that it will open.
 #pragma once

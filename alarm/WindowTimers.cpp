@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window timers by id, the clock timer re-armed for each wall-clock second.
 #include "alarm/WindowTimers.h"
 

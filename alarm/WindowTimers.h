@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Window timers known by id and routed into one handler, as the main window uses them:
 // setting a running id again restarts it. The clock timer fires just after every
 // wall-clock second boundary instead of drifting with a fixed period.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The composition root: InitInstance's steps from the command line to the main window's close.
 #include "app/AlarmApp.h"
 

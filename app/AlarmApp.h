@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The application object: owns the QApplication and the real system services, and runs
 // the main window until it closes.
 #pragma once

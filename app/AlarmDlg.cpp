@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window: its controls and their dressing, start-up and close, keys, drag and menu.
 #include "app/AlarmDlg.h"
 

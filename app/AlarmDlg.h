@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window: the clock, the next alarm and the status text, SNOOZE and STOP while an
 // alarm rings, and the commands. What happens at the alarm time is the engine's; the window
 // shows what the engine publishes and forwards what the user presses.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window's side of the engine: what it shows when the engine reports, STOP and its
 // quiz, the status text, the title's notes, and the settings and About commands.
 #include "app/AlarmDlg.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window's power-saving button: standby now, after a delay, or no delay any more.
 #include "app/AlarmDlg.h"
 

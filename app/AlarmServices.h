@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the main window needs from the system, handed in so tests can put fakes in place. Every
 // reference is required: nothing here reaches a real service unless its builder hands one in.
 // Built with designated initialisers, so each service is named where it is chosen.

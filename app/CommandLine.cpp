@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's command line, and what it answers without a window.
 #include "app/CommandLine.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's entry: the command line's printed answers and the session's display are settled
 // before the application object, which needs a display, is made.
 #include "app/AlarmApp.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The alarm's master volume: its read, steps and restore, posted to the volume runner in order.
 #include "audio/AlarmVolume.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The master volume during an alarm: read when it starts sounding, raised in steps, and put
 // back when it ends. Every call to the mixer runs on the volume runner, in the order made.
 #pragma once

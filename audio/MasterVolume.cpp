@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reads and writes the master volume as a percentage of the mixer control's range.
 #include "audio/MasterVolume.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The master volume as a percentage, with the cached control of the mixer.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the media module exports: constructors of its mixer and its player factory.
 #pragma once
 

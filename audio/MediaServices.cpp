@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loading the media module, and the players to use with it or without it.
 #include "audio/MediaServices.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real mixer and players. The media module (the media framework and the sound-server
 // client library) is loaded on first use, or when asked ahead of an alarm, not at start-up.
 // The bells (the bell file and the one compiled into the program) never depend on it: their

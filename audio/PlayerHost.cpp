@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keeps the alarm's players by handle and turns their reports into notifications.
 #include "audio/PlayerHost.h"
 

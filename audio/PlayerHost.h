@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Players for alarm sounds, one per sound, known by handles like window handles:
 // created for one file, started, stopped, closed and destroyed, and reporting a change
 // of mode with their own handle on the user-interface thread. Commands sent to a

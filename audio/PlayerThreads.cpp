@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Each player on a thread of its own, with calls posted to it and reports posted back.
 #include "audio/PlayerThreads.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Players that run on threads of their own, so that a media framework which blocks (a
 // pipeline that takes a second to tear down after a file it could not decode, a sound
 // server that does not answer) never holds up the user-interface thread.

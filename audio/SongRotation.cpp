@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The alarm's song rotation and its fall-backs to the bell.
 #include "audio/SongRotation.h"
 

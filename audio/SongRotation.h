@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which sound the alarm plays next: the three songs in rotation, else the bell.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One alarm sound and the maker of such sounds: the interface the program's own players and
 // the media module's players implement. Plain abstract classes, so that the module needs
 // nothing from the program that loads it.

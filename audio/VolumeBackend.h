@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The audio mixer as the master-volume logic sees it: one device holding one volume
 // control with unsigned bounds. The real one is the default PulseAudio sink.
 #pragma once

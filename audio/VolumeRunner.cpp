@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The master volume's runners: at once, or in order on a worker thread.
 #include "audio/VolumeRunner.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the master volume's work runs. Every call to the sound server may wait for it,
 // so the program runs that work in order on a thread of its own and the window's clock
 // tick never waits for the server; tests run it at once on their own thread.

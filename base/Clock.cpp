@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// The calendar day number of a local time, and the real clock read from the system.
 #include "base/Clock.h"
 
 std::int64_t LocalTime::dayNumber() const

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every "what time is it" of the program goes through one Clock, so tests can set the time.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Looking up the files delivered with the program.
 #include "base/DeliveredFile.h"
 

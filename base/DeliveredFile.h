@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Files delivered with the program (the bell file, the help page): where they are looked for.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Results of modal dialogs and message boxes, with the values the program tests for.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// The leading number of a typed text, read as atoi reads it but without overflow.
 #include "base/LeadingNumber.h"
 
 #include <algorithm>

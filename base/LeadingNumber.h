@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Numbers typed into the dialogs' edit boxes, read as the C library's atoi reads them.
 #pragma once
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Alarm latencies: the alarm's second boundary to the first audible sample on the sink,
 # and STOP or SNOOZE to silence, against paplay at the same moments.
 # Usage: bench/alarm.sh [runs]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // From an alarm's second boundary to the first audible sample on the sink, and from STOP
 // or SNOOZE to silence, on a private sound server whose monitor is recorded. The same is
 // measured for paplay started and killed at the same moments, as the baseline. Then an

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A bare Qt Widgets window with one label and a one-second timer: the yardstick for
 // Korvalen's start-up time, resident memory and idle wake-ups.
 #include <QApplication>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The clock text's lag behind each wall-clock second boundary, under Xvfb.
 # Usage: bench/clock.sh [seconds]
 set -euo pipefail

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Measures how long after each wall-clock second boundary the main window's clock text
 // changes, over a run of ticks; prints the median and the worst lag in milliseconds.
 #include "app/AlarmDlg.h"

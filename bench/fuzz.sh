@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the profile fuzzer in its own tree and runs it: bench/fuzz.sh [SECONDS] (default 60).
 # Prints the executions and crashes; exits non-zero when a crash was found.
 set -euo pipefail

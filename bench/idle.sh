@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Idle cost of Korvalen against a bare Qt Widgets window with one label and a one-second
 # timer, both built and run here under the same Xvfb: start-up to a shown window, resident
 # memory after idling, and wake-ups per second while idle. Prints each as a ratio.

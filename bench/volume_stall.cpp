@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How long the window's thread stalls while an alarm rings over a sound server that has
 // stopped answering (a private daemon stopped with SIGSTOP): the longest gap between the
 // beats of a 10 ms timer on that thread, from two seconds before the alarm to four after.

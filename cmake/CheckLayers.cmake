@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Checks the layering of the sources against the build: cmake -DMANIFEST=<build>/layers.manifest -P CheckLayers.cmake
 #
 # - A layer links only layers below it (LAYERS, lowest first); a module links no layer.

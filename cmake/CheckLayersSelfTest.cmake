@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Runs CheckLayers.cmake on small trees of three layers (a platform implementation "impl", low,
 # and high, the composition root) and a module, and checks
 # that it passes the clean ones and names the fault in each broken one:

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The Linux install: the executable with its right to wake the computer, the media module,
 # the delivered files, the icons, the menu entry and the software centre's description; then
 # the Debian package (cmake/Packaging.cmake).

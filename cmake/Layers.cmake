@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Writes what every target of the project is built from and links into layers.manifest in the
 # build tree, and registers the ctest "layers" that checks the sources' includes against it
 # (cmake/CheckLayers.cmake). Included at the end of the top-level CMakeLists.txt, once every
@@ -65,3 +66,6 @@ add_test(NAME layers COMMAND ${CMAKE_COMMAND} -DMANIFEST=${PROJECT_BINARY_DIR}/l
 # The check itself, on a small tree with a file that reaches upward.
 add_test(NAME layers_selftest COMMAND ${CMAKE_COMMAND} -DCHECKER=${PROJECT_SOURCE_DIR}/cmake/CheckLayers.cmake
   -DWORK=${PROJECT_BINARY_DIR}/layers-selftest -P ${PROJECT_SOURCE_DIR}/cmake/CheckLayersSelfTest.cmake)
+# Every source file names its licence, and every .cpp what it is for, in its first lines.
+add_test(NAME source_headers COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR}
+  -P ${PROJECT_SOURCE_DIR}/cmake/CheckSourceHeaders.cmake)

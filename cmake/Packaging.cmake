@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The Debian package: `cpack -G DEB` in the build tree makes korvalen_<version>_<arch>.deb.
 set(CPACK_PACKAGE_NAME korvalen)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loading, repairing, saving and applying the values of the configuration record.
 #include "config/AlarmConfig.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one configuration record of the program and its load/save rules.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The INI access functions: single keys and batches of keys over one in-memory copy of the file.
 #include "config/IniAccess.h"
 

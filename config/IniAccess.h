@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Access to Korvalen.ini: single keys read and written with the file read afresh each time,
 // and IniBatch for many keys read from one reading and written in one replacement.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Parsing and one-line editing of a profile file held in memory.
 #include "config/ProfileDocument.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A profile (INI) file held in memory: the read rules and the one-line edits of a write.
 #pragma once
 

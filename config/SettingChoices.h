@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The list settings' items: what each list shows and what its stored index means. The
 // settings dialog's lists, the keys' ranges and the alarm's lookups are all taken from here.
 #pragma once

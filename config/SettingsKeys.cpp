@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Section, key, member and repair of every key of the settings record, and the names of the
 // window's own keys.
 #include "config/SettingsKeys.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tables of every key of Korvalen.ini: the settings record's keys, which Load, Save and
 // the dialogs bind through, and the few keys the window keeps beside the record. Code names a
 // key by its id; only these tables spell section and key names.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the settings file needs from the operating system: reading a file whole, replacing it
 // atomically, and the converter from code page 932. The one place of the config layer that
 // calls the system is this header's implementation (config/posix/ on POSIX systems).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // UTF-8 validation, repair and cutting; code page 932 decoding through the C library's converter.
 #include "config/TextEncoding.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // UTF-8 checks and repair, and the Shift-JIS (code page 932) decoding of files from the Windows program.
 #pragma once
 

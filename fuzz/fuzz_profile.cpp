@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzzes the profile reader/writer: any file bytes, any section, key and value.
 #include "config/AlarmConfig.h"
 #include "config/IniAccess.h"

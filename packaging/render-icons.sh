@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Renders the icon's PNG sizes from packaging/korvalen.svg into packaging/icons/<size>/korvalen.png
 # (rsvg-convert, Debian's librsvg2-bin). Run it after changing the SVG and commit the PNGs
 # with it: the build and the install take the committed PNGs as they are.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Starting Korvalen at login: the desktop's own record of that choice (the settings file does
 // not hold it).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Players that start the sound server's client program on the file: the path of the bell of
 // last resort, which needs neither the media module nor the media framework.
 #pragma once

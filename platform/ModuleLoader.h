@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loading one shared module at run time and finding its entry points.
 #pragma once
 

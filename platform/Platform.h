@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What Korvalen needs from the operating system, built by one factory at the program's
 // composition root (main and CAlarmApp) and handed on from there. Each platform's
 // implementations live in a folder of their own beside platform/linux/, chosen by

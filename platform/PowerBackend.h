@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the power-saving mode needs from the system, behind one interface so that the
 // window's logic runs against a fake in tests: the right to suspend, a wake-up that can
 // wake the machine, the suspend itself, staying awake, and word of a resume.

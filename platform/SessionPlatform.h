@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The user's graphical session, settled before the application object is made: which of Qt's
 // platforms the program asks for there, and whether any window can be shown at all.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Korvalen's own settings folder, where a start from the desktop menu or at login keeps
 // Korvalen.ini: the program itself always reads and writes its settings in the working
 // directory, and `--settings-folder` makes this folder the working directory first.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Opening a web address, a document or a program the way the desktop would, without a shell.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program is asked to end from outside (a signal of the system, the end of the desktop
 // session): one Qt signal on the user-interface thread, so that it can save before it ends.
 #pragma once

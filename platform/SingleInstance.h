@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One running copy per settings folder. Two copies on one Korvalen.ini would ring twice, fight
 // over the master volume and overwrite each other's settings; copies in different folders are
 // no trouble. A later start in the same folder asks the running copy to show its window and

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// The power-saving mode's clock arithmetic: the delay's end, the time left, the wake-up minute.
 #include "power/PowerArithmetic.h"
 
 namespace {

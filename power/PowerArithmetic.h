@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The clock arithmetic of the power-saving mode: where a delay ends, how long is left, and
 // when to wake the machine before the alarm. Clock minutes only; seconds and weekdays play no part.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What every dialog template is made of: the kinds and styles a control can have, the template
 // numbers and the lookup by number. Each template, with the names of its controls, has a file
 // of its own in res/templates/; widgets are built from them in ui/.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The news pages of the provider's streaming news site.
 #include "res/NewsList.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The built-in news pages that the alarm can open in launch mode, in the order of the list.
 #pragma once
 

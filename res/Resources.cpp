@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Registers the files compiled into the program (the bell, the icon), once.
 #include "res/Resources.h"
 
 #include <QtGlobal>

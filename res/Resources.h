@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The files compiled into the program (the bell of last resort, the icon).
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one list of the program's dialog templates, and their lookup by template number.
 #include "res/DialogTemplates.h"
 #include "res/templates/AboutTemplate.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Configures and builds one build tree:
 #   scripts/build.sh [BUILD_DIR] [extra cmake options...] [-- TARGET...]
 # Without targets it builds everything, the tests included.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Checks that the project's own C++ sources are laid out as .clang-format says (clang-format 14):
 # prints each file that differs and what would change, and fails when any does.
 #   scripts/format-check.sh         check

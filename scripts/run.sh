@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs what is missing, builds and starts Korvalen in the current directory
 # (Korvalen.ini is read from and written to the directory it starts in).
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the Debian packages Korvalen needs: scripts/setup-deps.sh [run|test]
 #   run   what building and running need (scripts/run.sh)
 #   test  that and the tools only the tests and benchmarks use (scripts/test.sh; the default)

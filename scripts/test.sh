@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs what is missing, checks the sources' layout, builds and runs every test: first the
 # normal build, then the same tests built with AddressSanitizer (leaks included) and
 # UndefinedBehaviorSanitizer. A formatting difference fails the run once the tests have run.

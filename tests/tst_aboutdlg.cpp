@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The About box: only the link looks and acts like one, its click opens a new mail and leaves
 // the box open; the main window's menu item opens the box.
 #include "base/DialogResult.h"

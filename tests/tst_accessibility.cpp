@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a screen reader gets from the main window and the stop quiz: controls found by what
 // they are for, and names and texts that follow what the window shows.
 #include "support/MainWindowFixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An alarm that becomes due really sounds: real players and the real mixer on a private
 // sound server, with the clock set by the test. The sink's monitor is recorded to hear it.
 // It sounds without the media module too, and through songs that cannot be decoded.

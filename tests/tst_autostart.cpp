@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The login start's entry: where it lives, when it counts as on, what it starts, and that a
 // write or removal that cannot be done says so.
 #include "platform/linux/XdgAutostart.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bell of last resort: sounds played by a sound-server client program, on a private
 // sound server whose monitor is recorded.
 #include "audio/SongRotation.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Coloured statics paint their colours on a black ground; the path label shows only the file name.
 #include "ui/ColorStatic.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real program in a terminal without a display (over ssh, in a package check): --help and
 // --version print and succeed; any other start says in one line that it needs a graphical
 // session and fails, without a crash and without touching its folder.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loading with defaults and repairs, and saving in one replacement, of the configuration record.
 #include "config/AlarmConfig.h"
 #include "config/IniAccess.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Enter and Escape in every dialog built from a template, driven from the keyboard: Enter
 // presses the push button that has the focus and the default button when the focus is on any
 // other control, also just after a button had it; Escape cancels without pressing a button.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The dialog builder: dialog-unit layout, control dressing, typed access, fonts, and the
 // program's templates as the user sees them.
 #include "res/DialogTemplates.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program as installed: `cmake --install` under a prefix other than the configured one,
 // and the Debian package made by CPack and unpacked. Every file is in place, the menu entry
 // starts the installed executable in the settings folder, the package depends on what runs

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The launch-target dialog and the news list: the index repair on opening, the enabling rule,
 // what Apply and Cancel keep, the test button and the browse button.
 #include "base/DialogResult.h"

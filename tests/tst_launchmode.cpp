@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Launch mode and the status text: what the status says the next alarm will do, what the
 // alarm opens and with which verb, and the alarm that rings when its target cannot be opened.
 #include "alarm/StatusText.h"

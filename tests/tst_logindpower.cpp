@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The power back end against a mock login manager on a private system bus, and its wake-up
 // timer armed for real in the kernel. Every test refuses to run unless the system bus is the
 // fixture's own: none may ever suspend the machine it runs on.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window's menu item for the login start: its tick is the desktop entry's state,
 // ticking it writes the entry, unticking removes it, and a failure is shown and leaves it off.
 #include "platform/linux/XdgAutostart.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window as a user meets it: what it shows while idle and while an alarm rings, STOP
 // and its quiz, keys, closing and saving, position, failed start.
 #include "base/DialogResult.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The master volume's arithmetic and its device/control cache, over an in-memory mixer;
 // and the worker thread its calls run on in the program.
 #include "audio/MasterVolume.h"

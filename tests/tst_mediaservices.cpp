@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loading the media module: the real one from the build tree, and one that is missing or
 // broken, in which case every sound comes from the sound-server client program.
 #include "audio/MediaServices.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PlayerHost over a scripted player: handles, dead handles, notifications, preparation.
 #include "audio/PlayerHost.h"
 #include "audio/SongRotation.h"

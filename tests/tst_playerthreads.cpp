@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Players on threads of their own: no call holds up the caller, reports come back to the
 // caller's thread, a player that blocks delays no other, and a stuck one cannot hold up
 // the end of the program.

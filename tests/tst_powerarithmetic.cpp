@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The power-saving mode's clock arithmetic: where a delay ends and the countdown to it, and
 // when the machine is woken before the alarm.
 #include "power/PowerArithmetic.h"

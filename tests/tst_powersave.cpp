@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window's power-saving mode: a delay with its countdown, standby at once with a
 // wake-up before the alarm, the refusal when no wake-up can be armed, the message when standby
 // cannot happen, and staying awake after any resume; with a fake back end, and with the real

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real shell-open: a program file starts directly; a file, folder or address reaches a
 // recording stand-in for xdg-open on PATH as one argument that never begins with "-"; any
 // other text is not opened; and the outcome is told once.

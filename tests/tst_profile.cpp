@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Read and write rules of Korvalen.ini as seen through the INI access functions, on real files.
 #include "config/IniAccess.h"
 #include "support/IniTestDir.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real program on a private sound server, started at a faked wall-clock time just
 // before an alarm: it rings through the default sink at the set volume, and when it is
 // ended by SIGTERM while ringing it puts the volume back and saves its settings.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real program on a private X server with a window manager: a second start in the same
 // folder ends at once with nothing written and brings the running copy's minimised window
 // back; a start in another folder runs beside it; once the first copy is killed outright, a

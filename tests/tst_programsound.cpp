@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real program at an alarm, where the sound cannot come from the media module's song
 // player: without the module beside it, or with a song that cannot be decoded. It rings
 // all the same, and a signal still ends it at once.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The master volume on a real sound server: the private daemon's null sink; and the
 // window over that server when it stops answering.
 #include "audio/MasterVolume.h"

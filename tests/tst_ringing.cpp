@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ringing session: when it rings, the volume steps, SNOOZE and STOP, the song rotation as
 // the engine drives it, the alarm that never rings twice, and the unexpected timer.
 #include "config/AlarmConfig.h"

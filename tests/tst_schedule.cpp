@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The next alarm and the clock and alarm texts.
 #include "alarm/Schedule.h"
 #include "support/FakeClock.h"

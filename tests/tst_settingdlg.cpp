@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The settings dialog: what it shows of the settings record and what Apply gives back, the
 // common time, the wake-up lead, the ways out that keep the record, choosing and testing
 // songs, help and power settings, and the main window around it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test playback in the settings dialog on a private sound server: the song is heard on the
 // sink's monitor, a second test is refused while it plays, Stop and the close box silence
 // it, and the master volume is never touched. Players come from the media module's loader,

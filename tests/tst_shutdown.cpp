@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real program ended by a signal saves like an accepted close.
 #include <QFile>
 #include <QProcess>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One copy per settings folder: a later start in the same folder is refused and the running
 // copy is asked to show itself; another folder is no concern of it; a copy that died, however
 // it died, blocks nobody; a copy that holds the folder but does not answer has a copy started

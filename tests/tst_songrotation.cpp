@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The alarm's song rotation, its bell fall-backs, and the rotation driven through PlayerHost.
 #include "audio/PlayerHost.h"
 #include "audio/SongRotation.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the program settles before its application object and settings exist: the settings
 // folder that a start from the desktop uses, the platform it asks for on the session, and
 // whether that session can show a window at all.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The stop quiz: answer rules, the question drawn from the clock, and the dialog's results.
 #include "base/Clock.h"
 #include "base/DialogResult.h"

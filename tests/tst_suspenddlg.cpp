@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The suspend-delay dialog: its starting values, the number reading, the checks of OK in
 // their order with their messages, and Cancel.
 #include "base/DialogResult.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Decoding files from the Windows program: code page 932 through the system's converter, with
 // every byte it cannot take marked where it stands and nothing lost at its buffer's edges.
 #include "config/TextEncoding.h"

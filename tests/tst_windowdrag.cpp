@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real program on a private X server, with and without a window manager: dragging the
 // window by its client area moves it by the pointer's way and puts it above other windows, the
 // program runs on, and a normal close saves the new position.

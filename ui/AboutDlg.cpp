@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The About box: the link label is the only control with its own font, colour, cursor and click.
 #include "ui/AboutDlg.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The version box: icon, program name and version, rights line and the contact address as a mail link.
 #pragma once
 

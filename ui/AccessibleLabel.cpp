@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A label's accessible interface: name and text are read from the label each time they are
 // asked for, so a screen reader hears the clock's current time, not the one it showed first.
 #include "ui/AccessibleLabel.h"

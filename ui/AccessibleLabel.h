@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What screen readers get from the program's labels: the text they show, as it changes.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Painting of the coloured static and the file-name logic of the path label.
 #include "ui/ColorStatic.h"
 

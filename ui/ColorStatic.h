@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Static text controls of the program: coloured text on black, the About link label, the song path label.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Builds a dialog's controls from its template, placing them in dialog units of the dialog font.
 #include "ui/DialogBuilder.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The builder that turns a dialog template into widgets on a QDialog, converting dialog units
 // with the dialog font's metrics, and typed access to the controls it built.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The file dialogs' choices of file type, shown by their names, filtering by hidden patterns.
 #include "ui/FileChoices.h"
 

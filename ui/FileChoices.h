@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The choices of file type that the program's file dialogs offer.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Font substitutions for the faces of the original dialogs, and cell-height font sizing.
 #include "ui/Fonts.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The faces the dialogs ask for, mapped onto fonts installed here, and fonts sized in logical units.
 #pragma once
 

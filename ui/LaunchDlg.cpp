@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The launch-target dialog: shows and stores the news index, the manual switch and the address.
 #include "ui/LaunchDlg.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The launch-target dialog: a news page of the list, or the user's own address or program.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Message boxes over QMessageBox, with a hook that lets tests answer them instead of a user.
 #include "ui/MessageBox.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every message box of the program goes through here, so tests can answer them in advance.
 #pragma once
 

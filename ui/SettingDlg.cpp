@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The settings dialog: its controls bound to the settings record through the key table, the
 // common time copied to every weekday, the songs chosen and played for a test.
 #include "ui/SettingDlg.h"

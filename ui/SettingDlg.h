@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The settings dialog: alarm times, snooze, songs with their test playback, volume, stop
 // quiz, launch mode and wake-up lead. It edits the settings record only when applied.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The stop quiz: draws two operands when it opens and accepts only their product.
 #include "ui/StopQuizDlg.h"
 

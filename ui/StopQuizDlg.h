@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The multiplication quiz that must be solved before a ringing alarm can be stopped.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The suspend-delay dialog: shows the last delay and accepts only a valid new one.
 #include "ui/SuspendDlg.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The dialog in which the user says how long to wait before the computer suspends: hours and
 // minutes, together at least 1 minute and at most 24 hours.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The dialog base: builds a template's controls and wires its OK and Cancel buttons.
 #include "ui/TemplateDialog.h"
 

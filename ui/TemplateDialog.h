@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The base of every window built from a dialog template: the frame, the controls and their typed
 // lookup, the template's OK and Cancel buttons, and the modal run with its IDOK/IDCANCEL result.
 #pragma once

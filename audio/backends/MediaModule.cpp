@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Entry points of the media module: the real players and mixer, loaded by the program
 // only when an alarm is near, so that an idle alarm clock does not carry the media
 // framework and the sound-server client.

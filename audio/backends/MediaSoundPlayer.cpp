@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real alarm sound over QtMultimedia.
 #include "audio/backends/MediaSoundPlayer.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real alarm sound: one QMediaPlayer with its own QAudioOutput, for one file.
 #pragma once
 

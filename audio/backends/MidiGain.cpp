@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// The MIDI synthesiser's gain raised so that a MIDI alarm is as loud as a song.
 #include "audio/backends/MidiGain.h"
 
 #include <gst/gst.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Louder MIDI: the synthesiser's default gain leaves a MIDI alarm far quieter than a song.
 #pragma once
 

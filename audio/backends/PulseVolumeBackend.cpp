@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Default-sink volume over libpulse, with bounded waits on a private main loop.
 #include "audio/backends/PulseVolumeBackend.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The master volume's mixer on PulseAudio (or PipeWire's PulseAudio server): the default sink.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The settings file's system calls on POSIX: whole-file reads, crash-safe replacement, iconv.
 #include "config/SystemFile.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bell of last resort: a sound-server client program started on the sound file.
 #include "platform/linux/ClientSoundPlayer.h"
 

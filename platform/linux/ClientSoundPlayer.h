@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sounds played by a sound-server client program: the path of the bell of last resort,
 // which needs neither the media module nor the media framework.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A module loaded with dlopen, its symbols kept to itself, and its entry points found with dlsym.
 #include "platform/linux/DlModuleLoader.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loading a shared module with the dynamic linker.
 #pragma once
 

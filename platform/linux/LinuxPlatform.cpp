@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // makePlatform() on Linux: the factory of the Linux implementations of the platform interfaces.
 #include "platform/linux/LinuxPlatform.h"
 

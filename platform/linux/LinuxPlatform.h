@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Linux desktop's implementations of what Korvalen needs from the operating system.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which Qt platform the program asks for on the user's session, and whether one can show a window there.
 #include "platform/linux/LinuxSessionPlatform.h"
 

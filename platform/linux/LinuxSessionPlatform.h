@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which Qt platform the program asks for on an X11 or Wayland session. The main window places
 // itself, is dragged by its client area and stays above other windows; a Wayland client
 // may do none of these, so on a Wayland session with XWayland the X11 platform is used,

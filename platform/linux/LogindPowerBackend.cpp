@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Power back end over the login manager on the system bus and a kernel alarm timer.
 #include "platform/linux/LogindPowerBackend.h"
 

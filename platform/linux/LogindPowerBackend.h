@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The power back end of a desktop with systemd-logind: the right to suspend and the suspend
 // itself from the login manager on the system bus, the wake-up from an alarm timer of the
 // kernel, staying awake through an inhibitor lock and the session's screen-saver inhibit.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // POSIX signals and the session's end, turned into one Qt signal through a socket pair.
 #include "platform/linux/PosixShutdownWatcher.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Turns SIGTERM, SIGINT and SIGHUP, and the end of the desktop session, into the one Qt signal
 // on the user-interface thread. One watcher at a time: the signals' handlers are the process's.
 #pragma once

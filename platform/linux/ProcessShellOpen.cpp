@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Starting programs and xdg-open with QProcess, with every process owned until it ends.
 #include "platform/linux/ProcessShellOpen.h"
 

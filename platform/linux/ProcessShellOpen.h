@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Opens targets as the desktop does: a program file is started directly; an existing file or
 // folder goes to xdg-open by its absolute path and an address with a scheme as it is, each as
 // one argument; any other text cannot be opened. No text ever passes through a shell, and no

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One copy per settings folder: a file lock and a local socket to the copy that holds it.
 #include "platform/linux/UnixSingleInstance.h"
 

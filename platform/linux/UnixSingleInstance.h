@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The guard of one settings folder over a file lock and a local socket. The first copy holds
 // a lock on a file beside the settings file for as long as it runs (the kernel lets go of it
 // when the process ends, however it ends) and listens on a local socket named after the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The desktop entry that starts Korvalen at login, written, read and removed.
 #include "platform/linux/XdgAutostart.h"
 

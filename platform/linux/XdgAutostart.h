@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Starting Korvalen at login on a desktop that follows the XDG autostart rules: an entry for
 // it in the autostart folder of the user's configuration folder.
 #pragma once

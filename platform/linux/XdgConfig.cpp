@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The XDG configuration folder, as the environment names it.
 #include "platform/linux/XdgConfig.h"
 

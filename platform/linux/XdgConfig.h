@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The user's configuration folder as the desktop has it.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Korvalen's own settings folder, made private to its owner when it is created.
 #include "platform/linux/XdgSettingsFolder.h"
 

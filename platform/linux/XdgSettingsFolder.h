@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Korvalen's settings folder in the user's XDG configuration folder.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The About box's template: icon, version, rights line, contact address and OK.
 #include "res/templates/AboutTemplate.h"
 

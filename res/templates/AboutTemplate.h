@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The About box's template (100): the names of its controls, its texts and the controls themselves.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The launch-target dialog's template: the news list, the own address or program and its buttons.
 #include "res/templates/LaunchTargetTemplate.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The launch-target dialog's template (134): the names of its controls and the controls themselves.
 #pragma once
 

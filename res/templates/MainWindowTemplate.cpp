@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window's template: clock, next alarm, suspend countdown, status and five buttons.
 #include "res/templates/MainWindowTemplate.h"
 

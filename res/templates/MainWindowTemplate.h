@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window's template (102): the names of its controls and the controls themselves.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The settings dialog's template: its controls and the items of its lists.
 #include "res/templates/SettingTemplate.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The settings dialog's template (129): the names of its controls and the controls themselves.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The stop quiz's template: the question, the answer box and its two buttons.
 #include "res/templates/StopQuizTemplate.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The stop quiz's template (131): the names of its controls and the controls themselves.
 #pragma once
 

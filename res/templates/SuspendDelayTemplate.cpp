@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The suspend-delay dialog's template: hours, minutes, OK and Cancel.
 #include "res/templates/SuspendDelayTemplate.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The suspend-delay dialog's template (136): the names of its controls and the controls themselves.
 #pragma once
 

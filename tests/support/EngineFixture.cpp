@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The alarm engine with fakes in a private working directory, for the engine's tests.
 #include "support/EngineFixture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The alarm engine in its own temporary working directory, with its settings read from
 // Korvalen.ini there, a fake clock, fake mixer, fake players and a recording shell-open.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// The clock that tests set by hand.
 #include "support/FakeClock.h"
 
 LocalTime MakeLocalTime(int year, int month, int day, int hour, int minute, int second)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A clock that tests set by hand.
 #pragma once
 

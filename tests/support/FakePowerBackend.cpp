@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The power back end in memory that the window's tests drive.
 #include "support/FakePowerBackend.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A power back end in memory: answers as the test says and records what the window asked for,
 // in order, so that tests can check the steps of a suspend.
 #pragma once

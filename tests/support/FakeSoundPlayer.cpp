@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A scripted SoundPlayer for tests.
 #include "support/FakeSoundPlayer.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A scripted SoundPlayer and its factory, for tests of whatever drives players.
 #pragma once
 

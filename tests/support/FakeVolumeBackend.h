@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A mixer in memory for the volume logic's tests: configurable bounds and failures, counted calls.
 #pragma once
 

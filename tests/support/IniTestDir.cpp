@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Temporary settings directories for the configuration tests.
 #include "support/IniTestDir.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A private directory for Korvalen.ini for the length of one test.
 #pragma once
 

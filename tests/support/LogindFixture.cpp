@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The private system bus and mock login manager that the power tests run against.
 #include "support/LogindFixture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A private D-Bus system bus with a mock login manager on it (python-dbusmock's logind
 // template), so that the power back end suspends, inhibits and hears of resumes for real over
 // D-Bus without touching the machine's own bus. While it lives, DBUS_SYSTEM_BUS_ADDRESS (and

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// The main window with fakes in a private working directory, for the window tests.
 #include "support/MainWindowFixture.h"
 
 #include "base/DialogResult.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A main window in its own temporary working directory, with a fake clock, fake mixer, fake
 // players, a recording shell-open and a fake power back end, the volume's calls run at once,
 // and message boxes answered by the test. The login start is the desktop's real entry, in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The report on a failed test's processes: alive or how they ended, and what they printed.
 #include "support/ProcessReport.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a test says about the processes it started when one of its checks has failed: whether
 // each was still alive, how it ended and what it printed.
 #pragma once

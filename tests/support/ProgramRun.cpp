@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real program's environment for a test: the wall clock faked by a preloaded library.
 #include "support/ProgramRun.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real program started as a user would, at a wall-clock time the test chooses.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Starts and stops the tests' private sound server and listens to its null sink.
 #include "support/PulseFixture.h"
 

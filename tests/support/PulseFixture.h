@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A private PulseAudio daemon with one null sink, for tests that set volumes or listen to what plays.
 #pragma once
 

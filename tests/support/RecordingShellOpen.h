@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A shell-open stand-in that records what it was asked to open and answers as told, later, as
 // the real one does.
 #pragma once

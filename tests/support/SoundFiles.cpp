@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Sound files written for tests, and where sound begins and ends in a recording.
 #include "support/SoundFiles.h"
 
 #include <QDir>

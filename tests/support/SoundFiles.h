@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sound files made for tests, and where sound begins and ends in a recording.
 #pragma once
 

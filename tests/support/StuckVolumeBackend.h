@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A mixer that can hang like a sound server that stopped answering, or answer slowly, for
 // tests of the volume's worker thread. It forwards to an in-memory mixer; while held, every
 // call waits until release(), or fails once its own bound has passed, as the real back

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// The private X server, its window manager and the processes a test starts on it.
 #include "support/XSession.h"
 
 #include <QDeadlineTimer>

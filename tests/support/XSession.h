@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A private X server for tests of the real program: its clients run to their end, and the
 // processes a test starts are ended when it is done.
 #pragma once

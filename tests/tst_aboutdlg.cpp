@@ -38,7 +38,7 @@ void whenShown(std::function<QWidget*()> find, std::function<void(QWidget*)> act
 
 } // namespace
 
-class TestAboutDlg : public QObject {
+class AboutDlgTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
@@ -49,12 +49,12 @@ private Q_SLOTS:
     void menuItemOpensTheBox();
 };
 
-void TestAboutDlg::initTestCase()
+void AboutDlgTest::initTestCase()
 {
     InstallFontSubstitutions();
 }
 
-void TestAboutDlg::onlyTheLinkIsBlueAndUnderlined()
+void AboutDlgTest::onlyTheLinkIsBlueAndUnderlined()
 {
     RecordingShellOpen shell;
     CAboutDlg about(shell);
@@ -82,7 +82,7 @@ void TestAboutDlg::onlyTheLinkIsBlueAndUnderlined()
     QCOMPARE(about.windowTitle(), QStringLiteral("Korvalenのﾊﾞｰｼﾞｮﾝ情報"));
 }
 
-void TestAboutDlg::handOnlyOverTheLink()
+void AboutDlgTest::handOnlyOverTheLink()
 {
     RecordingShellOpen shell;
     CAboutDlg about(shell);
@@ -96,7 +96,7 @@ void TestAboutDlg::handOnlyOverTheLink()
     }
 }
 
-void TestAboutDlg::clickOpensMailAndTheBoxStaysOpen()
+void AboutDlgTest::clickOpensMailAndTheBoxStaysOpen()
 {
     RecordingShellOpen shell;
     CAboutDlg about(shell);
@@ -116,7 +116,7 @@ void TestAboutDlg::clickOpensMailAndTheBoxStaysOpen()
     QCOMPARE(shell.calls[0].target, QStringLiteral("mailto:support@korvalen.example"));
 }
 
-void TestAboutDlg::escapeCancels()
+void AboutDlgTest::escapeCancels()
 {
     RecordingShellOpen shell;
     CAboutDlg about(shell);
@@ -126,7 +126,7 @@ void TestAboutDlg::escapeCancels()
     QVERIFY(shell.calls.isEmpty());
 }
 
-void TestAboutDlg::menuItemOpensTheBox()
+void AboutDlgTest::menuItemOpensTheBox()
 {
     MainWindowFixture f;
     CAlarmDlg& dlg = f.open();
@@ -154,5 +154,5 @@ void TestAboutDlg::menuItemOpensTheBox()
     QCOMPARE(f.shell.calls[0].target, QStringLiteral("mailto:support@korvalen.example"));
 }
 
-QTEST_MAIN(TestAboutDlg)
+QTEST_MAIN(AboutDlgTest)
 #include "tst_aboutdlg.moc"

@@ -24,7 +24,7 @@ QList<ClientSoundPlayerFactory::Program> programsNamed(const QStringList& names)
 
 } // namespace
 
-class TestClientPlayer : public QObject {
+class ClientPlayerTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
@@ -41,13 +41,13 @@ private:
     QTemporaryDir m_dir;
 };
 
-void TestClientPlayer::initTestCase()
+void ClientPlayerTest::initTestCase()
 {
     QVERIFY2(m_pulse.start(), qPrintable(m_pulse.error()));
     QVERIFY(m_dir.isValid());
 }
 
-QString TestClientPlayer::path(const QString& kind)
+QString ClientPlayerTest::path(const QString& kind)
 {
     if (kind == u"built-in bell")
         return SongRotation::BuiltInBellPath();
@@ -63,7 +63,7 @@ QString TestClientPlayer::path(const QString& kind)
     return m_dir.filePath(QStringLiteral("gone.wav"));
 }
 
-void TestClientPlayer::shouldPlayThroughFirstProgramThatWorks_data()
+void ClientPlayerTest::shouldPlayThroughFirstProgramThatWorks_data()
 {
     // clang-format off
     QTest::addColumn<QStringList>("programs");
@@ -83,7 +83,7 @@ void TestClientPlayer::shouldPlayThroughFirstProgramThatWorks_data()
     // clang-format on
 }
 
-void TestClientPlayer::shouldPlayThroughFirstProgramThatWorks()
+void ClientPlayerTest::shouldPlayThroughFirstProgramThatWorks()
 {
     QFETCH(QStringList, programs);
     QFETCH(QString, kind);
@@ -112,7 +112,7 @@ void TestClientPlayer::shouldPlayThroughFirstProgramThatWorks()
     }
 }
 
-void TestClientPlayer::shouldFallSilentAtStopWithoutReport()
+void ClientPlayerTest::shouldFallSilentAtStopWithoutReport()
 {
     ClientSoundPlayerFactory factory;
     std::unique_ptr<SoundPlayer> player = factory.createPlayer();
@@ -133,7 +133,7 @@ void TestClientPlayer::shouldFallSilentAtStopWithoutReport()
     QVERIFY(m_pulse.recordMonitorRms(500) < PulseFixture::silentRms);
 }
 
-void TestClientPlayer::shouldKeepBuiltInSoundInPrivateFileRemovedWithFactory()
+void ClientPlayerTest::shouldKeepBuiltInSoundInPrivateFileRemovedWithFactory()
 {
     QTemporaryDir runtimeDir;
     const QByteArray savedRuntimeDir = qgetenv("XDG_RUNTIME_DIR");
@@ -159,7 +159,7 @@ void TestClientPlayer::shouldKeepBuiltInSoundInPrivateFileRemovedWithFactory()
     QVERIFY(!QFile::exists(rewritten));
 }
 
-void TestClientPlayer::shouldNeverPassPathThatReadsAsOption()
+void ClientPlayerTest::shouldNeverPassPathThatReadsAsOption()
 {
     ClientSoundPlayerFactory factory;
     QVERIFY(factory.fileFor(QStringLiteral("-h.wav")).startsWith(QLatin1Char('/')));
@@ -167,5 +167,5 @@ void TestClientPlayer::shouldNeverPassPathThatReadsAsOption()
     QCOMPARE(factory.fileFor(QString()), QString());
 }
 
-QTEST_GUILESS_MAIN(TestClientPlayer)
+QTEST_GUILESS_MAIN(ClientPlayerTest)
 #include "tst_clientplayer.moc"

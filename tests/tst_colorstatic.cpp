@@ -45,7 +45,7 @@ bool cornersAreBlack(const QImage& image)
 
 } // namespace
 
-class TestColorStatic : public QObject {
+class ColorStaticTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void defaultIsPinkOnBlack();
@@ -56,7 +56,7 @@ private Q_SLOTS:
     void pathLabelShowsFileName();
 };
 
-void TestColorStatic::defaultIsPinkOnBlack()
+void ColorStaticTest::defaultIsPinkOnBlack()
 {
     CColorStatic label;
     const QImage image = paint(label);
@@ -64,7 +64,7 @@ void TestColorStatic::defaultIsPinkOnBlack()
     QVERIFY(pixelsOf(image, QColor(255, 128, 255)) > 50);
 }
 
-void TestColorStatic::coloursSetBeforeShowAreUsedAtFirstPaint()
+void ColorStaticTest::coloursSetBeforeShowAreUsedAtFirstPaint()
 {
     CColorStatic label;
     label.SetColors(QColor(181, 247, 155), QColor(0, 0, 0));
@@ -74,7 +74,7 @@ void TestColorStatic::coloursSetBeforeShowAreUsedAtFirstPaint()
     QCOMPARE(pixelsOf(image, QColor(255, 128, 255)), 0);
 }
 
-void TestColorStatic::groundStaysBlack_data()
+void ColorStaticTest::groundStaysBlack_data()
 {
     // clang-format off
     QTest::addColumn<QColor>("text");
@@ -85,7 +85,7 @@ void TestColorStatic::groundStaysBlack_data()
     // clang-format on
 }
 
-void TestColorStatic::groundStaysBlack()
+void ColorStaticTest::groundStaysBlack()
 {
     QFETCH(QColor, text);
     QFETCH(QColor, background);
@@ -99,7 +99,7 @@ void TestColorStatic::groundStaysBlack()
     QVERIFY(pixelsOf(image, QColor(0, 0, 0)) > 50);
 }
 
-void TestColorStatic::pathLabelShowsFileName_data()
+void ColorStaticTest::pathLabelShowsFileName_data()
 {
     // clang-format off
     QTest::addColumn<QString>("path"); // "@" stands for the test's folder
@@ -114,7 +114,7 @@ void TestColorStatic::pathLabelShowsFileName_data()
     // clang-format on
 }
 
-void TestColorStatic::pathLabelShowsFileName()
+void ColorStaticTest::pathLabelShowsFileName()
 {
     QFETCH(QString, path);
     QFETCH(QString, shown);
@@ -137,5 +137,5 @@ void TestColorStatic::pathLabelShowsFileName()
     QCOMPARE(label.GetPath(), path);
 }
 
-QTEST_MAIN(TestColorStatic)
+QTEST_MAIN(ColorStaticTest)
 #include "tst_colorstatic.moc"

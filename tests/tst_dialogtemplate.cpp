@@ -218,7 +218,7 @@ enum class Misuse { OtherClass, MissingControl, OtherTemplate };
 Q_DECLARE_METATYPE(Misuse)
 Q_DECLARE_METATYPE(TemplateId)
 
-class TestDialogTemplate : public QObject {
+class DialogTemplateTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
@@ -246,12 +246,12 @@ private Q_SLOTS:
     void everyTextFitsItsControl();
 };
 
-void TestDialogTemplate::initTestCase()
+void DialogTemplateTest::initTestCase()
 {
     InstallFontSubstitutions();
 }
 
-void TestDialogTemplate::facesAreSubstituted_data()
+void DialogTemplateTest::facesAreSubstituted_data()
 {
     // clang-format off
     QTest::addColumn<QString>("requested");
@@ -261,21 +261,21 @@ void TestDialogTemplate::facesAreSubstituted_data()
     // clang-format on
 }
 
-void TestDialogTemplate::facesAreSubstituted()
+void DialogTemplateTest::facesAreSubstituted()
 {
     QFETCH(QString, requested);
     QFETCH(QString, family);
     QCOMPARE(QFontInfo(QFont(requested, 9)).family(), family);
 }
 
-void TestDialogTemplate::logicalHeightIsCellHeight_data()
+void DialogTemplateTest::logicalHeightIsCellHeight_data()
 {
     QTest::addColumn<int>("height");
     for (int height : {20, 24, 25, 36, 54})
         QTest::addRow("%d", height) << height;
 }
 
-void TestDialogTemplate::logicalHeightIsCellHeight()
+void DialogTemplateTest::logicalHeightIsCellHeight()
 {
     QFETCH(int, height);
     const QFont font = FontFromLogicalHeight(height, 700, QString::fromUtf8(kDisplayFace));
@@ -287,7 +287,7 @@ void TestDialogTemplate::logicalHeightIsCellHeight()
     QCOMPARE(FontFromLogicalHeight(-height, 400, QString::fromUtf8(kDisplayFace)).pixelSize(), height);
 }
 
-void TestDialogTemplate::fittingFontKeepsTheTextInside()
+void DialogTemplateTest::fittingFontKeepsTheTextInside()
 {
     const FontSizer sizer(QString::fromUtf8(kDisplayFace), 700);
     const QString text = QStringLiteral("AM 00:00:00(水)");
@@ -299,7 +299,7 @@ void TestDialogTemplate::fittingFontKeepsTheTextInside()
     QCOMPARE(sizer.fitting(24, 2000, text).pixelSize(), sizer.fromLogicalHeight(24).pixelSize());
 }
 
-void TestDialogTemplate::controlsSitAtDialogUnits_data()
+void DialogTemplateTest::controlsSitAtDialogUnits_data()
 {
     // clang-format off
     QTest::addColumn<TemplateId>("templateId");
@@ -313,7 +313,7 @@ void TestDialogTemplate::controlsSitAtDialogUnits_data()
     // clang-format on
 }
 
-void TestDialogTemplate::controlsSitAtDialogUnits()
+void DialogTemplateTest::controlsSitAtDialogUnits()
 {
     QFETCH(TemplateId, templateId);
     QFETCH(int, controlId);
@@ -342,7 +342,7 @@ void TestDialogTemplate::controlsSitAtDialogUnits()
                    ctl->cy * units.baseY / 8));
 }
 
-void TestDialogTemplate::controlsAreDressedFromTheirStyle()
+void DialogTemplateTest::controlsAreDressedFromTheirStyle()
 {
     QDialog dialog;
     const DialogControls controls = DialogBuilder::build(dialog, kSample);
@@ -379,7 +379,7 @@ void TestDialogTemplate::controlsAreDressedFromTheirStyle()
     QCOMPARE(controls.as<QWidget>(SampleId::Other)->nextInFocusChain(), controls.as<QWidget>(SampleId::Go));
 }
 
-void TestDialogTemplate::comboBoxKeepsItsItemsInTemplateOrder()
+void DialogTemplateTest::comboBoxKeepsItsItemsInTemplateOrder()
 {
     QDialog dialog;
     const DialogControls controls = DialogBuilder::build(dialog, kSample);
@@ -393,7 +393,7 @@ void TestDialogTemplate::comboBoxKeepsItsItemsInTemplateOrder()
     QVERIFY(!counts->isEditable());
 }
 
-void TestDialogTemplate::enterPressesTheFocusedButtonElseTheDefault()
+void DialogTemplateTest::enterPressesTheFocusedButtonElseTheDefault()
 {
     QDialog dialog;
     const DialogControls controls = DialogBuilder::build(dialog, kSample);
@@ -423,7 +423,7 @@ void TestDialogTemplate::enterPressesTheFocusedButtonElseTheDefault()
     QCOMPARE(defClicked.count(), 1);
 }
 
-void TestDialogTemplate::factoryChoosesTheClass()
+void DialogTemplateTest::factoryChoosesTheClass()
 {
     QDialog dialog;
     const DialogControls controls =
@@ -437,7 +437,7 @@ void TestDialogTemplate::factoryChoosesTheClass()
     QVERIFY(!qobject_cast<CColorStatic*>(controls.as<QLabel>(SampleId::Later)));
 }
 
-void TestDialogTemplate::typedLookupFailsAtOnce_data()
+void DialogTemplateTest::typedLookupFailsAtOnce_data()
 {
     // clang-format off
     QTest::addColumn<Misuse>("misuse");
@@ -457,7 +457,7 @@ void TestDialogTemplate::typedLookupFailsAtOnce_data()
     // clang-format on
 }
 
-void TestDialogTemplate::typedLookupFailsAtOnce()
+void DialogTemplateTest::typedLookupFailsAtOnce()
 {
     QFETCH(Misuse, misuse);
     QFETCH(QStringList, named);
@@ -478,12 +478,12 @@ void TestDialogTemplate::typedLookupFailsAtOnce()
         QVERIFY2(message.contains(part), qPrintable(message));
 }
 
-void TestDialogTemplate::unknownTemplateFails()
+void DialogTemplateTest::unknownTemplateFails()
 {
     QVERIFY_THROWS_EXCEPTION(DialogTemplateError, DialogTemplateById(static_cast<TemplateId>(4711)));
 }
 
-void TestDialogTemplate::everyRegisteredTemplateBuilds()
+void DialogTemplateTest::everyRegisteredTemplateBuilds()
 {
     const std::vector<TemplateId> registered = RegisteredTemplateIds();
     QCOMPARE(registered.size(), std::size(kTemplateNumbers));
@@ -506,7 +506,7 @@ void TestDialogTemplate::everyRegisteredTemplateBuilds()
         QVERIFY2(numbers.contains(int(id)), qPrintable(named("template", int(id))));
 }
 
-void TestDialogTemplate::builderRefusesAnIdUsedTwice()
+void DialogTemplateTest::builderRefusesAnIdUsedTwice()
 {
     // clang-format off
     const DialogTemplate twice{
@@ -521,7 +521,7 @@ void TestDialogTemplate::builderRefusesAnIdUsedTwice()
     QVERIFY_THROWS_EXCEPTION(DialogTemplateError, DialogBuilder::build(dialog, twice));
 }
 
-void TestDialogTemplate::windowsHaveTheirFrame_data()
+void DialogTemplateTest::windowsHaveTheirFrame_data()
 {
     QTest::addColumn<TemplateId>("templateId");
     QTest::addColumn<bool>("minimizes");
@@ -529,7 +529,7 @@ void TestDialogTemplate::windowsHaveTheirFrame_data()
         QTest::addRow("template %d", int(id)) << id << (id == TemplateId::MainWindow);
 }
 
-void TestDialogTemplate::windowsHaveTheirFrame()
+void DialogTemplateTest::windowsHaveTheirFrame()
 {
     QFETCH(TemplateId, templateId);
     QFETCH(bool, minimizes);
@@ -541,7 +541,7 @@ void TestDialogTemplate::windowsHaveTheirFrame()
     QCOMPARE(window.dialog().windowFlags(), expected);
 }
 
-void TestDialogTemplate::templatesListTheirControls_data()
+void DialogTemplateTest::templatesListTheirControls_data()
 {
     // clang-format off
     QTest::addColumn<TemplateId>("templateId");
@@ -572,7 +572,7 @@ void TestDialogTemplate::templatesListTheirControls_data()
     // clang-format on
 }
 
-void TestDialogTemplate::templatesListTheirControls()
+void DialogTemplateTest::templatesListTheirControls()
 {
     QFETCH(TemplateId, templateId);
     QFETCH(QString, caption);
@@ -588,14 +588,14 @@ void TestDialogTemplate::templatesListTheirControls()
     QCOMPARE(actual, ids);
 }
 
-void TestDialogTemplate::everyTextFitsItsControl_data()
+void DialogTemplateTest::everyTextFitsItsControl_data()
 {
     QTest::addColumn<TemplateId>("templateId");
     for (TemplateId id : RegisteredTemplateIds())
         QTest::addRow("template %d", int(id)) << id;
 }
 
-void TestDialogTemplate::everyTextFitsItsControl()
+void DialogTemplateTest::everyTextFitsItsControl()
 {
     QFETCH(TemplateId, templateId);
     const RealWindow window(templateId);
@@ -614,5 +614,5 @@ void TestDialogTemplate::everyTextFitsItsControl()
     QVERIFY2(clippedTexts.isEmpty(), qPrintable(clippedTexts.join(QStringLiteral("; "))));
 }
 
-QTEST_MAIN(TestDialogTemplate)
+QTEST_MAIN(DialogTemplateTest)
 #include "tst_dialogtemplate.moc"

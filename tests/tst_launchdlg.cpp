@@ -67,7 +67,7 @@ bool listsEnabled(QFileDialog& files, const QString& path)
 
 } // namespace
 
-class TestLaunchDlg : public QObject {
+class LaunchDlgTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
@@ -92,12 +92,12 @@ private:
     RecordingShellOpen m_shell;
 };
 
-void TestLaunchDlg::initTestCase()
+void LaunchDlgTest::initTestCase()
 {
     InstallFontSubstitutions();
 }
 
-void TestLaunchDlg::init()
+void LaunchDlgTest::init()
 {
     // As after loading a file without NEWS keys.
     m_config = CAlarmConfig(IniLocation::nowhere());
@@ -107,7 +107,7 @@ void TestLaunchDlg::init()
     m_shell.calls.clear();
 }
 
-void TestLaunchDlg::listShowsTheTenPagesInTableOrder()
+void LaunchDlgTest::listShowsTheTenPagesInTableOrder()
 {
     const QStringList expected{
         QStringLiteral("BIGLOBEストリーム-NEWS-ヘッドライン"), QStringLiteral("BIGLOBEストリーム-NEWS-社会"),
@@ -128,7 +128,7 @@ void TestLaunchDlg::listShowsTheTenPagesInTableOrder()
     QCOMPARE(QString::fromUtf8(NewsList[10].url), QStringLiteral("Nothing"));
 }
 
-void TestLaunchDlg::pagesOpenTheProvidersAddresses_data()
+void LaunchDlgTest::pagesOpenTheProvidersAddresses_data()
 {
     // clang-format off
     QTest::addColumn<int>("index");
@@ -141,7 +141,7 @@ void TestLaunchDlg::pagesOpenTheProvidersAddresses_data()
         QTest::addRow("page %d", i) << i << QString::fromUtf8(paths[i]);
 }
 
-void TestLaunchDlg::pagesOpenTheProvidersAddresses()
+void LaunchDlgTest::pagesOpenTheProvidersAddresses()
 {
     QFETCH(int, index);
     QFETCH(QString, path);
@@ -149,7 +149,7 @@ void TestLaunchDlg::pagesOpenTheProvidersAddresses()
     QCOMPARE(&NewsPage(index), &NewsList[index]);
 }
 
-void TestLaunchDlg::openingRepairsTheIndexEvenWhenCancelled_data()
+void LaunchDlgTest::openingRepairsTheIndexEvenWhenCancelled_data()
 {
     QTest::addColumn<int>("stored");
     QTest::addColumn<int>("selected");
@@ -160,7 +160,7 @@ void TestLaunchDlg::openingRepairsTheIndexEvenWhenCancelled_data()
     QTest::newRow("3") << 3 << 3;
 }
 
-void TestLaunchDlg::openingRepairsTheIndexEvenWhenCancelled()
+void LaunchDlgTest::openingRepairsTheIndexEvenWhenCancelled()
 {
     QFETCH(int, stored);
     QFETCH(int, selected);
@@ -184,14 +184,14 @@ void TestLaunchDlg::openingRepairsTheIndexEvenWhenCancelled()
     QCOMPARE(&NewsPage(stored), &NewsList[selected]);
 }
 
-void TestLaunchDlg::checkBoxSwapsWhichBoxIsEnabled_data()
+void LaunchDlgTest::checkBoxSwapsWhichBoxIsEnabled_data()
 {
     QTest::addColumn<int>("manual");
     QTest::newRow("news page") << 0;
     QTest::newRow("own target") << 1;
 }
 
-void TestLaunchDlg::checkBoxSwapsWhichBoxIsEnabled()
+void LaunchDlgTest::checkBoxSwapsWhichBoxIsEnabled()
 {
     QFETCH(int, manual);
     m_config.m_bManualTarget = manual;
@@ -213,7 +213,7 @@ void TestLaunchDlg::checkBoxSwapsWhichBoxIsEnabled()
     QCOMPARE(m_config.m_bManualTarget, manual); // nothing stored before Apply
 }
 
-void TestLaunchDlg::applyStoresAllThreeFieldsAndCancelNone_data()
+void LaunchDlgTest::applyStoresAllThreeFieldsAndCancelNone_data()
 {
     QTest::addColumn<bool>("apply");
     QTest::addColumn<bool>("check");
@@ -222,7 +222,7 @@ void TestLaunchDlg::applyStoresAllThreeFieldsAndCancelNone_data()
     QTest::newRow("cancel") << false << true;
 }
 
-void TestLaunchDlg::applyStoresAllThreeFieldsAndCancelNone()
+void LaunchDlgTest::applyStoresAllThreeFieldsAndCancelNone()
 {
     QFETCH(bool, apply);
     QFETCH(bool, check);
@@ -247,7 +247,7 @@ void TestLaunchDlg::applyStoresAllThreeFieldsAndCancelNone()
     QVERIFY(m_shell.calls.isEmpty());
 }
 
-void TestLaunchDlg::testButtonOpensWhatTheDialogShows_data()
+void LaunchDlgTest::testButtonOpensWhatTheDialogShows_data()
 {
     QTest::addColumn<bool>("manual");
     QTest::addColumn<QString>("verb");
@@ -258,7 +258,7 @@ void TestLaunchDlg::testButtonOpensWhatTheDialogShows_data()
         << true << QString() << QStringLiteral("  /opt/目覚まし/start news.sh ");
 }
 
-void TestLaunchDlg::testButtonOpensWhatTheDialogShows()
+void LaunchDlgTest::testButtonOpensWhatTheDialogShows()
 {
     QFETCH(bool, manual);
     QFETCH(QString, verb);
@@ -279,7 +279,7 @@ void TestLaunchDlg::testButtonOpensWhatTheDialogShows()
     QCOMPARE(m_config.m_bManualTarget, manual ? 0 : 1);
 }
 
-void TestLaunchDlg::testButtonReachesXdgOpen()
+void LaunchDlgTest::testButtonReachesXdgOpen()
 {
     // A recording stand-in for xdg-open, alone on PATH.
     QTemporaryDir dir;
@@ -307,7 +307,7 @@ void TestLaunchDlg::testButtonReachesXdgOpen()
     qputenv("PATH", previousPath);
 }
 
-void TestLaunchDlg::browseFillsTheAddressBoxEvenWhenDisabled()
+void LaunchDlgTest::browseFillsTheAddressBoxEvenWhenDisabled()
 {
     // Programs, named without a dot as programs here are. The second is never named to the
     // file dialog, so only its choice of files decides whether it is listed.
@@ -357,7 +357,7 @@ void TestLaunchDlg::browseFillsTheAddressBoxEvenWhenDisabled()
     QCOMPARE(m_config.m_bManualTarget, 0);
 }
 
-void TestLaunchDlg::cancelledBrowseChangesNothing()
+void LaunchDlgTest::cancelledBrowseChangesNothing()
 {
     CLaunchDlg dlg(m_config, m_shell);
     dlg.show();
@@ -369,5 +369,5 @@ void TestLaunchDlg::cancelledBrowseChangesNothing()
     QCOMPARE(dlg.control<QLineEdit>(LaunchTargetId::AddressBox)->text(), QStringLiteral("NO_INFO"));
 }
 
-QTEST_MAIN(TestLaunchDlg)
+QTEST_MAIN(LaunchDlgTest)
 #include "tst_launchdlg.moc"

@@ -44,7 +44,7 @@ const QString kLaunchHeader = QStringLiteral(" 現在、アプリ起動モード
 
 } // namespace
 
-class TestLaunchMode : public QObject {
+class LaunchModeTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void statusTextAtStart_data();
@@ -58,7 +58,7 @@ private Q_SLOTS:
     void realProcessesOpenTheTarget();
 };
 
-void TestLaunchMode::statusTextAtStart_data()
+void LaunchModeTest::statusTextAtStart_data()
 {
     // In ini, %1 is the working directory, where 朝.mp3, 夜.wav, ソ表.mid and the folder
     // 曲 exist.
@@ -92,7 +92,7 @@ void TestLaunchMode::statusTextAtStart_data()
     // clang-format on
 }
 
-void TestLaunchMode::statusTextAtStart()
+void LaunchModeTest::statusTextAtStart()
 {
     QFETCH(QByteArray, ini);
     QFETCH(QString, status);
@@ -105,7 +105,7 @@ void TestLaunchMode::statusTextAtStart()
     QCOMPARE(StatusText(f.config), status);
 }
 
-void TestLaunchMode::fileNamePart_data()
+void LaunchModeTest::fileNamePart_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("part");
@@ -118,14 +118,14 @@ void TestLaunchMode::fileNamePart_data()
     QTest::newRow("not a scheme") << QStringLiteral("/tmp/x://y") << QStringLiteral("y");
 }
 
-void TestLaunchMode::fileNamePart()
+void LaunchModeTest::fileNamePart()
 {
     QFETCH(QString, path);
     QFETCH(QString, part);
     QCOMPARE(FileNamePart(path), part);
 }
 
-void TestLaunchMode::alarmOpensTheTarget_data()
+void LaunchModeTest::alarmOpensTheTarget_data()
 {
     QTest::addColumn<QByteArray>("news"); // the NEWS section's keys
     QTest::addColumn<QString>("typed");   // an address typed in the dialog since; null: the file's
@@ -149,7 +149,7 @@ void TestLaunchMode::alarmOpensTheTarget_data()
     // clang-format on
 }
 
-void TestLaunchMode::alarmOpensTheTarget()
+void LaunchModeTest::alarmOpensTheTarget()
 {
     QFETCH(QByteArray, news);
     QFETCH(QString, typed);
@@ -179,7 +179,7 @@ void TestLaunchMode::alarmOpensTheTarget()
     QCOMPARE(f.volume.percent(), 80); // not put back
 }
 
-void TestLaunchMode::targetThatCannotBeOpenedRingsOnce()
+void LaunchModeTest::targetThatCannotBeOpenedRingsOnce()
 {
     EngineFixture f;
     f.writeIni("[MUSIC]\nMAX_VOLUME=70\nMUSIC1_CHK=1\nMUSIC1=" + f.touch(QStringLiteral("朝.mp3")).toUtf8()
@@ -211,7 +211,7 @@ void TestLaunchMode::targetThatCannotBeOpenedRingsOnce()
     QCOMPARE(f.shell.calls.size(), 2);
 }
 
-void TestLaunchMode::realProcessesOpenTheTarget_data()
+void LaunchModeTest::realProcessesOpenTheTarget_data()
 {
     QTest::addColumn<QString>("target"); // %1: the working directory
     QTest::addColumn<bool>("xdgOpen");   // the stand-in is on PATH
@@ -229,7 +229,7 @@ void TestLaunchMode::realProcessesOpenTheTarget_data()
     // clang-format on
 }
 
-void TestLaunchMode::realProcessesOpenTheTarget()
+void LaunchModeTest::realProcessesOpenTheTarget()
 {
     QFETCH(QString, target);
     QFETCH(bool, xdgOpen);
@@ -293,5 +293,5 @@ void TestLaunchMode::realProcessesOpenTheTarget()
     qputenv("PATH", previousPath);
 }
 
-QTEST_GUILESS_MAIN(TestLaunchMode)
+QTEST_GUILESS_MAIN(LaunchModeTest)
 #include "tst_launchmode.moc"

@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-class TestMasterVolume : public QObject {
+class MasterVolumeTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -46,7 +46,7 @@ private:
     FakeVolumeBackend m_mixer;
 };
 
-void TestMasterVolume::setWritesShareOfRange_data()
+void MasterVolumeTest::setWritesShareOfRange_data()
 {
     // clang-format off
     QTest::addColumn<quint32>("minimum");
@@ -70,7 +70,7 @@ void TestMasterVolume::setWritesShareOfRange_data()
     // clang-format on
 }
 
-void TestMasterVolume::setWritesShareOfRange()
+void MasterVolumeTest::setWritesShareOfRange()
 {
     QFETCH(quint32, minimum);
     QFETCH(quint32, maximum);
@@ -88,7 +88,7 @@ void TestMasterVolume::setWritesShareOfRange()
     expectIdleAfterOneOpen();
 }
 
-void TestMasterVolume::getRoundsToNearestPercent_data()
+void MasterVolumeTest::getRoundsToNearestPercent_data()
 {
     // clang-format off
     QTest::addColumn<quint32>("minimum");
@@ -110,7 +110,7 @@ void TestMasterVolume::getRoundsToNearestPercent_data()
     // clang-format on
 }
 
-void TestMasterVolume::getRoundsToNearestPercent()
+void MasterVolumeTest::getRoundsToNearestPercent()
 {
     QFETCH(quint32, minimum);
     QFETCH(quint32, maximum);
@@ -129,7 +129,7 @@ void TestMasterVolume::getRoundsToNearestPercent()
     expectIdleAfterOneOpen();
 }
 
-void TestMasterVolume::setThenGetGivesBackEveryPercent()
+void MasterVolumeTest::setThenGetGivesBackEveryPercent()
 {
     MasterVolume volume(m_mixer);
     for (unsigned percent = 0; percent <= 100; ++percent) {
@@ -143,7 +143,7 @@ void TestMasterVolume::setThenGetGivesBackEveryPercent()
     QCOMPARE(m_mixer.closes, 202);
 }
 
-void TestMasterVolume::coarseControlLosesPrecision()
+void MasterVolumeTest::coarseControlLosesPrecision()
 {
     m_mixer.maximum = 15;
     MasterVolume volume(m_mixer);
@@ -153,7 +153,7 @@ void TestMasterVolume::coarseControlLosesPrecision()
     QCOMPARE(read, 47u);
 }
 
-void TestMasterVolume::failedWriteKeepsDeviceForNextGet()
+void MasterVolumeTest::failedWriteKeepsDeviceForNextGet()
 {
     m_mixer.value = 32767;
     m_mixer.writeSucceeds = false;
@@ -174,7 +174,7 @@ void TestMasterVolume::failedWriteKeepsDeviceForNextGet()
     QVERIFY(!volume.hasControl());
 }
 
-void TestMasterVolume::unansweredCapsKeepDeviceForNextAttempt()
+void MasterVolumeTest::unansweredCapsKeepDeviceForNextAttempt()
 {
     m_mixer.capsAnswer = false;
     MasterVolume volume(m_mixer);
@@ -192,7 +192,7 @@ void TestMasterVolume::unansweredCapsKeepDeviceForNextAttempt()
     expectIdleAfterOneOpen();
 }
 
-void TestMasterVolume::resetClosesHeldDevice()
+void MasterVolumeTest::resetClosesHeldDevice()
 {
     {
         MasterVolume volume(m_mixer);
@@ -222,7 +222,7 @@ void TestMasterVolume::resetClosesHeldDevice()
     QCOMPARE(m_mixer.opens, m_mixer.closes);
 }
 
-void TestMasterVolume::missingPiecesFailWithoutTouchingVolume_data()
+void MasterVolumeTest::missingPiecesFailWithoutTouchingVolume_data()
 {
     // clang-format off
     QTest::addColumn<bool>("hasDevice");
@@ -236,7 +236,7 @@ void TestMasterVolume::missingPiecesFailWithoutTouchingVolume_data()
     // clang-format on
 }
 
-void TestMasterVolume::missingPiecesFailWithoutTouchingVolume()
+void MasterVolumeTest::missingPiecesFailWithoutTouchingVolume()
 {
     QFETCH(bool, hasDevice);
     QFETCH(bool, hasControl);
@@ -262,7 +262,7 @@ void TestMasterVolume::missingPiecesFailWithoutTouchingVolume()
     QCOMPARE(m_mixer.opens, deviceHeld ? 1 : 2);
 }
 
-void TestMasterVolume::controlWithoutRangeHasNoPercent()
+void MasterVolumeTest::controlWithoutRangeHasNoPercent()
 {
     m_mixer.minimum = 300;
     m_mixer.maximum = 300;
@@ -277,7 +277,7 @@ void TestMasterVolume::controlWithoutRangeHasNoPercent()
     QVERIFY(!volume.isDeviceOpen());
 }
 
-void TestMasterVolume::workerRunsTasksInOrderOffCallersThread()
+void MasterVolumeTest::workerRunsTasksInOrderOffCallersThread()
 {
     std::vector<int> ran;
     std::thread::id where;
@@ -298,7 +298,7 @@ void TestMasterVolume::workerRunsTasksInOrderOffCallersThread()
     QVERIFY(where != std::this_thread::get_id());
 }
 
-void TestMasterVolume::finishDropsTasksNotStartedWithinBound()
+void MasterVolumeTest::finishDropsTasksNotStartedWithinBound()
 {
     std::mutex mutex;
     std::condition_variable changed;
@@ -331,5 +331,5 @@ void TestMasterVolume::finishDropsTasksNotStartedWithinBound()
     QCOMPARE(ran, std::vector<int>{1});
 }
 
-QTEST_GUILESS_MAIN(TestMasterVolume)
+QTEST_GUILESS_MAIN(MasterVolumeTest)
 #include "tst_mastervolume.moc"

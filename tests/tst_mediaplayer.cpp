@@ -16,7 +16,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-class TestMediaPlayer : public QObject {
+class MediaPlayerTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
@@ -34,18 +34,18 @@ private:
     QTemporaryDir m_dir;
 };
 
-void TestMediaPlayer::initTestCase()
+void MediaPlayerTest::initTestCase()
 {
     QVERIFY2(m_pulse.start(), qPrintable(m_pulse.error()));
     QVERIFY(m_dir.isValid());
 }
 
-QString TestMediaPlayer::makeTone(const QString& name, double seconds)
+QString MediaPlayerTest::makeTone(const QString& name, double seconds)
 {
     return MakeTone(m_dir.path(), name, seconds);
 }
 
-void TestMediaPlayer::shouldPlayEachKindToItsEnd_data()
+void MediaPlayerTest::shouldPlayEachKindToItsEnd_data()
 {
     // clang-format off
     QTest::addColumn<QString>("path");
@@ -61,7 +61,7 @@ void TestMediaPlayer::shouldPlayEachKindToItsEnd_data()
     // clang-format on
 }
 
-void TestMediaPlayer::shouldPlayEachKindToItsEnd()
+void MediaPlayerTest::shouldPlayEachKindToItsEnd()
 {
     QFETCH(QString, path);
     QFETCH(int, lengthMs);
@@ -94,7 +94,7 @@ void TestMediaPlayer::shouldPlayEachKindToItsEnd()
     QVERIFY2(last - first >= lengthMs * 6 / 10, qPrintable(QString::number(last - first)));
 }
 
-void TestMediaPlayer::shouldReportUnplayableFileAsFailedStop_data()
+void MediaPlayerTest::shouldReportUnplayableFileAsFailedStop_data()
 {
     // clang-format off
     QTest::addColumn<QString>("path");
@@ -112,7 +112,7 @@ void TestMediaPlayer::shouldReportUnplayableFileAsFailedStop_data()
     // clang-format on
 }
 
-void TestMediaPlayer::shouldReportUnplayableFileAsFailedStop()
+void MediaPlayerTest::shouldReportUnplayableFileAsFailedStop()
 {
     QFETCH(QString, path);
     MediaSoundPlayer player;
@@ -125,7 +125,7 @@ void TestMediaPlayer::shouldReportUnplayableFileAsFailedStop()
     QCOMPARE(log.stopped(), 1);
 }
 
-void TestMediaPlayer::shouldFallSilentAfterStop()
+void MediaPlayerTest::shouldFallSilentAfterStop()
 {
     MediaSoundPlayer player;
     player.open(makeTone(QStringLiteral("long.wav"), 10.0));
@@ -149,7 +149,7 @@ void TestMediaPlayer::shouldFallSilentAfterStop()
     player.close();
 }
 
-void TestMediaPlayer::shouldPlayThroughPreparedPlayer()
+void MediaPlayerTest::shouldPlayThroughPreparedPlayer()
 {
     // The player made ahead is the one that plays the first sound, and it sounds.
     MediaSoundPlayerFactory factory;
@@ -166,5 +166,5 @@ void TestMediaPlayer::shouldPlayThroughPreparedPlayer()
     host.destroy(handle);
 }
 
-QTEST_GUILESS_MAIN(TestMediaPlayer)
+QTEST_GUILESS_MAIN(MediaPlayerTest)
 #include "tst_mediaplayer.moc"

@@ -30,7 +30,7 @@ QString mathLibrary()
 
 } // namespace
 
-class TestMediaServices : public QObject {
+class MediaServicesTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
@@ -46,13 +46,13 @@ private:
     QTemporaryDir m_dir;
 };
 
-void TestMediaServices::initTestCase()
+void MediaServicesTest::initTestCase()
 {
     QVERIFY2(m_pulse.start(), qPrintable(m_pulse.error()));
     QVERIFY(m_dir.isValid());
 }
 
-bool TestMediaServices::playToEnd(PlayerHost& host, const QString& path, double* rms)
+bool MediaServicesTest::playToEnd(PlayerHost& host, const QString& path, double* rms)
 {
     bool ended = false;
     const PlayerHandle handle = host.create(path);
@@ -71,7 +71,7 @@ bool TestMediaServices::playToEnd(PlayerHost& host, const QString& path, double*
     return failed;
 }
 
-void TestMediaServices::shouldLoadRealModule()
+void MediaServicesTest::shouldLoadRealModule()
 {
     MediaServices media(std::make_unique<DlModuleLoader>(), std::make_unique<ClientSoundPlayerFactory>(),
                         {QStringLiteral(KORVALEN_BINARY_DIR "/libkorvalen_media.so")});
@@ -101,7 +101,7 @@ void TestMediaServices::shouldLoadRealModule()
     QVERIFY(media.shutdown());
 }
 
-void TestMediaServices::shouldFallBackToClientWhenModuleUnusable_data()
+void MediaServicesTest::shouldFallBackToClientWhenModuleUnusable_data()
 {
     // clang-format off
     QTest::addColumn<QString>("content"); // of the module file; empty: there is none
@@ -114,7 +114,7 @@ void TestMediaServices::shouldFallBackToClientWhenModuleUnusable_data()
     // clang-format on
 }
 
-void TestMediaServices::shouldFallBackToClientWhenModuleUnusable()
+void MediaServicesTest::shouldFallBackToClientWhenModuleUnusable()
 {
     QFETCH(QString, content);
     QFETCH(bool, found);
@@ -153,5 +153,5 @@ void TestMediaServices::shouldFallBackToClientWhenModuleUnusable()
     QVERIFY(playToEnd(host, MidiTestFile(), &rms));
 }
 
-QTEST_GUILESS_MAIN(TestMediaServices)
+QTEST_GUILESS_MAIN(MediaServicesTest)
 #include "tst_mediaservices.moc"

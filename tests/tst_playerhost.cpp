@@ -12,7 +12,7 @@
 
 Q_DECLARE_METATYPE(PlayerHandle)
 
-class TestPlayerHost : public QObject {
+class PlayerHostTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void init();
@@ -44,19 +44,19 @@ static QList<Notification> notifications(const QSignalSpy& spy)
     return result;
 }
 
-void TestPlayerHost::init()
+void PlayerHostTest::init()
 {
     m_factory = std::make_unique<FakeSoundPlayerFactory>();
     m_host = std::make_unique<PlayerHost>(*m_factory);
 }
 
-void TestPlayerHost::cleanup()
+void PlayerHostTest::cleanup()
 {
     m_host.reset();
     m_factory.reset();
 }
 
-void TestPlayerHost::shouldHandOutUniqueNonZeroHandles()
+void PlayerHostTest::shouldHandOutUniqueNonZeroHandles()
 {
     std::set<PlayerHandle> seen;
     for (int i = 0; i < 5; ++i) {
@@ -74,7 +74,7 @@ void TestPlayerHost::shouldHandOutUniqueNonZeroHandles()
     QCOMPARE(m_factory->created.at(1)->opens, 1);
 }
 
-void TestPlayerHost::shouldIgnoreCommandsToDeadHandles_data()
+void PlayerHostTest::shouldIgnoreCommandsToDeadHandles_data()
 {
     // clang-format off
     QTest::addColumn<int>("which");
@@ -84,7 +84,7 @@ void TestPlayerHost::shouldIgnoreCommandsToDeadHandles_data()
     // clang-format on
 }
 
-void TestPlayerHost::shouldIgnoreCommandsToDeadHandles()
+void PlayerHostTest::shouldIgnoreCommandsToDeadHandles()
 {
     QFETCH(int, which);
     QSignalSpy spy(m_host.get(), &PlayerHost::notifyMode);
@@ -111,7 +111,7 @@ void TestPlayerHost::shouldIgnoreCommandsToDeadHandles()
         QCOMPARE(n.first, live);
 }
 
-void TestPlayerHost::shouldPostNotificationsWithTheReportingHandle()
+void PlayerHostTest::shouldPostNotificationsWithTheReportingHandle()
 {
     QSignalSpy spy(m_host.get(), &PlayerHost::notifyMode);
     const PlayerHandle first = m_host->create(QStringLiteral("/songs/1.mp3"));
@@ -136,7 +136,7 @@ void TestPlayerHost::shouldPostNotificationsWithTheReportingHandle()
     QVERIFY(m_host->exists(idle));
 }
 
-void TestPlayerHost::shouldReportStopRequestOnceAndEvenAfterDestroy()
+void PlayerHostTest::shouldReportStopRequestOnceAndEvenAfterDestroy()
 {
     QSignalSpy spy(m_host.get(), &PlayerHost::notifyMode);
     const PlayerHandle handle = m_host->create(QStringLiteral("/songs/1.mp3"));
@@ -163,7 +163,7 @@ void TestPlayerHost::shouldReportStopRequestOnceAndEvenAfterDestroy()
     QCOMPARE(spy.size(), 1);
 }
 
-void TestPlayerHost::shouldReportFailureInsidePlayAfterCreateReturned()
+void PlayerHostTest::shouldReportFailureInsidePlayAfterCreateReturned()
 {
     m_factory->failingPaths.insert(QStringLiteral("/songs/broken.mp3"));
     QSignalSpy spy(m_host.get(), &PlayerHost::notifyMode);
@@ -175,7 +175,7 @@ void TestPlayerHost::shouldReportFailureInsidePlayAfterCreateReturned()
     QCOMPARE(notifications(spy).front(), Notification(handle, PlayerMode::Stopped));
 }
 
-void TestPlayerHost::shouldHandOverPreparedPlayer()
+void PlayerHostTest::shouldHandOverPreparedPlayer()
 {
     m_host->prepare(QStringLiteral("/songs/first.mp3"));
     m_host->prepare(QStringLiteral("/songs/first.mp3")); // already ready: kept as it is
@@ -200,7 +200,7 @@ void TestPlayerHost::shouldHandOverPreparedPlayer()
     QCOMPARE(m_factory->created.at(1)->opens, 1);
 }
 
-void TestPlayerHost::shouldPauseBetweenFailuresWhenNothingCanPlay()
+void PlayerHostTest::shouldPauseBetweenFailuresWhenNothingCanPlay()
 {
     // A holder that answers every Stopped with the next sound, as the alarm does.
     m_factory->failingPaths.insert(QStringLiteral("/nothing/plays.wav"));
@@ -230,7 +230,7 @@ void TestPlayerHost::shouldPauseBetweenFailuresWhenNothingCanPlay()
     QVERIFY2(timer.elapsed() < 900, "reported without the pause"); // the pause is 1000 ms
 }
 
-void TestPlayerHost::shouldDropPendingNotificationsWithTheHost()
+void PlayerHostTest::shouldDropPendingNotificationsWithTheHost()
 {
     int heard = 0;
     const PlayerHandle handle = m_host->create(QStringLiteral("/songs/1.mp3"));
@@ -242,7 +242,7 @@ void TestPlayerHost::shouldDropPendingNotificationsWithTheHost()
     QCOMPARE(heard, 0);
 }
 
-void TestPlayerHost::shouldMakeBellsWithTheirOwnFactory()
+void PlayerHostTest::shouldMakeBellsWithTheirOwnFactory()
 {
     FakeSoundPlayerFactory bells;
     const QString bellFile = QStringLiteral("/data/bell2.wav");
@@ -275,7 +275,7 @@ void TestPlayerHost::shouldMakeBellsWithTheirOwnFactory()
     m_host.reset(); // its players go before their factories
 }
 
-void TestPlayerHost::shouldGiveUpOnPlayerThatNeverAnswers()
+void PlayerHostTest::shouldGiveUpOnPlayerThatNeverAnswers()
 {
     m_factory->silentPaths.insert(QStringLiteral("/songs/hangs.mp3"));
     QSignalSpy spy(m_host.get(), &PlayerHost::notifyMode);
@@ -304,5 +304,5 @@ void TestPlayerHost::shouldGiveUpOnPlayerThatNeverAnswers()
     QTRY_VERIFY(notifications(spy).contains(Notification(hung, PlayerMode::Playing)));
 }
 
-QTEST_GUILESS_MAIN(TestPlayerHost)
+QTEST_GUILESS_MAIN(PlayerHostTest)
 #include "tst_playerhost.moc"

@@ -81,7 +81,7 @@ struct Reports {
 
 } // namespace
 
-class TestPlayerThreads : public QObject {
+class PlayerThreadsTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void shouldRunPlayersOffCallingThreadAndReportBack();
@@ -90,7 +90,7 @@ private Q_SLOTS:
     void shouldLeaveStuckThreadBehindAtShutdown();
 };
 
-void TestPlayerThreads::shouldRunPlayersOffCallingThreadAndReportBack()
+void PlayerThreadsTest::shouldRunPlayersOffCallingThreadAndReportBack()
 {
     ScriptedFactory inner;
     ThreadedPlayerFactory factory(inner);
@@ -117,7 +117,7 @@ void TestPlayerThreads::shouldRunPlayersOffCallingThreadAndReportBack()
     QVERIFY(factory.shutdown(ThreadedPlayerFactory::kDefaultShutdownMs));
 }
 
-void TestPlayerThreads::shouldKeepCallerResponsiveWhilePlayerBlocks()
+void PlayerThreadsTest::shouldKeepCallerResponsiveWhilePlayerBlocks()
 {
     // A pipeline that takes long to close after a file it could not decode.
     ScriptedFactory inner;
@@ -152,7 +152,7 @@ void TestPlayerThreads::shouldKeepCallerResponsiveWhilePlayerBlocks()
     next.reset();
 }
 
-void TestPlayerThreads::shouldDropReportsOfEarlierCalls()
+void PlayerThreadsTest::shouldDropReportsOfEarlierCalls()
 {
     // The end of a run that was stopped and started again meanwhile is not the end of the new run.
     ScriptedFactory inner;
@@ -168,7 +168,7 @@ void TestPlayerThreads::shouldDropReportsOfEarlierCalls()
     QCOMPARE(reports.modes.size(), 2);
 }
 
-void TestPlayerThreads::shouldLeaveStuckThreadBehindAtShutdown()
+void PlayerThreadsTest::shouldLeaveStuckThreadBehindAtShutdown()
 {
     // The stuck thread keeps using the wrapped factory: it must outlive it.
     static ScriptedFactory inner;
@@ -194,5 +194,5 @@ void TestPlayerThreads::shouldLeaveStuckThreadBehindAtShutdown()
     inner.script.playGate.release(1000);
 }
 
-QTEST_GUILESS_MAIN(TestPlayerThreads)
+QTEST_GUILESS_MAIN(PlayerThreadsTest)
 #include "tst_playerthreads.moc"

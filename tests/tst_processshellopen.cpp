@@ -46,7 +46,7 @@ struct Outcomes {
 
 } // namespace
 
-class TestProcessShellOpen : public QObject {
+class ProcessShellOpenTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void init();
@@ -72,7 +72,7 @@ private:
     QString m_previousDir;
 };
 
-void TestProcessShellOpen::init()
+void ProcessShellOpenTest::init()
 {
     m_dir.emplace();
     QVERIFY(m_dir->isValid());
@@ -84,14 +84,14 @@ void TestProcessShellOpen::init()
     QVERIFY(QDir::setCurrent(m_dir->path()));
 }
 
-void TestProcessShellOpen::cleanup()
+void ProcessShellOpenTest::cleanup()
 {
     qputenv("PATH", m_previousPath);
     QDir::setCurrent(m_previousDir);
     m_dir.reset();
 }
 
-void TestProcessShellOpen::installXdgOpen(const QByteArray& tail)
+void ProcessShellOpenTest::installXdgOpen(const QByteArray& tail)
 {
     const QByteArray recordPath = QFile::encodeName(record());
     QVERIFY(
@@ -99,7 +99,7 @@ void TestProcessShellOpen::installXdgOpen(const QByteArray& tail)
                     "{ echo $#; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } > '" + recordPath + "'\n" + tail));
 }
 
-void TestProcessShellOpen::targetsReachXdgOpenAsOneSafeArgument_data()
+void ProcessShellOpenTest::targetsReachXdgOpenAsOneSafeArgument_data()
 {
     // "%DIR%" stands for the working directory, the test's own folder.
     QTest::addColumn<QString>("target");
@@ -124,7 +124,7 @@ void TestProcessShellOpen::targetsReachXdgOpenAsOneSafeArgument_data()
     // clang-format on
 }
 
-void TestProcessShellOpen::targetsReachXdgOpenAsOneSafeArgument()
+void ProcessShellOpenTest::targetsReachXdgOpenAsOneSafeArgument()
 {
     QFETCH(QString, target);
     QFETCH(QString, make);
@@ -150,7 +150,7 @@ void TestProcessShellOpen::targetsReachXdgOpenAsOneSafeArgument()
     QVERIFY(!QFile::exists(QDir::home().filePath(QStringLiteral("z"))));
 }
 
-void TestProcessShellOpen::xdgOpenExitDecidesTheOutcome_data()
+void ProcessShellOpenTest::xdgOpenExitDecidesTheOutcome_data()
 {
     QTest::addColumn<QByteArray>("tail");
     QTest::addColumn<bool>("opened");
@@ -159,7 +159,7 @@ void TestProcessShellOpen::xdgOpenExitDecidesTheOutcome_data()
     QTest::newRow("killed") << QByteArray("kill -9 $$\n") << false;
 }
 
-void TestProcessShellOpen::xdgOpenExitDecidesTheOutcome()
+void ProcessShellOpenTest::xdgOpenExitDecidesTheOutcome()
 {
     QFETCH(QByteArray, tail);
     QFETCH(bool, opened);
@@ -171,7 +171,7 @@ void TestProcessShellOpen::xdgOpenExitDecidesTheOutcome()
     QCOMPARE(outcomes.told.constFirst(), opened);
 }
 
-void TestProcessShellOpen::withoutXdgOpenNothingOpens()
+void ProcessShellOpenTest::withoutXdgOpenNothingOpens()
 {
     ProcessShellOpen shell;
     Outcomes outcomes;
@@ -183,7 +183,7 @@ void TestProcessShellOpen::withoutXdgOpenNothingOpens()
     QTRY_COMPARE_WITH_TIMEOUT(outcomes.told, (QList<bool>{false, false}), kWaitMs);
 }
 
-void TestProcessShellOpen::xdgOpenThatWaitsCountsAsOpenedOnce()
+void ProcessShellOpenTest::xdgOpenThatWaitsCountsAsOpenedOnce()
 {
     // Waits for the application it started, then fails: the bound has already told "opened".
     const QString ended = m_dir->filePath(QStringLiteral("ended"));
@@ -198,7 +198,7 @@ void TestProcessShellOpen::xdgOpenThatWaitsCountsAsOpenedOnce()
     QCOMPARE(outcomes.told, QList<bool>{true});
 }
 
-void TestProcessShellOpen::programFileStartsDirectlyWithoutArguments_data()
+void ProcessShellOpenTest::programFileStartsDirectlyWithoutArguments_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("relative"); // named from the working directory
@@ -206,7 +206,7 @@ void TestProcessShellOpen::programFileStartsDirectlyWithoutArguments_data()
     QTest::newRow("relative, named like an option") << QStringLiteral("-wake.sh") << true;
 }
 
-void TestProcessShellOpen::programFileStartsDirectlyWithoutArguments()
+void ProcessShellOpenTest::programFileStartsDirectlyWithoutArguments()
 {
     QFETCH(QString, name);
     QFETCH(bool, relative);
@@ -222,7 +222,7 @@ void TestProcessShellOpen::programFileStartsDirectlyWithoutArguments()
     QVERIFY(!QFile::exists(record()));
 }
 
-void TestProcessShellOpen::programThatCannotStartIsNotOpened()
+void ProcessShellOpenTest::programThatCannotStartIsNotOpened()
 {
     // Executable, but its interpreter does not exist.
     installXdgOpen();
@@ -239,5 +239,5 @@ void TestProcessShellOpen::programThatCannotStartIsNotOpened()
     QVERIFY(!QFile::exists(record()));
 }
 
-QTEST_GUILESS_MAIN(TestProcessShellOpen)
+QTEST_GUILESS_MAIN(ProcessShellOpenTest)
 #include "tst_processshellopen.moc"

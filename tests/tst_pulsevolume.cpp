@@ -22,7 +22,7 @@
 
 #include <algorithm>
 
-class TestPulseVolume : public QObject {
+class PulseVolumeTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -40,7 +40,7 @@ private:
     PulseFixture m_pulse;
 };
 
-void TestPulseVolume::setThenGetRoundTripsEveryPercent()
+void PulseVolumeTest::setThenGetRoundTripsEveryPercent()
 {
     PulseVolumeBackend backend;
     MasterVolume volume(backend);
@@ -54,7 +54,7 @@ void TestPulseVolume::setThenGetRoundTripsEveryPercent()
     }
 }
 
-void TestPulseVolume::getReadsVolumeSetByOthers()
+void PulseVolumeTest::getReadsVolumeSetByOthers()
 {
     PulseVolumeBackend backend;
     MasterVolume volume(backend);
@@ -69,7 +69,7 @@ void TestPulseVolume::getReadsVolumeSetByOthers()
     QCOMPARE(m_pulse.sinkVolumePercent(), 130);
 }
 
-void TestPulseVolume::unreachableServerFailsQuickly_data()
+void PulseVolumeTest::unreachableServerFailsQuickly_data()
 {
     // clang-format off
     QTest::addColumn<bool>("listening");
@@ -79,7 +79,7 @@ void TestPulseVolume::unreachableServerFailsQuickly_data()
     // clang-format on
 }
 
-void TestPulseVolume::unreachableServerFailsQuickly()
+void PulseVolumeTest::unreachableServerFailsQuickly()
 {
     QFETCH(bool, listening);
     QTemporaryDir dir(QStringLiteral("/tmp/korvalen-dead-XXXXXX"));
@@ -112,7 +112,7 @@ void TestPulseVolume::unreachableServerFailsQuickly()
     QCOMPARE(m_pulse.sinkVolumePercent(), 30);
 }
 
-void TestPulseVolume::monitorHearsToneAndSilence()
+void PulseVolumeTest::monitorHearsToneAndSilence()
 {
     QVERIFY(m_pulse.setSinkVolumePercent(100));
     const double silence = m_pulse.recordMonitorRms(300);
@@ -154,7 +154,7 @@ void TestPulseVolume::monitorHearsToneAndSilence()
             QStringLiteral("%1 ms between start and stop, %2 ms recorded").arg(stopped - started).arg(recordedMs)));
 }
 
-void TestPulseVolume::stoppedServerHoldsUpNeitherClockNorAlarm()
+void PulseVolumeTest::stoppedServerHoldsUpNeitherClockNorAlarm()
 {
     QVERIFY(m_pulse.setSinkVolumePercent(30));
     PulseVolumeBackend mixer;
@@ -203,7 +203,7 @@ void TestPulseVolume::stoppedServerHoldsUpNeitherClockNorAlarm()
     QCOMPARE(m_pulse.sinkVolumePercent(), 30);
 }
 
-void TestPulseVolume::stoppedServerSongFallsToBell()
+void PulseVolumeTest::stoppedServerSongFallsToBell()
 {
     // The program's own services: the real mixer on its worker, the real players on their
     // threads. The sound server stops answering before the alarm: the song's player never
@@ -244,5 +244,5 @@ void TestPulseVolume::stoppedServerSongFallsToBell()
     QVERIFY(!dlg.ringing());
 }
 
-QTEST_MAIN(TestPulseVolume)
+QTEST_MAIN(PulseVolumeTest)
 #include "tst_pulsevolume.moc"

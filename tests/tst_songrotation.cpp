@@ -12,7 +12,7 @@
 // Each slot of a row is one of: "file" (exists), "missing", "folder", "NO_INFO", "off" (a
 // file that exists but whose slot is not enabled). Played sounds are written as "1", "2",
 // "3", "bell" (the bell file) and "built-in".
-class TestSongRotation : public QObject {
+class SongRotationTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void init();
@@ -35,7 +35,7 @@ private:
     QString m_bell;
 };
 
-void TestSongRotation::init()
+void SongRotationTest::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
@@ -44,7 +44,7 @@ void TestSongRotation::init()
     QVERIFY(bell.open(QIODevice::WriteOnly));
 }
 
-SongSlots TestSongRotation::slots(const QStringList& kinds)
+SongSlots SongRotationTest::slots(const QStringList& kinds)
 {
     SongSlots songs;
     for (int i = 0; i < 3; ++i) {
@@ -62,7 +62,7 @@ SongSlots TestSongRotation::slots(const QStringList& kinds)
     return songs;
 }
 
-QString TestSongRotation::token(const QString& path) const
+QString SongRotationTest::token(const QString& path) const
 {
     if (path == m_bell)
         return QStringLiteral("bell");
@@ -75,7 +75,7 @@ QString TestSongRotation::token(const QString& path) const
     return QStringLiteral("unexpected: ") + path;
 }
 
-void TestSongRotation::shouldRotateThroughPlayableSongs_data()
+void SongRotationTest::shouldRotateThroughPlayableSongs_data()
 {
     // clang-format off
     QTest::addColumn<QStringList>("kinds");
@@ -100,7 +100,7 @@ void TestSongRotation::shouldRotateThroughPlayableSongs_data()
     // clang-format on
 }
 
-void TestSongRotation::shouldRotateThroughPlayableSongs()
+void SongRotationTest::shouldRotateThroughPlayableSongs()
 {
     QFETCH(QStringList, kinds);
     QFETCH(int, mask);
@@ -118,7 +118,7 @@ void TestSongRotation::shouldRotateThroughPlayableSongs()
     }
 }
 
-void TestSongRotation::shouldRestartAtFirstSongAfterSnooze()
+void SongRotationTest::shouldRestartAtFirstSongAfterSnooze()
 {
     SongRotation rotation({m_bell});
     rotation.BuildSongMask(slots({"file", "file", "file"}));
@@ -135,7 +135,7 @@ void TestSongRotation::shouldRestartAtFirstSongAfterSnooze()
     QCOMPARE(rotation.SongMask(), 7);
 }
 
-void TestSongRotation::shouldFallBackWhenSoundsCannotPlay_data()
+void SongRotationTest::shouldFallBackWhenSoundsCannotPlay_data()
 {
     // clang-format off
     QTest::addColumn<QStringList>("kinds");
@@ -164,7 +164,7 @@ void TestSongRotation::shouldFallBackWhenSoundsCannotPlay_data()
     // clang-format on
 }
 
-void TestSongRotation::shouldFallBackWhenSoundsCannotPlay()
+void SongRotationTest::shouldFallBackWhenSoundsCannotPlay()
 {
     QFETCH(QStringList, kinds);
     QFETCH(QStringList, failing);
@@ -183,7 +183,7 @@ void TestSongRotation::shouldFallBackWhenSoundsCannotPlay()
     QCOMPARE(actual, played);
 }
 
-void TestSongRotation::shouldTryFailedSongsAgainAtNextAlarmOnly()
+void SongRotationTest::shouldTryFailedSongsAgainAtNextAlarmOnly()
 {
     SongRotation rotation({m_bell});
     const SongSlots songs = slots({"file", "file", "off"});
@@ -204,7 +204,7 @@ void TestSongRotation::shouldTryFailedSongsAgainAtNextAlarmOnly()
     QCOMPARE(token(rotation.PlayNextSong()), QStringLiteral("1"));
 }
 
-void TestSongRotation::shouldFindBellFileInLaterPlace()
+void SongRotationTest::shouldFindBellFileInLaterPlace()
 {
     // Not in the working directory, but in the program's data directory.
     const QString absent = m_dir->filePath(QStringLiteral("cwd/bell2.wav"));
@@ -216,7 +216,7 @@ void TestSongRotation::shouldFindBellFileInLaterPlace()
     QVERIFY(!rotation.IsBell(m_dir->filePath(QStringLiteral("song1.mp3"))));
 }
 
-void TestSongRotation::shouldKeepAlarmSoundingThroughPlayerFailures()
+void SongRotationTest::shouldKeepAlarmSoundingThroughPlayerFailures()
 {
     // The main window's part in miniature: each Stopped of the current player while
     // ringing closes it and starts the next sound.
@@ -256,7 +256,7 @@ void TestSongRotation::shouldKeepAlarmSoundingThroughPlayerFailures()
     QCOMPARE(played.back(), QStringLiteral("built-in"));
 }
 
-void TestSongRotation::shouldTellFilesFromFolders_data()
+void SongRotationTest::shouldTellFilesFromFolders_data()
 {
     // clang-format off
     QTest::addColumn<QString>("relative");
@@ -269,7 +269,7 @@ void TestSongRotation::shouldTellFilesFromFolders_data()
     // clang-format on
 }
 
-void TestSongRotation::shouldTellFilesFromFolders()
+void SongRotationTest::shouldTellFilesFromFolders()
 {
     QFETCH(QString, relative);
     QFETCH(bool, exists);
@@ -281,5 +281,5 @@ void TestSongRotation::shouldTellFilesFromFolders()
     QCOMPARE(result, exists);
 }
 
-QTEST_GUILESS_MAIN(TestSongRotation)
+QTEST_GUILESS_MAIN(SongRotationTest)
 #include "tst_songrotation.moc"

@@ -33,7 +33,7 @@ enum class Leave { CancelButton, Escape, CloseBox };
 
 Q_DECLARE_METATYPE(Leave)
 
-class TestStopQuiz : public QObject {
+class StopQuizTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void init();
@@ -51,7 +51,7 @@ private:
     QList<MessageBoxRequest> m_boxes;
 };
 
-void TestStopQuiz::init()
+void StopQuizTest::init()
 {
     m_boxes.clear();
     MessageBox::setTestHandler([this](const MessageBoxRequest& request) {
@@ -60,12 +60,12 @@ void TestStopQuiz::init()
     });
 }
 
-void TestStopQuiz::cleanup()
+void StopQuizTest::cleanup()
 {
     MessageBox::setTestHandler({});
 }
 
-void TestStopQuiz::answerRules_data()
+void StopQuizTest::answerRules_data()
 {
     // clang-format off
     QTest::addColumn<QString>("typed");
@@ -96,7 +96,7 @@ void TestStopQuiz::answerRules_data()
     // clang-format on
 }
 
-void TestStopQuiz::answerRules()
+void StopQuizTest::answerRules()
 {
     QFETCH(QString, typed);
     QFETCH(int, product);
@@ -104,13 +104,13 @@ void TestStopQuiz::answerRules()
     QCOMPARE(CStopQuizDlg::IsCorrectAnswer(typed, product), correct);
 }
 
-void TestStopQuiz::answerValueSaturatesInsteadOfOverflowing()
+void StopQuizTest::answerValueSaturatesInsteadOfOverflowing()
 {
     QCOMPARE(CStopQuizDlg::AnswerValue(QStringLiteral("999999999")), 999999999LL);
     QCOMPARE(CStopQuizDlg::AnswerValue(QString(40, QLatin1Char('9'))), LLONG_MAX);
 }
 
-void TestStopQuiz::operandsStayInRangeAndReachBothEnds()
+void StopQuizTest::operandsStayInRangeAndReachBothEnds()
 {
     QSet<int> lefts;
     QSet<int> rights;
@@ -132,7 +132,7 @@ void TestStopQuiz::operandsStayInRangeAndReachBothEnds()
     QVERIFY(differ);
 }
 
-void TestStopQuiz::questionComesFromTheClockSecond()
+void StopQuizTest::questionComesFromTheClockSecond()
 {
     const FixedClock clock(kSomeSecond);
     QString shown[2];
@@ -158,7 +158,7 @@ void TestStopQuiz::questionComesFromTheClockSecond()
     QCOMPARE(dlg.control<QLabel>(StopQuizId::Question)->text(), questionFor(other));
 }
 
-void TestStopQuiz::wrongAnswerKeepsQuestionThenCorrectAnswerReturnsIdOk()
+void StopQuizTest::wrongAnswerKeepsQuestionThenCorrectAnswerReturnsIdOk()
 {
     const FixedClock clock(kSomeSecond);
     CStopQuizDlg dlg(clock);
@@ -206,7 +206,7 @@ void TestStopQuiz::wrongAnswerKeepsQuestionThenCorrectAnswerReturnsIdOk()
     }
 }
 
-void TestStopQuiz::leavingReturnsIdCancel_data()
+void StopQuizTest::leavingReturnsIdCancel_data()
 {
     // clang-format off
     QTest::addColumn<Leave>("how");
@@ -216,7 +216,7 @@ void TestStopQuiz::leavingReturnsIdCancel_data()
     // clang-format on
 }
 
-void TestStopQuiz::leavingReturnsIdCancel()
+void StopQuizTest::leavingReturnsIdCancel()
 {
     QFETCH(Leave, how);
     const FixedClock clock(kSomeSecond);
@@ -237,5 +237,5 @@ void TestStopQuiz::leavingReturnsIdCancel()
     QVERIFY(m_boxes.isEmpty());
 }
 
-QTEST_MAIN(TestStopQuiz)
+QTEST_MAIN(StopQuizTest)
 #include "tst_stopquiz.moc"

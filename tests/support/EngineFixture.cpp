@@ -9,7 +9,7 @@ EngineFixture::EngineFixture()
     : m_previousDir(QDir::currentPath())
 {
     QDir::setCurrent(m_dir.Path());
-    config = CAlarmConfig(IniLocation(QFile::encodeName(m_dir.Path()).toStdString()));
+    config = CAlarmConfig(m_dir.Location());
     clock.set(2026, 12, 14, 6, 0, 0); // a Monday
 }
 

@@ -22,7 +22,8 @@ MainWindowFixture::MainWindowFixture()
     , m_previousDir(QDir::currentPath())
 {
     InstallFontSubstitutions();
-    QDir::setCurrent(m_dir.path());
+    if (!m_dir.IsValid() || !QDir::setCurrent(m_dir.Path()))
+        qFatal("MainWindowFixture: cannot enter a private working directory");
     config = CAlarmConfig(workingDirectory());
     clock.set(2026, 12, 14, 6, 0, 0); // a Monday
     MessageBox::setTestHandler([this](const MessageBoxRequest& request) {
@@ -38,27 +39,14 @@ MainWindowFixture::~MainWindowFixture()
     QDir::setCurrent(m_previousDir);
 }
 
-void MainWindowFixture::writeIni(const QByteArray& text) const
+QString MainWindowFixture::filePath(const QString& name) const
 {
-    QFile f(m_dir.filePath(QStringLiteral("Korvalen.ini")));
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        f.write(text);
-}
-
-QByteArray MainWindowFixture::readIni() const
-{
-    QFile f(m_dir.filePath(QStringLiteral("Korvalen.ini")));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool MainWindowFixture::iniExists() const
-{
-    return QFile::exists(m_dir.filePath(QStringLiteral("Korvalen.ini")));
+    return QDir(m_dir.Path()).filePath(name);
 }
 
 QString MainWindowFixture::touch(const QString& name) const
 {
-    QFile f(m_dir.filePath(name));
+    QFile f(filePath(name));
     if (f.open(QIODevice::WriteOnly))
         f.write("RIFF");
     return f.fileName();

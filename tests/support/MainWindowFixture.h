@@ -13,12 +13,12 @@
 #include "support/FakePowerBackend.h"
 #include "support/FakeSoundPlayer.h"
 #include "support/FakeVolumeBackend.h"
+#include "support/IniTestDir.h"
 #include "support/RecordingShellOpen.h"
 #include "ui/MessageBox.h"
 
 #include <QByteArray>
 #include <QString>
-#include <QTemporaryDir>
 
 #include <memory>
 
@@ -27,12 +27,12 @@ public:
     MainWindowFixture();
     ~MainWindowFixture();
 
-    // Writes Korvalen.ini before the window opens.
-    void writeIni(const QByteArray& text) const;
-    QByteArray readIni() const;
-    bool iniExists() const;
-    QString dirPath() const { return m_dir.path(); }
-    QString filePath(const QString& name) const { return m_dir.filePath(name); }
+    // Writes Korvalen.ini before the window opens (a null array removes it).
+    void writeIni(const QByteArray& text) const { m_dir.WriteIni(text); }
+    QByteArray readIni() const { return m_dir.ReadIni(); }
+    bool iniExists() const { return m_dir.IniExists(); }
+    QString dirPath() const { return m_dir.Path(); }
+    QString filePath(const QString& name) const;
     // Creates an empty file in the working directory and returns its full path.
     QString touch(const QString& name) const;
 
@@ -81,7 +81,7 @@ private:
     void startAgain();
     CAlarmDlg& shown();
 
-    QTemporaryDir m_dir;
+    IniTestDir m_dir;
     QString m_previousDir;
     std::unique_ptr<CAlarmDlg> m_dlg;
 };

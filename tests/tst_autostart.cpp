@@ -3,6 +3,7 @@
 // write or removal that cannot be done says so.
 #include "platform/linux/XdgAutostart.h"
 #include "platform/linux/XdgConfig.h"
+#include "support/ScopedEnv.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,33 +13,6 @@
 #include <QTest>
 
 namespace {
-
-// Sets or unsets a variable for one scope and puts the old value back after it.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const QByteArray& value, bool set = true)
-        : m_name(name)
-        , m_had(qEnvironmentVariableIsSet(name))
-        , m_old(qgetenv(name))
-    {
-        if (set)
-            qputenv(name, value);
-        else
-            qunsetenv(name);
-    }
-    ~ScopedEnv()
-    {
-        if (m_had)
-            qputenv(m_name, m_old);
-        else
-            qunsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    bool m_had;
-    QByteArray m_old;
-};
 
 void writeFile(const QString& path, const QByteArray& text)
 {
@@ -67,21 +41,19 @@ private Q_SLOTS:
 
 private:
     std::unique_ptr<QTemporaryDir> m_home;
-    std::unique_ptr<ScopedEnv> m_homeEnv;
-    std::unique_ptr<ScopedEnv> m_configEnv;
+    ScopedEnv m_env; // a home and configuration home of the test's own
 };
 
 void AutostartTest::init()
 {
     m_home = std::make_unique<QTemporaryDir>();
-    m_homeEnv = std::make_unique<ScopedEnv>("HOME", m_home->path().toUtf8());
-    m_configEnv = std::make_unique<ScopedEnv>("XDG_CONFIG_HOME", m_home->filePath(QStringLiteral("cfg")).toUtf8());
+    m_env.set("HOME", m_home->path().toUtf8());
+    m_env.set("XDG_CONFIG_HOME", m_home->filePath(QStringLiteral("cfg")).toUtf8());
 }
 
 void AutostartTest::cleanup()
 {
-    m_configEnv.reset();
-    m_homeEnv.reset();
+    m_env.restore();
     m_home.reset();
 }
 
@@ -107,7 +79,7 @@ void AutostartTest::entryFollowsConfigHome()
     const QString home = m_home->path();
     value.replace(u'~', home);
     configHome.replace(u'~', home);
-    ScopedEnv env("XDG_CONFIG_HOME", value.toUtf8(), set);
+    ScopedEnv env("XDG_CONFIG_HOME", set ? std::optional(value.toUtf8()) : std::nullopt);
     QCOMPARE(ConfigHome(), configHome);
     QCOMPARE(XdgAutostart::entryPath(), configHome + QStringLiteral("/autostart/korvalen.desktop"));
 }

@@ -5,6 +5,7 @@
 #include "platform/linux/ClientSoundPlayer.h"
 #include "support/FakeSoundPlayer.h"
 #include "support/PulseFixture.h"
+#include "support/ScopedEnv.h"
 #include "support/SoundFiles.h"
 
 #include <QFile>
@@ -136,11 +137,13 @@ void ClientPlayerTest::shouldFallSilentAtStopWithoutReport()
 void ClientPlayerTest::shouldKeepBuiltInSoundInPrivateFileRemovedWithFactory()
 {
     QTemporaryDir runtimeDir;
-    const QByteArray savedRuntimeDir = qgetenv("XDG_RUNTIME_DIR");
-    qputenv("XDG_RUNTIME_DIR", runtimeDir.path().toUtf8());
-    auto factory = std::make_unique<ClientSoundPlayerFactory>();
-    const QString written = factory->fileFor(SongRotation::BuiltInBellPath());
-    qputenv("XDG_RUNTIME_DIR", savedRuntimeDir);
+    std::unique_ptr<ClientSoundPlayerFactory> factory;
+    QString written;
+    {
+        ScopedEnv env("XDG_RUNTIME_DIR", runtimeDir.path().toUtf8());
+        factory = std::make_unique<ClientSoundPlayerFactory>();
+        written = factory->fileFor(SongRotation::BuiltInBellPath());
+    }
 
     QCOMPARE(QFileInfo(written).absolutePath(), runtimeDir.path());
     QCOMPARE(QFile::permissions(written) & ~(QFile::ReadUser | QFile::WriteUser), QFile::ReadOwner | QFile::WriteOwner);

@@ -8,6 +8,7 @@
 #include "support/FakeClock.h"
 #include "support/FakeSoundPlayer.h"
 #include "support/RecordingShellOpen.h"
+#include "support/ScopedEnv.h"
 #include "ui/AboutDlg.h"
 #include "ui/Fonts.h"
 #include "ui/LaunchDlg.h"
@@ -67,7 +68,7 @@ private:
     static bool focus(QWidget* control);
 
     QTemporaryDir m_emptyPath;
-    QByteArray m_previousPath;
+    ScopedEnv m_env; // PATH for the whole run
     CAlarmConfig m_config{IniLocation::nowhere()};
     RecordingShellOpen m_shell;
     FakeSoundPlayerFactory m_players;
@@ -83,8 +84,7 @@ void DialogKeysTest::initTestCase()
     InstallFontSubstitutions();
     // The power-options button starts the desktop's own settings when it finds them: here it
     // finds nothing.
-    m_previousPath = qgetenv("PATH");
-    qputenv("PATH", QFile::encodeName(m_emptyPath.path()));
+    m_env.set("PATH", QFile::encodeName(m_emptyPath.path()));
     // A file dialog or the launch-target dialog that a button opens is cancelled as soon as
     // it shows, so that the key that opened it returns.
     m_closeNested.setInterval(20);
@@ -123,7 +123,7 @@ void DialogKeysTest::cleanup()
 
 void DialogKeysTest::cleanupTestCase()
 {
-    qputenv("PATH", m_previousPath);
+    m_env.restore();
 }
 
 std::unique_ptr<QDialog> DialogKeysTest::make(Dialog which)

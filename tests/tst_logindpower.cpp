@@ -4,6 +4,7 @@
 // fixture's own: none may ever suspend the machine it runs on.
 #include "platform/linux/LogindPowerBackend.h"
 #include "support/LogindFixture.h"
+#include "support/ScopedEnv.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -19,6 +20,7 @@
 #include <unistd.h>
 
 #include <memory>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -29,6 +31,12 @@ constexpr milliseconds kCallBound(3000);
 // Far longer than any answer of the mock takes, far shorter than the test's time-out.
 constexpr milliseconds kResumeBound(20000);
 constexpr int kSecondsPerMinute = 60;
+
+// A system bus address where no bus listens.
+QByteArray noBusAddress()
+{
+    return "unix:path=" + QFile::encodeName(QDir::tempPath()) + "/korvalen-no-bus-here";
+}
 
 bool holdsLock(const QList<Inhibitor>& inhibitors)
 {
@@ -125,8 +133,7 @@ void LogindPowerTest::missingLoginManagerGivesMinusTwo()
 
 void LogindPowerTest::missingBusGivesZeroWithoutHanging()
 {
-    const QByteArray own = qgetenv("DBUS_SYSTEM_BUS_ADDRESS");
-    qputenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=" + QFile::encodeName(QDir::tempPath()) + "/korvalen-no-bus-here");
+    std::optional<ScopedEnv> noBus(std::in_place, "DBUS_SYSTEM_BUS_ADDRESS", noBusAddress());
     QElapsedTimer elapsed;
     elapsed.start();
     int result = 1;
@@ -142,7 +149,7 @@ void LogindPowerTest::missingBusGivesZeroWithoutHanging()
         power.stayAwake();
         QVERIFY(!power.holdsSleepLock());
     }
-    qputenv("DBUS_SYSTEM_BUS_ADDRESS", own);
+    noBus.reset(); // the fixture's bus again
     QCOMPARE(result, 0);
     QVERIFY(!suspended);
     QCOMPARE(error, SuspendError::NoBus);
@@ -152,12 +159,11 @@ void LogindPowerTest::missingBusGivesZeroWithoutHanging()
 void LogindPowerTest::busMissingAtFirstIsFoundLater()
 {
     QVERIFY2(m_bus->startLogind(), qPrintable(m_bus->error()));
-    const QByteArray own = qgetenv("DBUS_SYSTEM_BUS_ADDRESS");
-    qputenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=" + QFile::encodeName(QDir::tempPath()) + "/korvalen-no-bus-here");
+    std::optional<ScopedEnv> noBus(std::in_place, "DBUS_SYSTEM_BUS_ADDRESS", noBusAddress());
     LogindPowerBackend power(kCallBound, kResumeBound);
     power.watchResume();
     const int withoutBus = power.canSuspend();
-    qputenv("DBUS_SYSTEM_BUS_ADDRESS", own);
+    noBus.reset(); // the fixture's bus again
     QCOMPARE(withoutBus, 0);
     QVERIFY(!power.watchesResume());
     // The failed start is not held against the bus once it is there.

@@ -3,6 +3,7 @@
 // ticking it writes the entry, unticking removes it, and a failure is shown and leaves it off.
 #include "platform/linux/XdgAutostart.h"
 #include "support/MainWindowFixture.h"
+#include "support/ScopedEnv.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -70,17 +71,18 @@ private Q_SLOTS:
 
 private:
     std::unique_ptr<QTemporaryDir> m_config;
+    ScopedEnv m_env; // the configuration home, the test's own folder
 };
 
 void LoginStartTest::init()
 {
     m_config = std::make_unique<QTemporaryDir>();
-    qputenv("XDG_CONFIG_HOME", m_config->path().toUtf8());
+    m_env.set("XDG_CONFIG_HOME", m_config->path().toUtf8());
 }
 
 void LoginStartTest::cleanup()
 {
-    qunsetenv("XDG_CONFIG_HOME");
+    m_env.restore();
     m_config.reset();
 }
 

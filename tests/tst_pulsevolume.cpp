@@ -9,6 +9,7 @@
 #include "platform/linux/DlModuleLoader.h"
 #include "support/MainWindowFixture.h"
 #include "support/PulseFixture.h"
+#include "support/ScopedEnv.h"
 #include "support/SoundFiles.h"
 
 #include <QDateTime>
@@ -21,6 +22,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <optional>
 
 class PulseVolumeTest : public QObject {
     Q_OBJECT
@@ -90,8 +92,7 @@ void PulseVolumeTest::unreachableServerFailsQuickly()
         QVERIFY(silent.listen(socket));
 
     QVERIFY(m_pulse.setSinkVolumePercent(30));
-    const QByteArray previous = qgetenv("PULSE_SERVER");
-    qputenv("PULSE_SERVER", "unix:" + socket.toUtf8());
+    std::optional<ScopedEnv> server(std::in_place, "PULSE_SERVER", "unix:" + socket.toUtf8());
     PulseVolumeBackend backend(std::chrono::milliseconds(500));
     MasterVolume volume(backend);
     QElapsedTimer timer;
@@ -100,7 +101,7 @@ void PulseVolumeTest::unreachableServerFailsQuickly()
     const bool got = volume.GetMasterVolume(saved);
     const bool set = volume.SetMasterVolume(100);
     const qint64 elapsed = timer.elapsed();
-    qputenv("PULSE_SERVER", previous);
+    server.reset(); // the running server again
 
     QVERIFY(!got);
     QVERIFY(!set);

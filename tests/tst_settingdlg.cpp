@@ -9,6 +9,7 @@
 #include "res/NewsList.h"
 #include "support/MainWindowFixture.h"
 #include "support/RecordingShellOpen.h"
+#include "support/ScopedEnv.h"
 #include "ui/ColorStatic.h"
 #include "ui/LaunchDlg.h"
 #include "ui/SettingDlg.h"
@@ -28,6 +29,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -584,8 +586,8 @@ void SettingDlgTest::powerOptionsStartTheDesktopsSettings()
     RecordingShellOpen shell;
     CSettingDlg dlg(f.config, f.players, shell);
     QTemporaryDir bin;
-    const QByteArray oldPath = qgetenv("PATH");
-    qputenv("PATH", QFile::encodeName(bin.path()));
+    // The desktops' settings programs are looked for on PATH alone, while the button is pressed.
+    std::optional<ScopedEnv> path(std::in_place, "PATH", QFile::encodeName(bin.path()));
 
     // None installed: nothing happens, and nothing is said.
     dlg.control<QPushButton>(SettingDlgId::PowerOptions)->click();
@@ -601,7 +603,7 @@ void SettingDlgTest::powerOptionsStartTheDesktopsSettings()
         QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     }
     dlg.control<QPushButton>(SettingDlgId::PowerOptions)->click();
-    qputenv("PATH", oldPath);
+    path.reset();
     QTRY_VERIFY(QFile::exists(marker));
     QTest::qWait(200);
     QFile ran(marker);

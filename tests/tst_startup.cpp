@@ -4,10 +4,10 @@
 // whether that session can show a window at all.
 #include "platform/linux/LinuxSessionPlatform.h"
 #include "platform/linux/XdgSettingsFolder.h"
+#include "support/ScopedEnv.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -52,21 +52,8 @@ void StartupTest::settingsFolderFollowsXdgConfigHome()
     QFETCH(QByteArray, xdgConfigHome);
     QFETCH(QString, home);
     QFETCH(QString, folder);
-    const bool hadXdg = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
-    const QByteArray oldXdg = qgetenv("XDG_CONFIG_HOME");
-    const QByteArray oldHome = qgetenv("HOME");
-    const auto restore = qScopeGuard([&] {
-        qputenv("HOME", oldHome);
-        if (hadXdg)
-            qputenv("XDG_CONFIG_HOME", oldXdg);
-        else
-            qunsetenv("XDG_CONFIG_HOME");
-    });
-    qputenv("HOME", QFile::encodeName(home));
-    if (xdgConfigHome.isNull())
-        qunsetenv("XDG_CONFIG_HOME");
-    else
-        qputenv("XDG_CONFIG_HOME", xdgConfigHome);
+    ScopedEnv env("HOME", QFile::encodeName(home));
+    env.set("XDG_CONFIG_HOME", xdgConfigHome.isNull() ? std::nullopt : std::optional(xdgConfigHome));
     QCOMPARE(XdgSettingsFolder().path(), folder);
 }
 
@@ -76,12 +63,11 @@ void StartupTest::enteringTheSettingsFolderCreatesItPrivate()
     const QString before = QDir::currentPath();
     // Neither the configuration home nor the settings folder exists yet.
     const QString configHome = root.filePath(QStringLiteral("missing/config"));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(configHome));
+    ScopedEnv env("XDG_CONFIG_HOME", QFile::encodeName(configHome));
     QString error;
     const bool entered = XdgSettingsFolder().enter(error);
     const QString now = QDir::currentPath();
     QDir::setCurrent(before);
-    qunsetenv("XDG_CONFIG_HOME");
     QVERIFY2(entered, qPrintable(error));
     QCOMPARE(now, configHome + QStringLiteral("/korvalen"));
     struct stat info {};
@@ -98,12 +84,11 @@ void StartupTest::enteringAnExistingSettingsFolderKeepsIt()
     QVERIFY(ini.open(QIODevice::WriteOnly));
     ini.write("[MUSIC]\nMAX_VOLUME=70\n");
     ini.close();
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(root.path()));
+    ScopedEnv env("XDG_CONFIG_HOME", QFile::encodeName(root.path()));
     QString error;
     const bool entered = XdgSettingsFolder().enter(error);
     const QString now = QDir::currentPath();
     QDir::setCurrent(before);
-    qunsetenv("XDG_CONFIG_HOME");
     QVERIFY2(entered, qPrintable(error));
     QCOMPARE(now, root.filePath(QStringLiteral("korvalen")));
     QCOMPARE(QFileInfo(ini).size(), qint64(sizeof("[MUSIC]\nMAX_VOLUME=70\n") - 1));
@@ -113,12 +98,11 @@ void StartupTest::enteringAnExistingSettingsFolderKeepsIt()
     QFile blocker(other.filePath(QStringLiteral("korvalen")));
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(other.path()));
+    env.set("XDG_CONFIG_HOME", QFile::encodeName(other.path()));
     error.clear();
     const bool enteredFile = XdgSettingsFolder().enter(error);
     const QString afterFile = QDir::currentPath();
     QDir::setCurrent(before);
-    qunsetenv("XDG_CONFIG_HOME");
     QVERIFY(!enteredFile);
     QVERIFY(error.contains(other.path()));
     QCOMPARE(afterFile, before);
@@ -216,22 +200,10 @@ void StartupTest::platformOnTheCommandLineCounts()
 {
     QFETCH(QStringList, arguments);
     QFETCH(bool, canShow);
-    const QStringList names{"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "XDG_SESSION_TYPE"};
-    QList<std::optional<QByteArray>> saved;
-    for (const QString& name : names)
-        saved.append(qEnvironmentVariableIsSet(qPrintable(name)) ? std::optional(qgetenv(qPrintable(name)))
-                                                                 : std::nullopt);
-    const auto restore = qScopeGuard([&] {
-        for (qsizetype i = 0; i < names.size(); ++i) {
-            if (saved.at(i))
-                qputenv(qPrintable(names.at(i)), *saved.at(i));
-            else
-                qunsetenv(qPrintable(names.at(i)));
-        }
-    });
-    for (const QString& name : names)
-        qunsetenv(qPrintable(name));
-    qputenv("QT_QPA_PLATFORM", "xcb");
+    ScopedEnv env;
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "XDG_SESSION_TYPE"})
+        env.unset(name);
+    env.set("QT_QPA_PLATFORM", "xcb");
     QList<QByteArray> texts{"korvalen"};
     for (const QString& argument : arguments)
         texts.append(argument.toUtf8());

@@ -53,9 +53,7 @@ void stop(std::unique_ptr<QProcess>& process)
 } // namespace
 
 LogindFixture::LogindFixture()
-    : m_previousSystemBus(qgetenv("DBUS_SYSTEM_BUS_ADDRESS"))
-    , m_previousSessionBus(qgetenv("DBUS_SESSION_BUS_ADDRESS"))
-    , m_connectionName(QStringLiteral("korvalen-test-bus"))
+    : m_connectionName(QStringLiteral("korvalen-test-bus"))
 {
     const QString configPath = m_dir.filePath(QStringLiteral("system.conf"));
     QFile config(configPath);
@@ -85,8 +83,8 @@ LogindFixture::LogindFixture()
     }
     m_address = address;
     // Everything of this process and its children that looks for a bus finds this one.
-    qputenv("DBUS_SYSTEM_BUS_ADDRESS", m_address.toUtf8());
-    qputenv("DBUS_SESSION_BUS_ADDRESS", m_address.toUtf8());
+    m_environment.set("DBUS_SYSTEM_BUS_ADDRESS", m_address.toUtf8())
+        .set("DBUS_SESSION_BUS_ADDRESS", m_address.toUtf8());
 }
 
 LogindFixture::~LogindFixture()
@@ -94,12 +92,7 @@ LogindFixture::~LogindFixture()
     stopLogind();
     QDBusConnection::disconnectFromBus(m_connectionName);
     stop(m_daemon);
-    qputenv("DBUS_SYSTEM_BUS_ADDRESS", m_previousSystemBus);
-    qputenv("DBUS_SESSION_BUS_ADDRESS", m_previousSessionBus);
-    if (m_previousSystemBus.isNull())
-        qunsetenv("DBUS_SYSTEM_BUS_ADDRESS");
-    if (m_previousSessionBus.isNull())
-        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    m_environment.restore();
 }
 
 bool LogindFixture::ownsSystemBus() const

@@ -6,6 +6,8 @@
 // otherwise, so that no test can ever suspend the machine it runs on.
 #pragma once
 
+#include "support/ScopedEnv.h"
+
 #include <QDBusConnection>
 #include <QList>
 #include <QProcess>
@@ -54,8 +56,7 @@ private:
     QTemporaryDir m_dir;
     QString m_address;
     QString m_error;
-    QByteArray m_previousSystemBus;
-    QByteArray m_previousSessionBus;
+    ScopedEnv m_environment; // both bus addresses name the private bus
     std::unique_ptr<QProcess> m_daemon;
     std::unique_ptr<QProcess> m_logind;
     QString m_connectionName;

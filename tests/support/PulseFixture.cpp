@@ -14,9 +14,9 @@
 
 #include <sys/prctl.h>
 
-#include <algorithm>
 #include <cmath>
 #include <csignal>
+#include <optional>
 
 namespace {
 
@@ -86,7 +86,7 @@ PulseFixture::~PulseFixture()
     resume(); // a stopped daemon would not act on SIGTERM
     if (m_daemon)
         stopProcess(*m_daemon);
-    restoreEnvironment();
+    m_environment.restore();
 }
 
 bool PulseFixture::pause()
@@ -176,18 +176,9 @@ bool PulseFixture::start()
     }
 
     m_server = QStringLiteral("unix:") + socket;
-    const auto setEnv = [this](const char* name, const QString& value) {
-        const QByteArray key(name);
-        if (std::none_of(m_savedEnvironment.begin(), m_savedEnvironment.end(),
-                         [&key](const auto& saved) { return saved.first == key; })) {
-            m_savedEnvironment.emplace_back(
-                key, qEnvironmentVariableIsSet(name) ? std::optional<QByteArray>(qgetenv(name)) : std::nullopt);
-        }
-        qputenv(name, value.toUtf8());
-    };
-    setEnv("PULSE_SERVER", m_server);
-    setEnv("PULSE_COOKIE", dir + QStringLiteral("/cookie"));
-    setEnv("PULSE_CLIENTCONFIG", clientConf);
+    m_environment.set("PULSE_SERVER", m_server.toUtf8())
+        .set("PULSE_COOKIE", (dir + QStringLiteral("/cookie")).toUtf8())
+        .set("PULSE_CLIENTCONFIG", clientConf.toUtf8());
 
     QDeadlineTimer deadline(kServerStartTimeoutMs);
     for (;;) {
@@ -205,20 +196,9 @@ bool PulseFixture::start()
                  m_daemon->state() == QProcess::Running ? QStringLiteral("still running") : QStringLiteral("exited"),
                  logText);
     stopProcess(*m_daemon);
-    restoreEnvironment();
+    m_environment.restore();
     m_server.clear();
     return false;
-}
-
-void PulseFixture::restoreEnvironment()
-{
-    for (const auto& [name, value] : m_savedEnvironment) {
-        if (value)
-            qputenv(name.constData(), *value);
-        else
-            qunsetenv(name.constData());
-    }
-    m_savedEnvironment.clear();
 }
 
 bool PulseFixture::runPactl(const QStringList& arguments, QString* output) const

@@ -2,14 +2,13 @@
 // A private PulseAudio daemon with one null sink, for tests that set volumes or listen to what plays.
 #pragma once
 
+#include "support/ScopedEnv.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVector>
 
 #include <memory>
-#include <optional>
-#include <utility>
-#include <vector>
 
 class QProcess;
 class QTemporaryDir;
@@ -66,7 +65,6 @@ public:
 private:
     bool runPactl(const QStringList& arguments, QString* output = nullptr) const;
     QStringList parecArguments() const;
-    void restoreEnvironment();
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<QProcess> m_daemon;
@@ -76,6 +74,5 @@ private:
     QString m_error;
     QString m_server;
     bool m_paused = false;
-    // Variables this fixture set, with the values they had before (nullopt: unset).
-    std::vector<std::pair<QByteArray, std::optional<QByteArray>>> m_savedEnvironment;
+    ScopedEnv m_environment; // the server's address and cookie for this process and its children
 };

@@ -7,6 +7,7 @@
 #include "platform/linux/ProcessShellOpen.h"
 #include "res/NewsList.h"
 #include "support/RecordingShellOpen.h"
+#include "support/RecordingXdgOpen.h"
 #include "ui/Fonts.h"
 #include "ui/LaunchDlg.h"
 
@@ -281,30 +282,15 @@ void LaunchDlgTest::testButtonOpensWhatTheDialogShows()
 
 void LaunchDlgTest::testButtonReachesXdgOpen()
 {
-    // A recording stand-in for xdg-open, alone on PATH.
-    QTemporaryDir dir;
-    const QString record = dir.filePath(QStringLiteral("record"));
-    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("bin")));
-    QFile script(dir.filePath(QStringLiteral("bin/xdg-open")));
-    QVERIFY(script.open(QIODevice::WriteOnly));
-    script.write("#!/bin/sh\nprintf '%s|' \"$@\" > '" + QFile::encodeName(record) + ".part'\n/bin/mv '"
-                 + QFile::encodeName(record) + ".part' '" + QFile::encodeName(record) + "'\n");
-    script.close();
-    QVERIFY(script.setPermissions(script.permissions() | QFileDevice::ExeOwner));
-    const QByteArray previousPath = qgetenv("PATH");
-    qputenv("PATH", QFile::encodeName(dir.filePath(QStringLiteral("bin"))));
-
+    RecordingXdgOpen xdgOpen;
     ProcessShellOpen shell;
     CLaunchDlg dlg(m_config, shell);
     dlg.show();
     dlg.control<QComboBox>(LaunchTargetId::NewsList)->setCurrentIndex(9);
     QTest::mouseClick(dlg.control<QPushButton>(LaunchTargetId::TestButton), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(record), 20000);
-    QFile recorded(record);
-    QVERIFY(recorded.open(QIODevice::ReadOnly));
-    QCOMPARE(QString::fromUtf8(recorded.readAll()), kHost + QStringLiteral("/index_entertain.html|"));
+    QTRY_VERIFY_WITH_TIMEOUT(!xdgOpen.calls().isEmpty(), 20000);
+    QCOMPARE(xdgOpen.calls(), QList<QStringList>{{kHost + QStringLiteral("/index_entertain.html")}});
     QVERIFY(dlg.isVisible());
-    qputenv("PATH", previousPath);
 }
 
 void LaunchDlgTest::browseFillsTheAddressBoxEvenWhenDisabled()

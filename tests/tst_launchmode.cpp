@@ -5,6 +5,7 @@
 #include "platform/linux/ProcessShellOpen.h"
 #include "res/NewsList.h"
 #include "support/EngineFixture.h"
+#include "support/RecordingXdgOpen.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,12 +20,6 @@ constexpr int kWaitMs = 20000;
 void tickMonday(EngineFixture& f, int hour, int minute, int second)
 {
     f.tickAt(2026, 12, 14, hour, minute, second);
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QString newsName(int index)
@@ -240,19 +235,9 @@ void LaunchModeTest::realProcessesOpenTheTarget()
     const QString dir = f.dirPath();
     target.replace(QStringLiteral("%1"), dir);
     recorded.replace(QStringLiteral("%1"), dir);
-    QVERIFY(QDir(dir).mkdir(QStringLiteral("bin")));
-    const QString record = f.filePath(QStringLiteral("record"));
     const QString marker = f.filePath(QStringLiteral("started"));
     // The stand-in refuses a missing file and a scheme it has no application for, as xdg-open does.
-    if (xdgOpen) {
-        QFile script(f.filePath(QStringLiteral("bin/xdg-open")));
-        QVERIFY(script.open(QIODevice::WriteOnly));
-        script.write("#!/bin/sh\nprintf '%s' \"$1\" > '" + QFile::encodeName(record)
-                     + "'\n"
-                       "case \"$1\" in /*) [ -e \"$1\" ] || exit 2;; nosuch:*) exit 4;; esac\nexit 0\n");
-        script.close();
-        QVERIFY(script.setPermissions(script.permissions() | QFileDevice::ExeOwner));
-    }
+    RecordingXdgOpen xdg(xdgOpen ? RecordingXdgOpen::Answer::AsTheDesktop : RecordingXdgOpen::Answer::Absent);
     if (target == QLatin1String("-page.html")) {
         QFile page(f.filePath(target)); // in the working directory
         QVERIFY(page.open(QIODevice::WriteOnly));
@@ -264,8 +249,6 @@ void LaunchModeTest::realProcessesOpenTheTarget()
         script.close();
         QVERIFY(script.setPermissions(script.permissions() | QFileDevice::ExeOwner));
     }
-    const QByteArray previousPath = qgetenv("PATH");
-    qputenv("PATH", QFile::encodeName(f.filePath(QStringLiteral("bin"))));
     ProcessShellOpen shell;
     f.shellOpen = &shell;
     f.writeIni("[NEWS]\nNEWS FLG=1\nMANUAL CFG=1\nMANUAL ADR=" + target.toUtf8() + "\n");
@@ -277,20 +260,19 @@ void LaunchModeTest::realProcessesOpenTheTarget()
     } else if (program) {
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(marker), kWaitMs);
     } else {
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(record), kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!xdg.calls().isEmpty(), kWaitMs);
     }
     if (!recorded.isEmpty()) {
-        // The stand-in may still be writing.
-        QTRY_COMPARE_WITH_TIMEOUT(QString::fromUtf8(readAll(record)), recorded, kWaitMs);
+        // A refused call rings as soon as the stand-in has ended, which is after it wrote it down.
+        QTRY_COMPARE_WITH_TIMEOUT(xdg.calls(), QList<QStringList>{{recorded}}, kWaitMs);
     } else {
-        QVERIFY(!QFile::exists(record));
+        QCOMPARE(xdg.calls(), QList<QStringList>{});
     }
     // An opened target is told within the wait bound; nothing rings then.
     if (!rings) {
         QTest::qWait(300);
         QVERIFY(!dlg.ringing());
     }
-    qputenv("PATH", previousPath);
 }
 
 QTEST_GUILESS_MAIN(LaunchModeTest)

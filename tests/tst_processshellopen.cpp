@@ -3,6 +3,7 @@
 // recording stand-in for xdg-open on PATH as one argument that never begins with "-"; any
 // other text is not opened; and the outcome is told once.
 #include "platform/linux/ProcessShellOpen.h"
+#include "support/RecordingXdgOpen.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -46,6 +47,8 @@ struct Outcomes {
 
 } // namespace
 
+Q_DECLARE_METATYPE(RecordingXdgOpen::Answer)
+
 class ProcessShellOpenTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -62,13 +65,7 @@ private Q_SLOTS:
     void programThatCannotStartIsNotOpened();
 
 private:
-    // Installs the stand-in: it records its arguments, one per line after their count, then
-    // runs tail (shell text) to end.
-    void installXdgOpen(const QByteArray& tail = "exit 0\n");
-    QString record() const { return m_dir->filePath(QStringLiteral("xdg-open.record")); }
-
     std::optional<QTemporaryDir> m_dir;
-    QByteArray m_previousPath;
     QString m_previousDir;
 };
 
@@ -76,9 +73,6 @@ void ProcessShellOpenTest::init()
 {
     m_dir.emplace();
     QVERIFY(m_dir->isValid());
-    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("bin")));
-    m_previousPath = qgetenv("PATH");
-    qputenv("PATH", QFile::encodeName(m_dir->filePath(QStringLiteral("bin"))));
     // Relative targets are found from here.
     m_previousDir = QDir::currentPath();
     QVERIFY(QDir::setCurrent(m_dir->path()));
@@ -86,17 +80,8 @@ void ProcessShellOpenTest::init()
 
 void ProcessShellOpenTest::cleanup()
 {
-    qputenv("PATH", m_previousPath);
     QDir::setCurrent(m_previousDir);
     m_dir.reset();
-}
-
-void ProcessShellOpenTest::installXdgOpen(const QByteArray& tail)
-{
-    const QByteArray recordPath = QFile::encodeName(record());
-    QVERIFY(
-        writeScript(m_dir->filePath(QStringLiteral("bin/xdg-open")),
-                    "{ echo $#; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } > '" + recordPath + "'\n" + tail));
 }
 
 void ProcessShellOpenTest::targetsReachXdgOpenAsOneSafeArgument_data()
@@ -113,7 +98,7 @@ void ProcessShellOpenTest::targetsReachXdgOpenAsOneSafeArgument_data()
     QTest::newRow("document by absolute path") << "%DIR%/朝 の ニュース.html" << "file" << "%DIR%/朝 の ニュース.html";
     QTest::newRow("document named like an option") << "-page.html" << "file" << "%DIR%/-page.html";
     QTest::newRow("same, with ./") << "./-page.html" << "file" << "%DIR%/-page.html";
-    QTest::newRow("folder by relative path") << "bin" << "" << "%DIR%/bin";
+    QTest::newRow("folder by relative path") << "news" << "folder" << "%DIR%/news";
     QTest::newRow("option --version") << "--version" << "" << "";
     QTest::newRow("option -h") << "-h" << "" << "";
     QTest::newRow("missing file named like an option") << "-page.html" << "" << "";
@@ -129,13 +114,15 @@ void ProcessShellOpenTest::targetsReachXdgOpenAsOneSafeArgument()
     QFETCH(QString, target);
     QFETCH(QString, make);
     QFETCH(QString, argument);
-    installXdgOpen();
+    RecordingXdgOpen xdgOpen;
     const QString dir = QDir::currentPath();
     target.replace(QLatin1String("%DIR%"), dir);
     argument.replace(QLatin1String("%DIR%"), dir);
     if (make == QLatin1String("file")) {
         QFile file(target);
         QVERIFY(file.open(QIODevice::WriteOnly));
+    } else if (make == QLatin1String("folder")) {
+        QVERIFY(QDir().mkdir(target));
     }
     ProcessShellOpen shell;
     Outcomes outcomes;
@@ -144,26 +131,26 @@ void ProcessShellOpenTest::targetsReachXdgOpenAsOneSafeArgument()
     // What cannot be handed over safely cannot be opened: the caller rings instead.
     QTRY_COMPARE_WITH_TIMEOUT(outcomes.told, QList<bool>{!argument.isEmpty()}, kWaitMs);
     if (argument.isEmpty())
-        QVERIFY2(!QFile::exists(record()), readAll(record()).constData());
+        QCOMPARE(xdgOpen.calls(), QList<QStringList>{});
     else
-        QCOMPARE(QString::fromUtf8(readAll(record())), QStringLiteral("1\n") + argument + QLatin1Char('\n'));
+        QCOMPARE(xdgOpen.calls(), QList<QStringList>{{argument}});
     QVERIFY(!QFile::exists(QDir::home().filePath(QStringLiteral("z"))));
 }
 
 void ProcessShellOpenTest::xdgOpenExitDecidesTheOutcome_data()
 {
-    QTest::addColumn<QByteArray>("tail");
+    QTest::addColumn<RecordingXdgOpen::Answer>("answer");
     QTest::addColumn<bool>("opened");
-    QTest::newRow("exit 0") << QByteArray("exit 0\n") << true;
-    QTest::newRow("exit 4, nothing to open it with") << QByteArray("exit 4\n") << false;
-    QTest::newRow("killed") << QByteArray("kill -9 $$\n") << false;
+    QTest::newRow("exit 0") << RecordingXdgOpen::Answer::Opens << true;
+    QTest::newRow("exit 4, nothing to open it with") << RecordingXdgOpen::Answer::NoApplication << false;
+    QTest::newRow("killed") << RecordingXdgOpen::Answer::Dies << false;
 }
 
 void ProcessShellOpenTest::xdgOpenExitDecidesTheOutcome()
 {
-    QFETCH(QByteArray, tail);
+    QFETCH(RecordingXdgOpen::Answer, answer);
     QFETCH(bool, opened);
-    installXdgOpen(tail);
+    RecordingXdgOpen xdgOpen(answer);
     ProcessShellOpen shell;
     Outcomes outcomes;
     shell.open(QString(), QStringLiteral("https://www.example.com/"), outcomes.outcome());
@@ -173,6 +160,7 @@ void ProcessShellOpenTest::xdgOpenExitDecidesTheOutcome()
 
 void ProcessShellOpenTest::withoutXdgOpenNothingOpens()
 {
+    RecordingXdgOpen noXdgOpen(RecordingXdgOpen::Answer::Absent);
     ProcessShellOpen shell;
     Outcomes outcomes;
     shell.open(QStringLiteral("open"), QStringLiteral("https://www.example.com/"), outcomes.outcome());
@@ -187,7 +175,7 @@ void ProcessShellOpenTest::xdgOpenThatWaitsCountsAsOpenedOnce()
 {
     // Waits for the application it started, then fails: the bound has already told "opened".
     const QString ended = m_dir->filePath(QStringLiteral("ended"));
-    installXdgOpen("/bin/sleep 2; : > '" + QFile::encodeName(ended) + "'; exit 1\n");
+    RecordingXdgOpen xdgOpen("/bin/sleep 2; : > '" + QFile::encodeName(ended) + "'; exit 1\n");
     ProcessShellOpen shell(200ms);
     Outcomes outcomes;
     shell.open(QString(), QStringLiteral("https://www.example.com/"), outcomes.outcome());
@@ -210,7 +198,7 @@ void ProcessShellOpenTest::programFileStartsDirectlyWithoutArguments()
 {
     QFETCH(QString, name);
     QFETCH(bool, relative);
-    installXdgOpen();
+    RecordingXdgOpen xdgOpen;
     const QString program = m_dir->filePath(name);
     const QString marker = m_dir->filePath(QStringLiteral("started"));
     QVERIFY(writeScript(program, "echo $# > '" + QFile::encodeName(marker) + "'\n"));
@@ -219,13 +207,13 @@ void ProcessShellOpenTest::programFileStartsDirectlyWithoutArguments()
     shell.open(QString(), relative ? name : program, outcomes.outcome());
     QTRY_COMPARE_WITH_TIMEOUT(outcomes.told, QList<bool>{true}, kWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(readAll(marker), QByteArray("0\n"), kWaitMs);
-    QVERIFY(!QFile::exists(record()));
+    QCOMPARE(xdgOpen.calls(), QList<QStringList>{});
 }
 
 void ProcessShellOpenTest::programThatCannotStartIsNotOpened()
 {
     // Executable, but its interpreter does not exist.
-    installXdgOpen();
+    RecordingXdgOpen xdgOpen;
     const QString program = m_dir->filePath(QStringLiteral("broken"));
     QFile file(program);
     QVERIFY(file.open(QIODevice::WriteOnly));
@@ -236,7 +224,7 @@ void ProcessShellOpenTest::programThatCannotStartIsNotOpened()
     Outcomes outcomes;
     shell.open(QString(), program, outcomes.outcome());
     QTRY_COMPARE_WITH_TIMEOUT(outcomes.told, QList<bool>{false}, kWaitMs);
-    QVERIFY(!QFile::exists(record()));
+    QCOMPARE(xdgOpen.calls(), QList<QStringList>{});
 }
 
 QTEST_GUILESS_MAIN(ProcessShellOpenTest)

@@ -274,7 +274,8 @@ int main(int argc, char** argv)
 
     // Generous: a loaded machine takes its time to end a pipeline's threads.
     settle([&] { return threaded->threadCount() == 0; }, 15000);
-    settle([&] { return processUse().threads <= before.threads; }, 10000);
+    // GLib keeps idle pool threads for 15 s.
+    settle([&] { return processUse().threads <= before.threads; }, 20000);
     const ProcessUse after = processUse();
     printUse("after", after, threaded->threadCount());
 

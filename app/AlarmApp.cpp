@@ -4,6 +4,7 @@
 
 #include "app/AlarmDlg.h"
 #include "app/CommandLine.h"
+#include "app/StartupTrace.h"
 #include "audio/MediaServices.h"
 #include "audio/VolumeRunner.h"
 #include "base/Clock.h"
@@ -31,6 +32,7 @@ CAlarmApp::CAlarmApp(int& argc, char** argv, Platform& platform)
     // The desktop entry's id: the desktop matches the window to its entry and icon by it.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.korvalen"));
     QApplication::setQuitOnLastWindowClosed(false);
+    StartupTrace::mark("application object");
 }
 
 CAlarmApp::~CAlarmApp() = default;
@@ -39,10 +41,14 @@ int CAlarmApp::InitInstance()
 {
     if (const std::optional<int> exitCode = readCommandLine())
         return *exitCode;
+    StartupTrace::mark("command line");
     if (const std::optional<int> exitCode = claimInstance())
         return *exitCode;
+    StartupTrace::mark("instance lock");
     installTranslationsAndFonts();
+    StartupTrace::mark("translations and fonts");
     makeServices();
+    StartupTrace::mark("services");
     return runWindow();
 }
 
@@ -69,11 +75,7 @@ std::optional<int> CAlarmApp::claimInstance()
     m_instance = m_platform.makeSingleInstance(QDir::currentPath());
     m_claim = m_instance->claim();
     switch (m_claim) {
-    case SingleInstance::First:
-        if (!m_instance->error().isEmpty())
-            qWarning("Korvalen: a later start here cannot bring this window forward: %s",
-                     qPrintable(m_instance->error()));
-        break;
+    case SingleInstance::First: break;
     case SingleInstance::AlreadyRunning:
         if (!m_instance->error().isEmpty())
             qWarning("Korvalen: %s", qPrintable(m_instance->error()));
@@ -129,8 +131,17 @@ int CAlarmApp::runWindow()
             .media = m_media.get(),
             .power = m_power.get(),
         });
+        StartupTrace::mark("window built");
         if (m_claim == SingleInstance::Unanswered)
             dialog.OnOtherCopyUnanswered();
+        // Later starts are answered once the window is on screen; they keep trying meanwhile.
+        QObject::connect(&dialog, &CAlarmDlg::shownOnScreen, m_instance.get(), [this] {
+            StartupTrace::mark("first paint, idle");
+            if ((m_claim == SingleInstance::First || m_claim == SingleInstance::Unanswered) && !m_instance->listen())
+                qWarning("Korvalen: a later start here cannot bring this window forward: %s",
+                         qPrintable(m_instance->error()));
+            StartupTrace::mark("instance socket");
+        });
         QObject::connect(m_instance.get(), &SingleInstance::showRequested, &dialog, [&dialog] {
             dialog.setWindowState((dialog.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
             dialog.show();

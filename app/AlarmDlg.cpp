@@ -2,6 +2,7 @@
 // The main window: its controls and their dressing, start-up and close, keys, drag and menu.
 #include "app/AlarmDlg.h"
 
+#include "app/StartupTrace.h"
 #include "base/DialogResult.h"
 #include "config/AlarmConfig.h"
 #include "config/IniAccess.h"
@@ -18,11 +19,14 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QTimer>
 #include <QWindow>
 
 namespace {
 
 constexpr int kBold = 700;
+// A window that is never painted (started iconic) still gets what comes after the first paint.
+constexpr int kFirstPaintBoundMs = 3000;
 
 // The template's statics that show coloured text on the black ground.
 bool IsColorStatic(int id)
@@ -59,6 +63,7 @@ CAlarmDlg::CAlarmDlg(AlarmServices services, QWidget* parent)
                                    .power = services.power,
                                    .timerGate = services.timerGate})
 {
+    StartupTrace::mark("window template built");
     m_stClock = control<CColorStatic>(MainWindowId::Clock);
     m_stAlarmLabel = control<CColorStatic>(MainWindowId::AlarmLabel);
     m_stAlarmTime = control<CColorStatic>(MainWindowId::AlarmTime);
@@ -102,6 +107,7 @@ CAlarmDlg::~CAlarmDlg()
 int CAlarmDlg::DoModal()
 {
     show();
+    StartupTrace::mark("window shown");
     return CTemplateDialog::DoModal();
 }
 
@@ -119,9 +125,11 @@ bool CAlarmDlg::OnInitDialog()
         return false;
 
     DressControls();
+    StartupTrace::mark("fonts sized");
     UpdateClock();
     m_services.config.Load();
     m_bLoaded = true;
+    StartupTrace::mark("settings read");
     ComputeNextAlarm();
     refreshStatusText();
     m_btnSnooze->hide();
@@ -225,11 +233,19 @@ void CAlarmDlg::closeEvent(QCloseEvent* event)
 void CAlarmDlg::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    if (!m_bShownOnScreen)
+        QTimer::singleShot(kFirstPaintBoundMs, this, &CAlarmDlg::afterFirstPaint);
+}
+
+void CAlarmDlg::afterFirstPaint()
+{
+    if (m_bShownOnScreen)
+        return;
+    m_bShownOnScreen = true;
+    Q_EMIT shownOnScreen();
     // After the window is up, so that the start waits for no bus.
-    if (!m_bResumeWatchQueued) {
-        m_bResumeWatchQueued = true;
-        QMetaObject::invokeMethod(&m_engine, &AlarmEngine::watchResumes, Qt::QueuedConnection);
-    }
+    m_engine.watchResumes();
+    StartupTrace::mark("system bus");
 }
 
 void CAlarmDlg::reject()
@@ -239,6 +255,11 @@ void CAlarmDlg::reject()
 
 bool CAlarmDlg::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == this && event->type() == QEvent::Paint && !m_bShownOnScreenQueued) {
+        // Queued behind the paint and its flush to the screen.
+        m_bShownOnScreenQueued = true;
+        QTimer::singleShot(0, this, &CAlarmDlg::afterFirstPaint);
+    }
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {

@@ -65,6 +65,12 @@ public:
     // the settings could not be written.
     bool SaveForShutdown();
 
+Q_SIGNALS:
+    // Once, when the window's first paint is done and the event loop is idle (or a while
+    // after it was shown, if it is never painted): what only later needs may start now.
+    void shownOnScreen();
+
+public:
     AlarmEngine& engine() { return m_engine; }
     WindowTimers& timers() { return m_engine.timers(); }
     SongRotation& rotation() { return m_engine.rotation(); }
@@ -84,6 +90,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void afterFirstPaint();
     bool eventFilter(QObject* watched, QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -129,7 +136,8 @@ private:
     QPoint m_dragStartPos;               // the window's position then
     bool m_bPlayerUnavailable = false;   // the title says so
     bool m_bOtherCopyUnanswered = false; // the title says so
-    bool m_bResumeWatchQueued = false;   // the window was shown once: resumes are watched
+    bool m_bShownOnScreenQueued = false; // the first paint or show has queued shownOnScreen
+    bool m_bShownOnScreen = false;       // shownOnScreen was sent; resumes are watched
 
     CColorStatic* m_stClock = nullptr;
     CColorStatic* m_stAlarmTime = nullptr;

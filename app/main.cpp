@@ -3,6 +3,7 @@
 // before the application object, which needs a display, is made.
 #include "app/AlarmApp.h"
 #include "app/CommandLine.h"
+#include "app/StartupTrace.h"
 #include "platform/Platform.h"
 #include "platform/SessionPlatform.h"
 
@@ -11,11 +12,13 @@
 
 int main(int argc, char** argv)
 {
+    StartupTrace::begin();
     // --help and --version work in a terminal without a display, over ssh or in a package check.
     if (const std::optional<int> answered = AnswerCommandLineWithoutWindow(argc, argv))
         return *answered;
     // The system's implementations of every service the program takes from it.
     const std::unique_ptr<Platform> platform = makePlatform();
+    StartupTrace::setProcessAge(platform->msecsSinceProcessStart());
     const std::unique_ptr<SessionPlatform> session = platform->makeSessionPlatform();
     // Before the application object picks its platform.
     session->choosePlatform();

@@ -35,6 +35,9 @@ public:
     virtual std::unique_ptr<PowerBackend> makePowerBackend() = 0;
     virtual std::unique_ptr<ClientSoundPlayers> makeClientSoundPlayers() = 0;
     virtual std::unique_ptr<ModuleLoader> makeModuleLoader() = 0;
+    // How long this process has run, as far as the system can tell (start-up marks); negative
+    // when it cannot.
+    virtual double msecsSinceProcessStart() const = 0;
 };
 
 // This system's implementations; defined in the folder that platform/CMakeLists.txt chose.

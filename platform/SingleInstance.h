@@ -24,6 +24,10 @@ public:
 
     // Claims the folder this object was made for; called once, before the settings are read.
     virtual Claim claim() = 0;
+    // Starts answering later starts (after a claim that let this copy run). The program calls
+    // it once its window is on screen: a later start keeps trying to reach this copy for a
+    // few seconds meanwhile. False when later starts cannot reach this copy (see error()).
+    virtual bool listen() = 0;
     // Why the last claim() was Unanswered or Unguarded, or why this copy cannot be reached.
     virtual QString error() const = 0;
 

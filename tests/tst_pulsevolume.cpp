@@ -14,15 +14,20 @@
 
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
-#include <QLocalServer>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 class PulseVolumeTest : public QObject {
     Q_OBJECT
@@ -87,9 +92,19 @@ void PulseVolumeTest::unreachableServerFailsQuickly()
     QTemporaryDir dir(QStringLiteral("/tmp/korvalen-dead-XXXXXX"));
     QVERIFY(dir.isValid());
     const QString socket = dir.path() + QStringLiteral("/native");
-    QLocalServer silent;
-    if (listening)
-        QVERIFY(silent.listen(socket));
+    // Takes connections into its queue and never reads them.
+    const int silent = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    QVERIFY(silent >= 0);
+    const auto closeSilent = qScopeGuard([silent] { ::close(silent); });
+    if (listening) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray path = QFile::encodeName(socket);
+        QVERIFY(path.size() < qsizetype(sizeof address.sun_path));
+        std::memcpy(address.sun_path, path.constData(), path.size());
+        QCOMPARE(::bind(silent, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        QCOMPARE(::listen(silent, 8), 0);
+    }
 
     QVERIFY(m_pulse.setSinkVolumePercent(30));
     std::optional<ScopedEnv> server(std::in_place, "PULSE_SERVER", "unix:" + socket.toUtf8());

@@ -15,4 +15,5 @@ public:
     std::unique_ptr<PowerBackend> makePowerBackend() override;
     std::unique_ptr<ClientSoundPlayers> makeClientSoundPlayers() override;
     std::unique_ptr<ModuleLoader> makeModuleLoader() override;
+    double msecsSinceProcessStart() const override;
 };

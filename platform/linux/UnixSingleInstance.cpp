@@ -6,15 +6,19 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QSocketNotifier>
 #include <QThread>
+#include <QTimer>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -23,8 +27,10 @@ const QByteArray kShowRequest = QByteArrayLiteral("show\n");
 // The running copy's answer, written once its window has been asked to show itself. Only an
 // answer tells a live copy: the kernel takes a connection for a hung one just the same.
 const QByteArray kShownAnswer = QByteArrayLiteral("shown\n");
+// Longer than any request or answer: whoever sends more without a line's end is no copy.
+constexpr qsizetype kLineBound = 64;
 // Between tries to reach a copy that has taken the lock but may not be listening yet.
-constexpr unsigned long kConnectPauseMs = 100;
+constexpr qint64 kConnectPauseMs = 100;
 
 QString systemError(int error)
 {
@@ -38,6 +44,124 @@ QString canonicalFolder(const QString& folder)
     return canonical.isEmpty() ? QDir(folder).absolutePath() : canonical;
 }
 
+// False when the path does not fit into a socket address.
+bool socketAddress(const QByteArray& path, sockaddr_un& address)
+{
+    address = sockaddr_un{};
+    address.sun_family = AF_UNIX;
+    if (path.isEmpty() || path.size() >= qsizetype(sizeof address.sun_path))
+        return false;
+    std::memcpy(address.sun_path, path.constData(), path.size());
+    return true;
+}
+
+// The other end runs as this user: in a shared temporary folder another user could have
+// put a socket of their own at the path.
+bool peerIsThisUser(int fd)
+{
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::getuid();
+}
+
+bool sendAll(int fd, const QByteArray& bytes)
+{
+    // A few bytes into an empty socket buffer: they go at once or not at all.
+    return ::send(fd, bytes.constData(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT) == bytes.size();
+}
+
+// One later start's connection to the running copy: it asks for the window or is dropped,
+// and is dropped anyway after a while, so that a client that says nothing keeps no socket.
+class RequestConnection final : public QObject {
+public:
+    RequestConnection(int fd, QObject* parent)
+        : QObject(parent)
+        , m_fd(fd)
+        , m_notifier(new QSocketNotifier(fd, QSocketNotifier::Read, this))
+    {
+        QTimer::singleShot(UnixSingleInstance::kRequestBoundMs, this, &RequestConnection::finish);
+    }
+    ~RequestConnection() override
+    {
+        m_notifier->setEnabled(false);
+        ::close(m_fd);
+    }
+
+    QSocketNotifier* notifier() const { return m_notifier; }
+
+    // Reads what has come; returns the complete requests for the window in it.
+    int readShowRequests()
+    {
+        int requests = 0;
+        char buffer[256];
+        for (;;) {
+            const ssize_t n = ::read(m_fd, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+                break;
+            if (n <= 0) {
+                finish();
+                break;
+            }
+            m_pending.append(buffer, n);
+            qsizetype end;
+            while ((end = m_pending.indexOf('\n')) >= 0) {
+                if (m_pending.first(end + 1) == kShowRequest)
+                    ++requests;
+                m_pending.remove(0, end + 1);
+            }
+            if (m_pending.size() > kLineBound) {
+                finish();
+                break;
+            }
+        }
+        return requests;
+    }
+
+    void answer()
+    {
+        if (!sendAll(m_fd, kShownAnswer))
+            finish();
+    }
+
+    void finish()
+    {
+        m_notifier->setEnabled(false);
+        deleteLater();
+    }
+
+private:
+    int m_fd;
+    QSocketNotifier* m_notifier;
+    QByteArray m_pending;
+};
+
+// Sends the request over a connected socket and waits for the answer until the deadline.
+bool exchange(int fd, const QDeadlineTimer& deadline)
+{
+    if (!peerIsThisUser(fd) || !sendAll(fd, kShowRequest))
+        return false;
+    QByteArray answer;
+    while (!answer.contains('\n') && answer.size() <= kLineBound) {
+        pollfd wait{.fd = fd, .events = POLLIN, .revents = 0};
+        // The answer comes from the copy's event loop, which may still be starting up.
+        const int ready = ::poll(&wait, 1, static_cast<int>(std::max<qint64>(0, deadline.remainingTime())));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0)
+            return false;
+        char buffer[64];
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN))
+            continue;
+        if (n <= 0)
+            return false;
+        answer.append(buffer, n);
+    }
+    return answer.startsWith(kShownAnswer);
+}
+
 } // namespace
 
 UnixSingleInstance::UnixSingleInstance(const QString& folder, QObject* parent)
@@ -48,8 +172,11 @@ UnixSingleInstance::UnixSingleInstance(const QString& folder, QObject* parent)
 
 UnixSingleInstance::~UnixSingleInstance()
 {
-    if (m_server)
-        m_server->close(); // removes the socket file while the lock is still held
+    if (m_listenFd >= 0) {
+        delete m_listener;
+        ::close(m_listenFd);
+        ::unlink(m_listenPath.constData()); // while the lock is still held
+    }
     if (m_lockFd >= 0)
         ::close(m_lockFd);
 }
@@ -122,65 +249,91 @@ UnixSingleInstance::Claim UnixSingleInstance::claim()
         const QString unanswered = QStringLiteral("a copy holds %1 but did not answer at %2 within %3 s")
                                        .arg(QFile::decodeName(lockPath), serverPath(m_folder))
                                        .arg(kAnswerBoundMs / 1000);
-        // Later starts find this copy instead of the silent one.
-        m_error = listen() ? unanswered : unanswered + QStringLiteral("; ") + m_error;
+        // Later starts find this copy instead of the silent one, once it listens.
+        m_error = unanswered;
         return Unanswered;
     }
-    listen();
     return First;
 }
 
 bool UnixSingleInstance::listen()
 {
-    m_server = new QLocalServer(this);
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    const QString path = serverPath(m_folder);
-    // Whatever is at the path was left by a copy that ended without cleaning up (the lock, now
-    // ours, says that no copy of this folder runs) or by one that no longer answers.
-    QLocalServer::removeServer(path);
-    if (!m_server->listen(path)) {
-        m_error = QStringLiteral("cannot listen at %1: %2").arg(path, m_server->errorString());
+    if (m_listener)
+        return true;
+    const QString shown = serverPath(m_folder);
+    const QByteArray path = QFile::encodeName(shown);
+    sockaddr_un address;
+    if (!socketAddress(path, address)) {
+        m_error = QStringLiteral("cannot listen at %1: the path is too long").arg(shown);
         return false;
     }
-    connect(m_server, &QLocalServer::newConnection, this, &UnixSingleInstance::onNewConnection);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) {
+        m_error = QStringLiteral("cannot listen at %1: %2").arg(shown, systemError(errno));
+        return false;
+    }
+    // Whatever is at the path was left by a copy that ended without cleaning up (the lock, now
+    // ours, says that no copy of this folder runs) or by one that no longer answers.
+    ::unlink(path.constData());
+    // Only this user may connect; each connection's peer is checked besides.
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0
+        || ::chmod(path.constData(), 0600) != 0 || ::listen(fd, 16) != 0) {
+        m_error = QStringLiteral("cannot listen at %1: %2").arg(shown, systemError(errno));
+        ::close(fd);
+        return false;
+    }
+    m_listenFd = fd;
+    m_listenPath = path;
+    m_listener = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    connect(m_listener, &QSocketNotifier::activated, this, &UnixSingleInstance::acceptConnections);
     return true;
 }
 
-void UnixSingleInstance::onNewConnection()
+void UnixSingleInstance::acceptConnections()
 {
-    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
-        if (socket->bytesAvailable() > 0)
-            onReadyRead(socket);
-    }
-}
-
-void UnixSingleInstance::onReadyRead(QLocalSocket* socket)
-{
-    while (socket->canReadLine()) {
-        if (socket->readLine() != kShowRequest)
+    for (;;) {
+        const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0) {
+            if (errno == EINTR || errno == ECONNABORTED)
+                continue;
+            return; // nothing more waiting, or no descriptor left: the next call takes it
+        }
+        if (!peerIsThisUser(fd)) {
+            ::close(fd);
             continue;
-        Q_EMIT showRequested();
-        socket->write(kShownAnswer);
+        }
+        auto* connection = new RequestConnection(fd, this);
+        connect(connection->notifier(), &QSocketNotifier::activated, connection, [this, connection] {
+            for (int requests = connection->readShowRequests(); requests > 0; --requests) {
+                Q_EMIT showRequested();
+                connection->answer();
+            }
+        });
     }
 }
 
 bool UnixSingleInstance::askRunningCopy()
 {
-    const QString path = serverPath(m_folder);
+    sockaddr_un address;
+    if (!socketAddress(QFile::encodeName(serverPath(m_folder)), address))
+        return false;
     const QDeadlineTimer deadline(kAnswerBoundMs);
     while (!deadline.hasExpired()) {
-        QLocalSocket socket;
-        socket.connectToServer(path);
-        if (socket.waitForConnected(static_cast<int>(deadline.remainingTime()))) {
-            socket.write(kShowRequest);
-            // The answer comes from the copy's event loop, which may still be starting up.
-            while (!socket.canReadLine() && socket.waitForReadyRead(static_cast<int>(deadline.remainingTime()))) {}
-            return socket.canReadLine() && socket.readLine() == kShownAnswer;
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        if (fd < 0)
+            return false;
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+            const bool answered = exchange(fd, deadline);
+            ::close(fd);
+            return answered;
         }
-        // The running copy may have taken the lock a moment ago and not be listening yet.
-        QThread::msleep(kConnectPauseMs);
+        const int connectError = errno;
+        ::close(fd);
+        // No socket yet, one left by a copy that died, or a full queue: the running copy may
+        // have taken the lock a moment ago and not be listening yet.
+        if (connectError != ENOENT && connectError != ECONNREFUSED && connectError != EAGAIN && connectError != EINTR)
+            return false;
+        QThread::msleep(static_cast<unsigned long>(std::clamp<qint64>(deadline.remainingTime(), 0, kConnectPauseMs)));
     }
     return false;
 }

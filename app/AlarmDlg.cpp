@@ -14,9 +14,11 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTimer>
@@ -76,7 +78,10 @@ CAlarmDlg::CAlarmDlg(AlarmServices services, QWidget* parent)
     m_btnSettings = control<QPushButton>(MainWindowId::Settings);
     m_btnExit = control<QPushButton>(MainWindowId::Exit);
     RegisterBuiltInResources();
-    setWindowIcon(QIcon(QStringLiteral(":/korvalen.png")));
+    // Read as the PNG it is: left to find the kind, the reader loads every image plugin first.
+    QImageReader icon(QStringLiteral(":/korvalen.png"), "png");
+    icon.setAutoDetectImageFormat(false);
+    setWindowIcon(QIcon(QPixmap::fromImage(icon.read())));
     setModal(false);
 
     // Enter and Escape must neither close the window nor press a button.

@@ -89,6 +89,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void oneCopyPerSettingsFolder();
+    void startBeforeTheFirstWindowIsUpShowsTheFirst();
     void hungCopyGetsOneBeside();
 
 private:
@@ -158,6 +159,28 @@ void ProgramInstanceTest::oneCopyPerSettingsFolder()
     QVERIFY(next.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(!visibleWindow(display, next).isEmpty(), kWait);
     QCOMPARE(next.state(), QProcess::Running);
+}
+
+void ProgramInstanceTest::startBeforeTheFirstWindowIsUpShowsTheFirst()
+{
+    // Two starts at once: whichever takes the folder answers the other once its window is
+    // up, and the other ends without a window of its own.
+    QTemporaryDir dir;
+    writeIni(dir);
+    QProcess& one = startProgram(dir.path());
+    QProcess& two = startProgram(dir.path());
+    QVERIFY(one.waitForStarted());
+    QVERIFY(two.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(one.state() == QProcess::NotRunning || two.state() == QProcess::NotRunning, kWait);
+    QProcess& ended = one.state() == QProcess::NotRunning ? one : two;
+    QProcess& running = &ended == &one ? two : one;
+    QVERIFY2(ended.exitStatus() == QProcess::NormalExit && ended.exitCode() == 0, qPrintable(processState(ended)));
+    QString window;
+    QTRY_VERIFY_WITH_TIMEOUT(!(window = visibleWindow(m_display, running)).isEmpty(), kWait);
+    QVERIFY2(running.state() == QProcess::Running, qPrintable(processState(running)));
+    const QString title =
+        runX(m_display, QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), window}).trimmed();
+    QVERIFY2(!title.contains(QStringLiteral("応答なし")), qPrintable(title));
 }
 
 void ProgramInstanceTest::hungCopyGetsOneBeside()

@@ -6,6 +6,7 @@
 // copy run.
 #include "platform/linux/UnixSingleInstance.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -19,6 +20,7 @@
 #include <fcntl.h>
 #include <future>
 #include <memory>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -117,7 +119,12 @@ private:
     int m_shown = 0;
 };
 
-std::unique_ptr<SingleInstance> claimed(const QString& folder, SingleInstance::Claim expected)
+enum Listening { Listen, DoNotListenYet };
+
+// A copy that claimed its folder as expected and, unless told otherwise, listens as the
+// program does once its window is up.
+std::unique_ptr<SingleInstance> claimed(const QString& folder, SingleInstance::Claim expected,
+                                        Listening listening = Listen)
 {
     auto instance = std::make_unique<UnixSingleInstance>(folder);
     const SingleInstance::Claim claim = instance->claim();
@@ -125,8 +132,54 @@ std::unique_ptr<SingleInstance> claimed(const QString& folder, SingleInstance::C
         qWarning("claim %d, expected %d: %s", claim, expected, qPrintable(instance->error()));
         return nullptr;
     }
+    if (listening == Listen && !instance->listen()) {
+        qWarning("cannot listen: %s", qPrintable(instance->error()));
+        return nullptr;
+    }
     return instance;
 }
+
+// A client of the running copy's socket that is no later start of the program.
+class RawClient {
+public:
+    explicit RawClient(const QString& folder)
+        : m_fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0))
+    {
+        const QByteArray path = QFile::encodeName(UnixSingleInstance::serverPath(folder));
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, path.constData(), std::min(path.size(), qsizetype(sizeof address.sun_path - 1)));
+        m_connected = m_fd >= 0 && ::connect(m_fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    }
+    ~RawClient()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    bool connected() const { return m_connected; }
+    bool send(const QByteArray& bytes)
+    {
+        return ::send(m_fd, bytes.constData(), bytes.size(), MSG_NOSIGNAL) == bytes.size();
+    }
+    // Whether the other end closed the connection within the time, reading what it sent.
+    bool closedWithin(int milliseconds)
+    {
+        QDeadlineTimer deadline(milliseconds);
+        char buffer[64];
+        for (;;) {
+            pollfd wait{.fd = m_fd, .events = POLLIN, .revents = 0};
+            if (::poll(&wait, 1, static_cast<int>(deadline.remainingTime())) <= 0)
+                return false;
+            const ssize_t n = ::read(m_fd, buffer, sizeof buffer);
+            if (n <= 0)
+                return n == 0 || errno == ECONNRESET;
+        }
+    }
+
+private:
+    int m_fd;
+    bool m_connected = false;
+};
 
 } // namespace
 
@@ -135,8 +188,12 @@ class SingleInstanceTest : public QObject {
 private Q_SLOTS:
     void laterStartInSameFolderIsRefusedAndShowsTheFirst_data();
     void laterStartInSameFolderIsRefusedAndShowsTheFirst();
+    void laterStartWaitsForTheFirstToListen();
     void otherFolderRunsSideBySide();
+    void killedCopyBlocksNobody_data();
     void killedCopyBlocksNobody();
+    void clientThatIsNoLaterStartBlocksNobody_data();
+    void clientThatIsNoLaterStartBlocksNobody();
     void copyThatDoesNotAnswerGetsOneBeside_data();
     void copyThatDoesNotAnswerGetsOneBeside();
     void lockPathThatIsNoRegularFileIsLeftAlone_data();
@@ -196,17 +253,45 @@ void SingleInstanceTest::otherFolderRunsSideBySide()
     QVERIFY2(second.error().isEmpty(), qPrintable(second.error()));
 }
 
+void SingleInstanceTest::laterStartWaitsForTheFirstToListen()
+{
+    // The first copy has its lock but its window is not up yet, so it does not listen.
+    QTemporaryDir folder;
+    auto first = claimed(folder.path(), SingleInstance::First, DoNotListenYet);
+    QVERIFY(first);
+    UnixSingleInstance later(folder.path());
+    auto claim = std::async(std::launch::async, [&later] { return later.claim(); });
+    QCOMPARE(claim.wait_for(std::chrono::milliseconds(500)), std::future_status::timeout);
+
+    QVERIFY2(first->listen(), qPrintable(first->error()));
+    AnsweringCopy running(std::move(first));
+    QCOMPARE(claim.get(), SingleInstance::AlreadyRunning);
+    QVERIFY2(later.error().isEmpty(), qPrintable(later.error()));
+    QTRY_COMPARE_WITH_TIMEOUT(running.shown(), 1, 10000);
+}
+
+void SingleInstanceTest::killedCopyBlocksNobody_data()
+{
+    QTest::addColumn<bool>("leftSocket");
+    // A copy killed while listening leaves its socket file, which refuses connections.
+    QTest::newRow("socket left behind") << true;
+    QTest::newRow("file left at the socket's path") << false;
+}
+
 void SingleInstanceTest::killedCopyBlocksNobody()
 {
+    QFETCH(bool, leftSocket);
     QTemporaryDir folder;
-    LockHolder holder(folder.path());
+    LockHolder holder(folder.path(), leftSocket ? LockHolder::SilentSocket : LockHolder::NoSocket);
     QVERIFY(holder.locked());
-    // It dies without cleaning up: its lock goes with it, its socket file stays.
+    // It dies without cleaning up: its lock goes with it, what is at the socket's path stays.
     holder.kill();
-    {
-        QFile stale(UnixSingleInstance::serverPath(folder.path()));
+    const QString server = UnixSingleInstance::serverPath(folder.path());
+    if (!leftSocket) {
+        QFile stale(server);
         QVERIFY(stale.open(QIODevice::WriteOnly));
     }
+    QVERIFY(QFileInfo::exists(server));
     auto next = claimed(folder.path(), SingleInstance::First);
     QVERIFY(next);
     QVERIFY2(next->error().isEmpty(), qPrintable(next->error()));
@@ -215,6 +300,41 @@ void SingleInstanceTest::killedCopyBlocksNobody()
     UnixSingleInstance later(folder.path());
     QCOMPARE(later.claim(), SingleInstance::AlreadyRunning);
     QTRY_COMPARE_WITH_TIMEOUT(running.shown(), 1, 10000);
+}
+
+void SingleInstanceTest::clientThatIsNoLaterStartBlocksNobody_data()
+{
+    // clang-format off
+    QTest::addColumn<QByteArray>("says");
+    QTest::addColumn<int>("droppedWithinMs"); // the running copy closes the connection by then
+    QTest::newRow("says nothing")         << QByteArray()                << UnixSingleInstance::kRequestBoundMs + 5000;
+    QTest::newRow("another request")      << QByteArray("quit\n")        << UnixSingleInstance::kRequestBoundMs + 5000;
+    QTest::newRow("a line with no end")   << QByteArray(4096, 'x')       << 5000;
+    // clang-format on
+}
+
+void SingleInstanceTest::clientThatIsNoLaterStartBlocksNobody()
+{
+    QFETCH(QByteArray, says);
+    QFETCH(int, droppedWithinMs);
+    QTemporaryDir folder;
+    auto instance = claimed(folder.path(), SingleInstance::First);
+    QVERIFY(instance);
+    AnsweringCopy running(std::move(instance));
+
+    RawClient client(folder.path());
+    QVERIFY(client.connected());
+    QVERIFY(client.send(says));
+    // A later start meanwhile is answered at once, and the client's words showed nothing.
+    UnixSingleInstance later(folder.path());
+    QElapsedTimer waited;
+    waited.start();
+    QCOMPARE(later.claim(), SingleInstance::AlreadyRunning);
+    QVERIFY2(waited.elapsed() < UnixSingleInstance::kAnswerBoundMs, qPrintable(QString::number(waited.elapsed())));
+    QTRY_COMPARE_WITH_TIMEOUT(running.shown(), 1, 10000);
+    // The running copy does not keep the client's socket for ever.
+    QVERIFY(client.closedWithin(droppedWithinMs));
+    QCOMPARE(running.shown(), 1);
 }
 
 void SingleInstanceTest::copyThatDoesNotAnswerGetsOneBeside_data()

@@ -118,9 +118,10 @@ int CAlarmDlg::DoModal()
 
 bool CAlarmDlg::OnInitDialog()
 {
-    const IniLocation& settingsFile = m_services.config.location();
-    const int left = ReadIniInt(settingsFile, StateId::WindowLeft);
-    const int top = ReadIniInt(settingsFile, StateId::WindowTop);
+    // One reading of the file for the position and the settings: it may be big.
+    const IniBatch settingsFile(m_services.config.location());
+    const int left = settingsFile.readInt(StateId::WindowLeft);
+    const int top = settingsFile.readInt(StateId::WindowTop);
     if (left != INI_MISSING && top != INI_MISSING) {
         move(left, top);
         raise();
@@ -132,7 +133,7 @@ bool CAlarmDlg::OnInitDialog()
     DressControls();
     StartupTrace::mark("fonts sized");
     UpdateClock();
-    m_services.config.Load();
+    m_services.config.Load(settingsFile);
     m_bLoaded = true;
     StartupTrace::mark("settings read");
     ComputeNextAlarm();

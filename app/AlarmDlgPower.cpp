@@ -22,19 +22,26 @@ void CAlarmDlg::OnPowerSave()
     if (answer == IDYES) {
         CSuspendDlg dlg(this);
         const IniLocation& settingsFile = m_services.config.location();
-        int hours = ReadIniInt(settingsFile, StateId::SuspendHours);
-        if (hours == INI_MISSING)
-            hours = kDefaultDelayHours;
-        int minutes = ReadIniInt(settingsFile, StateId::SuspendMinutes);
-        if (minutes == INI_MISSING)
-            minutes = kDefaultDelayMinutes;
-        dlg.SetDelay(hours, minutes);
+        // Both keys from one reading and into one replacement, and nothing of the file held
+        // while the dialog is open: it may be big.
+        {
+            const IniBatch stored(settingsFile);
+            int hours = stored.readInt(StateId::SuspendHours);
+            if (hours == INI_MISSING)
+                hours = kDefaultDelayHours;
+            int minutes = stored.readInt(StateId::SuspendMinutes);
+            if (minutes == INI_MISSING)
+                minutes = kDefaultDelayMinutes;
+            dlg.SetDelay(hours, minutes);
+        }
         if (dlg.DoModal() != IDOK)
             return; // a delay already running goes on
         const int h = dlg.hours();
         const int m = dlg.minutes();
-        WriteIniInt(settingsFile, StateId::SuspendHours, h);
-        WriteIniInt(settingsFile, StateId::SuspendMinutes, m);
+        IniBatch delay(settingsFile);
+        delay.writeInt(StateId::SuspendHours, h);
+        delay.writeInt(StateId::SuspendMinutes, m);
+        delay.commit();
         m_engine.ArmSuspendDelay(h, m);
     } else if (answer == IDNO) {
         m_engine.CancelSuspendDelay();

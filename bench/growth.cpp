@@ -169,14 +169,21 @@ int iniRun(qint64 megabytes)
     const IniLocation location(QFile::encodeName(dir.path()).toStdString());
     const Usage start = usage();
 
+    // As the window starts: one reading for its position and the settings.
     QElapsedTimer timer;
     timer.start();
-    const int left = ReadIniInt(location, StateId::WindowLeft);
-    const int top = ReadIniInt(location, StateId::WindowTop);
-    const double positionMs = msSince(timer);
-    timer.restart();
     CAlarmConfig config(location);
-    config.Load();
+    int left = 0;
+    int top = 0;
+    double readMs = 0;
+    {
+        const IniBatch file(location);
+        readMs = msSince(timer);
+        timer.restart();
+        left = file.readInt(StateId::WindowLeft);
+        top = file.readInt(StateId::WindowTop);
+        config.Load(file);
+    }
     const double loadMs = msSince(timer);
     const Usage loaded = usage();
     timer.restart();
@@ -188,8 +195,9 @@ int iniRun(qint64 megabytes)
         config.m_day[1].nMinuteIndex == 3 && config.m_nMaxVolume == 80 && config.m_nWakeLead == 10 &&
         config.m_strMusic1 == "/home/user/音楽/朝の歌.mp3" && config.m_nNewsIndex == 3;
     const bool savedRight = saved == 1 && isSavedWithPosition(before, readFile(path), 120, 340);
-    std::printf("settings file %lld MB: window position read %.0f ms, Load %.0f ms, Save at close %.0f ms\n",
-                static_cast<long long>(megabytes), positionMs, loadMs, saveMs);
+    std::printf("settings file %lld MB in-process: read %.0f ms, position and Load from it %.0f ms, Save at close "
+                "%.0f ms\n",
+                static_cast<long long>(megabytes), readMs, loadMs, saveMs);
     std::printf("  resident: before %ld KiB, after Load %ld KiB, after Save %ld KiB, peak %ld KiB\n", start.rssKiB,
                 loaded.rssKiB, after.rssKiB, after.peakKiB);
     std::printf("  values read as written: %s; saved file = old file + [POS]: %s\n", readRight ? "yes" : "NO",

@@ -25,7 +25,11 @@ CAlarmConfig& CAlarmConfig::operator=(const CAlarmConfig& other)
 
 int CAlarmConfig::Load()
 {
-    const IniBatch file(m_location);
+    return Load(IniBatch(m_location));
+}
+
+int CAlarmConfig::Load(const IniBatch& file)
+{
     for (const SettingKey& entry : settingKeys()) {
         if (entry.type == SettingType::Integer)
             entry.integerOf(*this) = entry.repaired(file.readInt(entry.section, entry.key));

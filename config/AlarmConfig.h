@@ -55,6 +55,9 @@ public:
     // Reads the file once and sets every member of the settings-key table (SettingsKeys.h)
     // from it, repaired as the table says; returns 1.
     int Load();
+    // The same from a reading that the caller made of this record's file (and may read more
+    // keys from): a big file is then read once.
+    int Load(const IniBatch& file);
     // Writes every key of the table in its order, then the keys of after in theirs (the
     // main window's position at close), with one atomic replacement of the file: a crash
     // leaves the old settings or the new ones. Returns 1, or 0 with IniLastError() naming

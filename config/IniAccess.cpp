@@ -41,7 +41,18 @@ IniBatch::IniBatch(const IniLocation& location)
         bytes.clear();
         break;
     }
+    m_fileSize = bytes.size();
     m_document = profile::ProfileDocument::fromBytes(std::move(bytes));
+}
+
+IniBatch::~IniBatch()
+{
+    // A settings file of a few kilobytes leaves nothing worth giving back.
+    constexpr std::size_t kBigFile = 1 << 20;
+    if (m_fileSize < kBigFile)
+        return;
+    m_document = {};
+    profile::releaseFreedMemory();
 }
 
 int IniBatch::readInt(const char* section, const char* key) const
@@ -128,7 +139,7 @@ int IniBatch::commit()
         return 0;
     }
     // What the file now holds is what later writes compare with.
-    m_document = profile::ProfileDocument::fromBytes(std::move(updated));
+    m_document.markWritten(std::move(updated));
     m_exists = true;
     return 1;
 }

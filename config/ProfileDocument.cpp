@@ -171,12 +171,27 @@ std::string_view ProfileDocument::eolText(Eol eol)
     return {};
 }
 
-std::string ProfileDocument::indexName(std::string_view name)
+std::uint64_t ProfileDocument::nameHash(std::string_view name)
 {
-    std::string key = readName(name);
-    for (char& c : key)
-        c = lowerAscii(c);
-    return key;
+    // FNV-1a of the name as it reads, ASCII letters folded to lower case as names match.
+    const auto hash = [](std::string_view text) {
+        std::uint64_t h = 14695981039346656037U;
+        for (const char c : text) {
+            h ^= static_cast<unsigned char>(lowerAscii(c));
+            h *= 1099511628211U;
+        }
+        return h;
+    };
+    return isAscii(name) ? hash(name) : hash(toValidUtf8(name));
+}
+
+void ProfileDocument::indexSection(std::string_view name, SectionSpan span) const
+{
+    const IndexedSection entry{nameHash(name), span};
+    const auto at = std::upper_bound(m_sections.begin(), m_sections.end(), entry, [](const auto& a, const auto& b) {
+        return a.nameHash != b.nameHash ? a.nameHash < b.nameHash : a.span.header < b.span.header;
+    });
+    m_sections.insert(at, entry);
 }
 
 const ProfileDocument::SectionSpan* ProfileDocument::findSection(std::string_view section) const
@@ -184,29 +199,39 @@ const ProfileDocument::SectionSpan* ProfileDocument::findSection(std::string_vie
     if (!m_indexed) {
         // One pass over the file finds every section; a read then looks only at its own.
         m_sections.clear();
-        SectionSpan* open = nullptr;
         for (std::size_t i = 0; i < m_lines.size(); ++i) {
             const auto name = sectionName(textOf(m_lines[i]));
             if (!name)
                 continue;
-            if (open)
-                open->end = i;
-            // Only the first section of a name is ever searched.
-            const auto [it, inserted] = m_sections.try_emplace(indexName(*name), SectionSpan{i, i + 1});
-            open = inserted ? &it->second : nullptr;
+            if (!m_sections.empty())
+                m_sections.back().span.end = i;
+            m_sections.push_back({nameHash(*name), {i, i + 1}});
         }
-        if (open)
-            open->end = m_lines.size();
+        if (!m_sections.empty())
+            m_sections.back().span.end = m_lines.size();
+        std::stable_sort(m_sections.begin(), m_sections.end(),
+                         [](const auto& a, const auto& b) { return a.nameHash < b.nameHash; });
         m_indexed = true;
     }
-    const auto it = m_sections.find(indexName(trimBlanks(section)));
-    return it == m_sections.end() ? nullptr : &it->second;
+    // Only the first section of a name is ever searched: the first of the same hash, in file
+    // order, whose name matches.
+    const std::string_view wanted = trimBlanks(section);
+    const std::uint64_t hash = nameHash(wanted);
+    auto it = std::lower_bound(m_sections.begin(), m_sections.end(), hash,
+                               [](const IndexedSection& entry, std::uint64_t h) { return entry.nameHash < h; });
+    for (; it != m_sections.end() && it->nameHash == hash; ++it) {
+        const auto name = sectionName(textOf(m_lines[it->span.header]));
+        if (name && isNamed(*name, wanted))
+            return &it->span;
+    }
+    return nullptr;
 }
 
 void ProfileDocument::insertLine(std::size_t index, Line line)
 {
     m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(index), std::move(line));
-    for (auto& [name, span] : m_sections) {
+    for (IndexedSection& entry : m_sections) {
+        SectionSpan& span = entry.span;
         if (span.header >= index)
             ++span.header;
         if (span.end >= index)
@@ -256,21 +281,30 @@ void ProfileDocument::set(std::string_view section, std::string_view key, std::s
             const KeyLine keyLine = splitKeyLine(text);
             if (isNamed(keyLine.key, wantedKey)) {
                 // The key keeps the spelling the file already has.
-                const Eol lineEnd = m_lines[i].eol;
-                m_lines[i] = editedLine(std::string(keyLine.key) + "=" + std::string(newValue), lineEnd);
+                std::string replaced = std::string(keyLine.key) + "=" + std::string(newValue);
+                // A save writes every key; one that already reads so changes nothing.
+                if (replaced == text)
+                    return;
+                if (m_lines[i].isEdited)
+                    m_edits[m_lines[i].offset] = std::move(replaced);
+                else
+                    m_lines[i] = editedLine(std::move(replaced), m_lines[i].eol);
+                m_changed = true;
                 return;
             }
         }
         ensureLineEnd(lastNonBlank);
         insertLine(lastNonBlank + 1, editedLine(newLine, eol));
+        m_changed = true;
         return;
     }
+    m_changed = true;
     if (!m_lines.empty())
         ensureLineEnd(m_lines.size() - 1);
     const std::size_t header = m_lines.size();
     m_lines.push_back(editedLine("[" + std::string(wantedSection) + "]", eol));
     m_lines.push_back(editedLine(newLine, eol));
-    m_sections.try_emplace(indexName(wantedSection), SectionSpan{header, header + 2});
+    indexSection(wantedSection, SectionSpan{header, header + 2});
 }
 
 std::string ProfileDocument::toBytes() const
@@ -284,6 +318,57 @@ std::string ProfileDocument::toBytes() const
     if (!m_converted && looksLikeCp932(bytes))
         return toValidUtf8(bytes);
     return bytes;
+}
+
+bool ProfileDocument::isUnchanged() const
+{
+    if (m_converted)
+        return false;
+    if (!m_changed)
+        return true;
+    // m_text is no longer what the file holds: a change since the write is a change.
+    if (m_written)
+        return false;
+    // Line by line against the file as read, without building the new bytes: a line read
+    // from the file that is still in its place is equal without looking at it.
+    const std::string_view file = m_text;
+    std::size_t at = m_bom.size();
+    const auto follows = [&](std::string_view piece) {
+        if (file.size() - at < piece.size() || file.compare(at, piece.size(), piece) != 0)
+            return false;
+        at += piece.size();
+        return true;
+    };
+    for (const Line& line : m_lines) {
+        if (!line.isEdited && line.offset == at)
+            at += line.length;
+        else if (!follows(textOf(line)))
+            return false;
+        if (!follows(eolText(line.eol)))
+            return false;
+    }
+    return at == file.size();
+}
+
+std::size_t ProfileDocument::joinedSize() const
+{
+    std::size_t size = m_bom.size();
+    for (const Line& line : m_lines)
+        size += (line.isEdited ? m_edits[line.offset].size() : line.length) + eolText(line.eol).size();
+    return size;
+}
+
+void ProfileDocument::markWritten(std::string bytes)
+{
+    // toBytes() rewrote the file (from code page 932, or its stray bytes as U+FFFD, each of
+    // which makes it longer): read back what was written. Otherwise the lines already hold
+    // it, and reading 50 MB again would only cost time and memory.
+    if (m_converted || bytes.size() != joinedSize()) {
+        *this = fromBytes(std::move(bytes));
+        return;
+    }
+    m_changed = false;
+    m_written = true;
 }
 
 ProfileDocument::Eol ProfileDocument::eolForNewLines() const

@@ -3,10 +3,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace profile {
@@ -53,8 +53,14 @@ public:
     // True when the file was read as code page 932, so the next write rewrites it whole.
     bool wasConverted() const { return m_converted; }
 
-    // True when toBytes() gives exactly the bytes the document was made from.
-    bool isUnchanged() const { return !m_converted && toBytes() == m_text; }
+    // True when toBytes() gives exactly the bytes the document was made from, or was last
+    // written as (see markWritten). Costs no copy of the file.
+    bool isUnchanged() const;
+
+    // The file now holds bytes, which toBytes() gave: the document stands for them from now
+    // on. A key changed after this and changed back counts as a change then (a rewrite with
+    // the same bytes).
+    void markWritten(std::string bytes);
 
 private:
     enum class Eol : unsigned char { None, Lf, CrLf, Cr }; // a last line may have none or a lone CR
@@ -65,29 +71,39 @@ private:
         Eol eol;
         bool isEdited;
     };
-    // The lines of the first section of a name: its header line and the index past its last.
+    // The lines of a section: its header line and the index past its last.
     struct SectionSpan {
         std::size_t header;
         std::size_t end;
     };
+    // A section in the index: its span and the hash of its name as it reads.
+    struct IndexedSection {
+        std::uint64_t nameHash;
+        SectionSpan span;
+    };
 
     std::string_view textOf(const Line& line) const;
+    std::size_t joinedSize() const;
     static std::string_view eolText(Eol eol);
     Eol eolForNewLines() const;
     Line editedLine(std::string text, Eol eol);
     void ensureLineEnd(std::size_t index);
     void insertLine(std::size_t index, Line line);
     const SectionSpan* findSection(std::string_view section) const;
-    static std::string indexName(std::string_view name);
+    static std::uint64_t nameHash(std::string_view name);
+    void indexSection(std::string_view name, SectionSpan span) const;
 
     std::string m_text; // the file as read, decoded when it was code page 932
     std::vector<std::string> m_edits;
     std::string m_bom; // a UTF-8 byte-order mark before the first line, kept as it was
     std::vector<Line> m_lines;
     bool m_converted = false;
-    // Built by the first read, kept up to date by writes; a file of many megabytes then
-    // costs one pass, not one for every key.
-    mutable std::unordered_map<std::string, SectionSpan> m_sections;
+    bool m_changed = false; // a line was replaced by different text, or added, since the last write
+    bool m_written = false; // markWritten kept the lines: the file holds them, not m_text
+    // Every section, by the hash of its name and then in file order. Built by the first read,
+    // kept up to date by writes; a file of many megabytes then costs one pass, not one for
+    // every key, and one block of memory, not one for every section.
+    mutable std::vector<IndexedSection> m_sections;
     mutable bool m_indexed = false;
 };
 

@@ -118,6 +118,7 @@ private Q_SLOTS:
     void shiftJisPathOf129CharactersSurvivesSave();
     void strayByteKeepsJapanesePaths();
     void largeFileLoadsQuickly();
+    void saveOfABigFileChangesOnlyWhatItWrites();
 };
 
 void ConfigTest::everyKeyBindsItsOwnMember()
@@ -622,6 +623,58 @@ void ConfigTest::largeFileLoadsQuickly()
     QCOMPARE(config.m_nSnoozeLimit, 6);
     // Read once, not once a key: well under a second on any machine this runs on.
     QVERIFY2(elapsed < 5000, qPrintable(QString::number(elapsed)));
+}
+
+void ConfigTest::saveOfABigFileChangesOnlyWhatItWrites()
+{
+    // What years of hand edits and other tools leave: thousands of sections, comments,
+    // blank lines, lines of a megabyte, a section of the program's spelt otherwise among
+    // them, a second one of a name that must not be read, and a key behind a long section.
+    IniTestDir dir;
+    QVERIFY(dir.IsValid());
+    QByteArray before = "; notes\n[TIME]\nMON_HOUR=6\n";
+    for (int section = 0; section < 20000; ++section) {
+        before += "[TOOL." + QByteArray::number(section) + "] x\n; comment\nk=" + QByteArray::number(section) + "\n\n";
+        if (section % 5000 == 1)
+            before += "BLOB=" + QByteArray(1 << 20, 'x') + "\n";
+        if (section == 12345)
+            before += "  [ snooze ]  \nSNZ_INTVL=4\nSNZ_CNT=6\nSNZ_CHK=1\n";
+    }
+    before += "[SNOOZE]\nSNZ_INTVL=9\n[STANDBY]\n";
+    for (int i = 0; i < 20000; ++i)
+        before += "other" + QByteArray::number(i) + "=1\n";
+    before += "WUP_TIME=10\n";
+    dir.WriteIni(before);
+
+    CAlarmConfig config(dir.Location());
+    config.Load();
+    QCOMPARE(config.m_day[1].nHour, 6);
+    QCOMPARE(config.m_nSnoozeInterval, 4);
+    QCOMPARE(config.m_nWakeLead, 10);
+    config.m_nSnoozeInterval = 1;
+    QCOMPARE(config.Save({{StateId::WindowTop, 7}, {StateId::WindowLeft, 8}}), 1);
+
+    // Every key the record holds is written, and every other byte stays: keys missing from
+    // the file land after the last line of their section, in the order of the save.
+    QByteArray expected = before;
+    expected.replace("SNZ_INTVL=4\n", "SNZ_INTVL=1\n");
+    expected.replace("[TIME]\nMON_HOUR=6\n",
+                     "[TIME]\nMON_HOUR=6\nTUE_HOUR=7\nWED_HOUR=7\nTHU_HOUR=7\nFRI_HOUR=7\nSAT_HOUR=7\nSUN_HOUR=7\n"
+                     "EVDAY_HOUR=7\nMON_MINUTE=6\nTUE_MINUTE=6\nWED_MINUTE=6\nTHU_MINUTE=6\nFRI_MINUTE=6\n"
+                     "SAT_MINUTE=6\nSUN_MINUTE=6\nEVDAY_MINUTE=6\n");
+    expected += "[MUSIC]\nMUSIC1_CHK=0\nMUSIC2_CHK=0\nMUSIC3_CHK=0\nMUSIC1=NO_INFO\nMUSIC2=NO_INFO\nMUSIC3=NO_INFO\n"
+                "VOLUME_INC=0\nMAX_VOLUME=100\n[STOP]\nMALTI_ANS=0\n[NEWS]\nNEWS FLG=0\nNEWS LISTNUM=-61681\n"
+                "MANUAL CFG=0\nMANUAL ADR=NO_INFO\n[POS]\nTOP=7\nLEFT=8\n";
+    const QByteArray after = dir.ReadIni();
+    QCOMPARE(after.size(), expected.size());
+    QVERIFY(after == expected);
+
+    // Saved again unchanged, it is not written at all: a read-only file is no failure then.
+    QCOMPARE(::chmod(QFile::encodeName(dir.IniPath()).constData(), 0444), 0);
+    CAlarmConfig reloaded(dir.Location());
+    reloaded.Load();
+    QCOMPARE(reloaded.Save({{StateId::WindowTop, 7}, {StateId::WindowLeft, 8}}), 1);
+    QVERIFY(dir.ReadIni() == expected);
 }
 
 QTEST_GUILESS_MAIN(ConfigTest)

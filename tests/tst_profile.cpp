@@ -54,6 +54,8 @@ private Q_SLOTS:
     void writeIntIsDecimal();
     void rejectedWrites_data();
     void rejectedWrites();
+    void batchComparesWithWhatTheFileHolds_data();
+    void batchComparesWithWhatTheFileHolds();
     void readsNeverCreateTheFile();
     void readsTakeDefaultsWhenTheFileIsNotRegular();
     void pathWithTrailingSlashNamesTheSameFile();
@@ -284,6 +286,50 @@ void ProfileTest::rejectedWrites()
     QVERIFY(!IniLastError().empty());
     QCOMPARE(dir.ReadIni(), before);
     QCOMPARE(dir.Entries(), QStringList{INI_FILE_NAME});
+}
+
+void ProfileTest::batchComparesWithWhatTheFileHolds_data()
+{
+    QTest::addColumn<QByteArrayList>("values"); // written in turn; "|" commits
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QByteArray>("after");
+
+    // Back to what the file already says: nothing to write, so a read-only file is no failure.
+    QTest::newRow("changed and changed back") << QByteArrayList{"2", "1"} << true << 1 << kReadOnlyContent;
+    QTest::newRow("written as it stands") << QByteArrayList{"1"} << true << 1 << kReadOnlyContent;
+    QTest::newRow("changed, read-only") << QByteArrayList{"2"} << true << 0 << kReadOnlyContent;
+    // After a commit the file holds the change: going back to the first reading is a change.
+    QTest::newRow("committed, then back to the first reading")
+        << QByteArrayList{"2", "|", "1", "|"} << false << 1 << kReadOnlyContent;
+    QTest::newRow("committed twice") << QByteArrayList{"2", "|", "3", "|"} << false << 1
+                                     << QByteArray("[TIME]\nMON_HOUR=3\n");
+}
+
+void ProfileTest::batchComparesWithWhatTheFileHolds()
+{
+    QFETCH(QByteArrayList, values);
+    QFETCH(bool, readOnly);
+    QFETCH(int, result);
+    QFETCH(QByteArray, after);
+    IniTestDir dir;
+    QVERIFY(dir.IsValid());
+    dir.WriteIni(kReadOnlyContent);
+    if (readOnly)
+        QCOMPARE(::chmod(QFile::encodeName(dir.IniPath()).constData(), 0444), 0);
+
+    IniBatch batch(dir.Location());
+    int last = 1;
+    for (const QByteArray& value : values) {
+        if (value == "|")
+            QCOMPARE(batch.commit(), 1);
+        else
+            batch.writeString("TIME", "MON_HOUR", value.toStdString());
+    }
+    if (values.back() != "|")
+        last = batch.commit();
+    QCOMPARE(last, result);
+    QCOMPARE(dir.ReadIni(), after);
 }
 
 void ProfileTest::readsNeverCreateTheFile()

@@ -405,9 +405,9 @@ int ringRun(const QString& soundDir, int hours, bool longSongs)
             for (int s = 0; s < 60; ++s)
                 tick(clock, dlg, 0);
             ringingSeconds += 60;
-            const long hourBefore = (ringingSeconds - 60) / 3600;
-            if (ringingSeconds / 3600 != hourBefore)
-                series.push_back(settledUsage()); // in the pause: no player should be left
+            // In the pause: no player should be left.
+            if (ringingSeconds >= static_cast<long>(series.size()) * 3600)
+                series.push_back(settledUsage());
             dlg.OnTimer(IDT_SNOOZE);
             if (!dlg.ringing())
                 ++notRinging;
@@ -422,6 +422,9 @@ int ringRun(const QString& soundDir, int hours, bool longSongs)
             24 * 3600 - (now.hour * 3600 + now.minute * 60 + now.second) + (kAlarmHour * 3600 + 29 * 60 + 50);
         clock.advance(secondsToNext - 1);
     }
+    // The last hour may end while sounding: sampled after its STOP.
+    if (series.size() <= static_cast<std::size_t>(hours))
+        series.push_back(settledUsage());
     std::printf("ringing %s songs: %d simulated hours, %d SNOOZE/STOP cycles, %d STOPs in %.1f s%s\n",
                 longSongs ? "three 1-hour MP3" : "three 3-second WAV", hours, cycles, stops, msSince(real) / 1000,
                 notRinging ? " (the alarm was not ringing after a pause!)" : "");

@@ -27,6 +27,10 @@ bench_start_display || exit 1
 work=$(mktemp -d)
 trap 'kill $BENCH_XVFB_PID 2>/dev/null || true; rm -rf "$work"' EXIT
 status=0
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+  export XDG_RUNTIME_DIR=$work/runtime
+  mkdir -m 700 "$XDG_RUNTIME_DIR"
+fi
 
 "$build/bench_growth" make-ini "$work/normal.ini" 0 || exit 1
 "$build/bench_growth" make-ini "$work/big.ini" "$megabytes" || exit 1

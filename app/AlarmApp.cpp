@@ -141,6 +141,14 @@ int CAlarmApp::runWindow()
                 qWarning("Korvalen: a later start here cannot bring this window forward: %s",
                          qPrintable(m_instance->error()));
             StartupTrace::mark("instance socket");
+            // Behind the rest of the work after the first paint (the system bus among it).
+            QMetaObject::invokeMethod(
+                m_instance.get(),
+                [this] {
+                    m_platform.releaseIdleMemory();
+                    StartupTrace::mark("idle memory released");
+                },
+                Qt::QueuedConnection);
         });
         QObject::connect(m_instance.get(), &SingleInstance::showRequested, &dialog, [&dialog] {
             dialog.setWindowState((dialog.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);

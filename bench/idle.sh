@@ -9,7 +9,9 @@ source "$(dirname "$0")/common.sh"
 runs=${1:-5}
 idle=${2:-20}
 
-bench_build
+# Only the two programs measured, not the tests.
+"$root/scripts/setup-deps.sh" test
+"$root/scripts/build.sh" "$build" -- korvalen bench_baseline >/dev/null
 bench_start_display
 work=$(mktemp -d)
 trap 'kill $BENCH_XVFB_PID 2>/dev/null || true; rm -rf "$work"' EXIT

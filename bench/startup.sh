@@ -9,7 +9,9 @@ set -euo pipefail
 source "$(dirname "$0")/common.sh"
 runs=${1:-5}
 
-bench_build
+# Only the two programs measured, not the tests.
+"$root/scripts/setup-deps.sh" test
+"$root/scripts/build.sh" "$build" -- korvalen bench_baseline >/dev/null
 bench_start_display
 work=$(mktemp -d)
 started=()

@@ -38,6 +38,11 @@ public:
     // How long this process has run, as far as the system can tell (start-up marks); negative
     // when it cannot.
     virtual double msecsSinceProcessStart() const = 0;
+    // Once the window is painted: gives back the memory that its first paint needed and the
+    // idle window does not (the pages of the font files read for it, which come back unseen
+    // when a glyph not drawn before is needed). Changes nothing the program sees; only the
+    // window's thread may call it.
+    virtual void releaseIdleMemory() = 0;
 };
 
 // This system's implementations; defined in the folder that platform/CMakeLists.txt chose.

@@ -4,6 +4,7 @@
 
 #include "platform/linux/ClientSoundPlayer.h"
 #include "platform/linux/DlModuleLoader.h"
+#include "platform/linux/IdleMemory.h"
 #include "platform/linux/LinuxSessionPlatform.h"
 #include "platform/linux/LogindPowerBackend.h"
 #include "platform/linux/PosixShutdownWatcher.h"
@@ -90,4 +91,10 @@ double LinuxPlatform::msecsSinceProcessStart() const
         return -1;
     const double nowMs = static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
     return nowMs - static_cast<double>(startTicks) * 1e3 / static_cast<double>(ticksPerSecond);
+}
+
+void LinuxPlatform::releaseIdleMemory()
+{
+    // The heap is left as it is: trimming it gave back no measurable memory here.
+    IdleMemory::releaseFontFilePages();
 }

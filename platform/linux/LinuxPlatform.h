@@ -16,4 +16,5 @@ public:
     std::unique_ptr<ClientSoundPlayers> makeClientSoundPlayers() override;
     std::unique_ptr<ModuleLoader> makeModuleLoader() override;
     double msecsSinceProcessStart() const override;
+    void releaseIdleMemory() override;
 };

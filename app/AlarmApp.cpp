@@ -20,9 +20,18 @@
 #include <QDir>
 #include <QFile>
 #include <QLibraryInfo>
+#include <QTimer>
+#include <QWindow>
 
 #include <cstdio>
 #include <cstdlib>
+
+namespace {
+
+// From the main window's focus coming back to its repaint being done, with room to spare.
+constexpr int kReleaseAfterDialogMs = 1000;
+
+} // namespace
 
 CAlarmApp::CAlarmApp(int& argc, char** argv, Platform& platform)
     : m_platform(platform)
@@ -150,6 +159,19 @@ int CAlarmApp::runWindow()
                 },
                 Qt::QueuedConnection);
         });
+        // A dialog, a message box or the menu reads glyphs of its own: once the window has the
+        // focus back from one of them, and has been repainted, their pages go back as well.
+        // Only ever after something the user did; never on a timer while the clock idles.
+        QObject::connect(qApp, &QGuiApplication::focusWindowChanged, &dialog,
+                         [this, &dialog, otherWindowFocused = false](QWindow* focus) mutable {
+                             if (focus && focus != dialog.windowHandle()) {
+                                 otherWindowFocused = true;
+                             } else if (focus && otherWindowFocused) {
+                                 otherWindowFocused = false;
+                                 QTimer::singleShot(kReleaseAfterDialogMs, &dialog,
+                                                    [this] { m_platform.releaseIdleMemory(); });
+                             }
+                         });
         QObject::connect(m_instance.get(), &SingleInstance::showRequested, &dialog, [&dialog] {
             dialog.setWindowState((dialog.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
             dialog.show();

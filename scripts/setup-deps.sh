@@ -52,6 +52,8 @@ TEST_PACKAGES=(
   desktop-file-utils appstream dpkg-dev file
   # build tool: renders the icon's PNG sizes (packaging/render-icons.sh)
   librsvg2-bin
+  # the start-up breakdown's counters and system call trace (bench/startup.sh)
+  linux-perf strace
 )
 [ "$mode" = test ] && PACKAGES+=("${TEST_PACKAGES[@]}")
 

@@ -5,6 +5,7 @@
 #include "audio/backends/MidiGain.h"
 
 #include <QFile>
+#include <QTimer>
 
 #include <gst/gst.h>
 
@@ -12,10 +13,11 @@
 #include <mutex>
 
 // Why GStreamer directly: a playbin that sits pre-rolled (paused, its first buffers
-// decoded, its sound-server stream made and corked) starts its sound within a few
-// milliseconds of going to PLAYING, so opening a few seconds ahead leaves the alarm's
-// second only the start. QtMultimedia's player, opened ahead the same way, started its
-// sound later than one opened right before play().
+// decoded, its sound-server stream made and corked) with an unsynchronised sink starts
+// its sound within a few milliseconds of going to PLAYING, so opening a few seconds ahead
+// leaves the alarm's second only the start. QtMultimedia's player, opened ahead the same
+// way, started its sound later than one opened right before play(), and it gives no say
+// over its sink.
 
 // What a pipeline's threads hand to the player's thread. Shared with the bus's sync
 // handler, which may still run for a moment after the player has gone.
@@ -69,8 +71,16 @@ MediaSoundPlayer::MediaSoundPlayer()
     g_object_set(m_pipeline, "flags", kPlayFlagAudio | kPlayFlagSoftVolume, "volume", 1.0, nullptr);
     // The PulseAudio sink (which PipeWire's PulseAudio server serves too); without it,
     // playbin picks whatever sink the system has.
-    if (GstElement* sink = gst_element_factory_make("pulsesink", nullptr))
+    if (GstElement* sink = gst_element_factory_make("pulsesink", nullptr)) {
+        // Unsynchronised: the sink writes the sound out as soon as it may, paced by the
+        // sound server alone. Synchronised to the clock, a pipeline that had sat
+        // pre-rolled started its sound as much later as it had sat paused.
+        g_object_set(sink, "sync", FALSE, nullptr);
+        gint64 bufferUs = 0;
+        g_object_get(sink, "buffer-time", &bufferUs, nullptr);
+        m_drainMs = static_cast<int>(bufferUs / 1000);
         g_object_set(m_pipeline, "audio-sink", sink, nullptr);
+    }
     g_signal_connect(m_pipeline, "source-setup", G_CALLBACK(&MediaSoundPlayer::onSourceSetup), this);
 
     m_relay->receiver = &m_receiver;
@@ -223,7 +233,14 @@ void MediaSoundPlayer::onBusEvent(const BusEvent& event)
             reportMode(PlayerMode::Playing);
         }
         return;
-    case BusEvent::Ended: reportStopped(); return;
+    case BusEvent::Ended:
+        // The sink, not waiting for the clock, has the end of the stream while its last
+        // buffer's worth is still to be heard: the sound ends when that has played.
+        QTimer::singleShot(m_drainMs, &m_receiver, [this, run = event.run] {
+            if (run == m_relay->run.load())
+                reportStopped();
+        });
+        return;
     case BusEvent::Error:
         // A pipeline that failed holds nothing worth keeping; a later play() reports the failure.
         gst_element_set_state(m_pipeline, GST_STATE_NULL);

@@ -43,6 +43,7 @@ private:
     std::shared_ptr<BusRelay> m_relay;
     _GstElement* m_pipeline = nullptr;
     QByteArray m_resource; // a compiled-in sound, fed to the pipeline from memory
+    int m_drainMs = 0;     // how long the sink's buffer takes to play out
     bool m_opened = false;
     bool m_failed = false;
     // The pipeline sits pre-rolled at the start of the sound: play() needs no rewind.

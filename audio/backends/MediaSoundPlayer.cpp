@@ -90,27 +90,9 @@ MediaSoundPlayer::MediaSoundPlayer()
     gst_bus_set_sync_handler(
         bus,
         [](GstBus*, GstMessage* message, gpointer data) -> GstBusSyncReply {
-            BusRelay& relay = **static_cast<std::shared_ptr<BusRelay>*>(data);
-            BusEvent event{BusEvent::Error, relay.run.load()};
-            switch (GST_MESSAGE_TYPE(message)) {
-            case GST_MESSAGE_EOS: event.kind = BusEvent::Ended; break;
-            case GST_MESSAGE_ERROR: event.kind = BusEvent::Error; break;
-            case GST_MESSAGE_STATE_CHANGED: {
-                GstState state = GST_STATE_NULL;
-                gst_message_parse_state_changed(message, nullptr, &state, nullptr);
-                if (GST_MESSAGE_SRC(message) != GST_OBJECT(relay.pipeline) || state != GST_STATE_PLAYING)
-                    return GST_BUS_DROP;
-                event.kind = BusEvent::Playing;
-                break;
-            }
-            default: return GST_BUS_DROP;
-            }
-            const std::lock_guard lock(relay.mutex);
-            if (relay.receiver) {
-                MediaSoundPlayer* player = relay.player;
-                QMetaObject::invokeMethod(
-                    relay.receiver, [player, event] { player->onBusEvent(event); }, Qt::QueuedConnection);
-            }
+            relayMessage(**static_cast<std::shared_ptr<BusRelay>*>(data), message);
+            // A handler that drops a message owns it.
+            gst_message_unref(message);
             return GST_BUS_DROP;
         },
         new std::shared_ptr<BusRelay>(m_relay), &deleteRelayRef);
@@ -220,6 +202,30 @@ void MediaSoundPlayer::close()
         return;
     gst_element_set_state(m_pipeline, GST_STATE_NULL);
     ++m_relay->run;
+}
+
+void MediaSoundPlayer::relayMessage(BusRelay& relay, GstMessage* message)
+{
+    BusEvent event{BusEvent::Error, relay.run.load()};
+    switch (GST_MESSAGE_TYPE(message)) {
+    case GST_MESSAGE_EOS: event.kind = BusEvent::Ended; break;
+    case GST_MESSAGE_ERROR: event.kind = BusEvent::Error; break;
+    case GST_MESSAGE_STATE_CHANGED: {
+        GstState state = GST_STATE_NULL;
+        gst_message_parse_state_changed(message, nullptr, &state, nullptr);
+        if (GST_MESSAGE_SRC(message) != GST_OBJECT(relay.pipeline) || state != GST_STATE_PLAYING)
+            return;
+        event.kind = BusEvent::Playing;
+        break;
+    }
+    default: return;
+    }
+    const std::lock_guard lock(relay.mutex);
+    if (!relay.receiver)
+        return;
+    MediaSoundPlayer* player = relay.player;
+    QMetaObject::invokeMethod(
+        relay.receiver, [player, event] { player->onBusEvent(event); }, Qt::QueuedConnection);
 }
 
 void MediaSoundPlayer::onBusEvent(const BusEvent& event)

@@ -10,6 +10,7 @@
 #include <memory>
 
 struct _GstElement;
+struct _GstMessage;
 struct BusRelay;
 
 // Plays MP3, WAV and MIDI files (MIDI through GStreamer's FluidSynth decoder and the
@@ -32,6 +33,8 @@ public:
 private:
     struct BusEvent;
 
+    // On a pipeline's thread: hands what the player needs of message to its own thread.
+    static void relayMessage(BusRelay& relay, _GstMessage* message);
     void onBusEvent(const BusEvent& event);
     void fail();
     void reportStopped();

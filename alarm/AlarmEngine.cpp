@@ -14,6 +14,10 @@
 namespace {
 
 constexpr int kMillisecondsPerMinute = 60000;
+// How long before its sound is due the first sound is opened and pre-rolled: enough for a
+// MIDI synthesiser to load its sound font on a busy machine, little enough that a change of
+// the settings rarely has to replace it.
+constexpr int kPrerollLeadSeconds = 5;
 
 // Length of a snooze pause for a stored interval index; one outside the list is repaired as
 // a stored one would be.
@@ -100,7 +104,9 @@ void AlarmEngine::ComputeNextAlarm()
     m_nAlarmHour = next.hour;
     m_nAlarmMinute = next.minute;
     m_nAlarmDay = next.dayNumber;
+    // Whatever was opened ahead was for the alarm before.
     m_bSoundPrepared = false;
+    m_players.dropPrepared();
     Q_EMIT nextAlarmChanged(next);
 }
 
@@ -155,6 +161,11 @@ void AlarmEngine::RingingTick()
 {
     const int k = ++m_nRingTick;
     m_volume.RingingStep(k, m_services.config.m_bVolumeRamp == 1, m_services.config.m_nMaxVolume);
+    // The sound after a snooze pause is opened a few seconds before the pause ends.
+    if (m_bSnoozing == 1 && m_services.clock.now() >= m_snoozeEnds - kPrerollLeadSeconds) {
+        SongRotation next = m_rotation;
+        m_players.preroll(next.PlayNextSong());
+    }
 }
 
 void AlarmEngine::StartAlarm()
@@ -178,7 +189,11 @@ void AlarmEngine::OnSnooze()
         m_rotation.RestartRotation();
         m_bSnoozing = 1;
     }
-    m_timers.SetTimer(IDT_SNOOZE, SnoozeIntervalMs(m_services.config.m_nSnoozeInterval));
+    const int interval = SnoozeIntervalMs(m_services.config.m_nSnoozeInterval);
+    m_timers.SetTimer(IDT_SNOOZE, interval);
+    // A pause started again lasts its whole interval: nothing opened for its old end waits that long.
+    m_snoozeEnds = m_services.clock.now() + interval / 1000;
+    m_players.dropPrepared();
 }
 
 bool AlarmEngine::stopNeedsQuiz() const
@@ -257,18 +272,21 @@ bool AlarmEngine::OnPlayerNotifyMode(PlayerHandle player, PlayerMode mode)
 
 void AlarmEngine::PrepareAlarmSound(const LocalTime& now)
 {
-    // Within the minute before an alarm in music mode, load the media back end and open
-    // the first sound, so that it starts without delay at the boundary.
-    if (m_bSoundPrepared || m_services.config.m_bLaunchMode != 0)
+    // Within the minute before an alarm in music mode the media back end is loaded; a few
+    // seconds before it the first sound is opened and pre-rolled, so that the alarm's second
+    // only has to start it. The first sound is looked up again on each of those ticks: a
+    // song list changed meanwhile replaces it.
+    if (m_services.config.m_bLaunchMode != 0 || MinutesUntilAlarm(nextAlarm(), now) != 1)
         return;
-    if (MinutesUntilAlarm(nextAlarm(), now) != 1)
-        return;
-    m_bSoundPrepared = true;
     SongRotation probe;
     probe.BuildSongMask(CurrentSongSlots(m_services.config));
     const QString first = probe.PlayNextSong();
-    if (!first.isEmpty())
+    if (!m_bSoundPrepared) {
+        m_bSoundPrepared = true;
         m_players.prepare(first);
+    }
+    if (60 - now.second <= kPrerollLeadSeconds)
+        m_players.preroll(first);
 }
 
 void AlarmEngine::InitSoundServices()

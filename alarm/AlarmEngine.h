@@ -167,7 +167,8 @@ private:
     // The alarm that rang (or launched) last, until the next alarm after it is computed.
     NextAlarm m_rungAlarm;
     bool m_bAlarmRung = false;
-    bool m_bSoundPrepared = false;
+    bool m_bSoundPrepared = false; // the back end was loaded for the next alarm
+    std::time_t m_snoozeEnds = 0;  // by the clock, when the snooze pause ends
     bool m_bClosing = false;
     bool m_bSuspending = false; // a suspend waits for the resume; the window's loop goes on
     int m_bSuspendPending = 0;

@@ -127,6 +127,12 @@ void AlarmEngine::refuseStandby(const QString& text, const QString& caption)
 
 void AlarmEngine::OnPowerBroadcast(int event)
 {
-    if ((event == PBT_APMRESUMESUSPEND || event == PBT_APMRESUMEAUTOMATIC) && m_services.power)
+    if (event != PBT_APMRESUMESUSPEND && event != PBT_APMRESUMEAUTOMATIC)
+        return;
+    // A sound pre-rolled before the sleep may have lost its sound-server stream: it is
+    // opened again on the next tick that is near enough to the alarm or the snooze's end.
+    m_bSoundPrepared = false;
+    m_players.dropPrepared();
+    if (m_services.power)
         m_services.power->stayAwake();
 }

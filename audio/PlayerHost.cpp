@@ -2,6 +2,7 @@
 // Keeps the alarm's players by handle and turns their reports into notifications.
 #include "audio/PlayerHost.h"
 
+#include <QFileInfo>
 #include <QTimer>
 
 // How notifications are delivered: always posted to the event loop, never from inside
@@ -52,23 +53,49 @@ void PlayerHost::setBellPlayers(SoundPlayerFactory* factory, std::function<bool(
 
 PlayerHandle PlayerHost::create(const QString& path)
 {
+    if (m_prepared.player && !m_prepared.path.isEmpty()) {
+        Prepared current;
+        current.path = path;
+        stampFile(current);
+        if (m_prepared.path == path && current.modified == m_prepared.modified && current.size == m_prepared.size) {
+            std::unique_ptr<SoundPlayer> player = std::move(m_prepared.player);
+            m_prepared = {};
+            return adopt(std::move(player), path, true);
+        }
+        dropPrepared(); // another sound, or the file has changed since
+    }
     std::unique_ptr<SoundPlayer> player;
-    if (m_bellFactory && m_isBell(path))
-        player = m_bellFactory->createPlayer();
-    else
-        player = m_prepared ? std::move(m_prepared) : m_factory.createPlayer();
+    if (m_prepared.player && m_prepared.bell == isBell(path)) {
+        player = std::move(m_prepared.player); // made ahead, nothing opened in it yet
+        m_prepared = {};
+    } else {
+        player = makePlayer(path);
+    }
     player->open(path);
-    return adopt(std::move(player));
+    return adopt(std::move(player), path, false);
 }
 
-PlayerHandle PlayerHost::adopt(std::unique_ptr<SoundPlayer> player)
+std::unique_ptr<SoundPlayer> PlayerHost::makePlayer(const QString& path, bool* bell)
+{
+    const bool forBell = isBell(path);
+    if (bell)
+        *bell = forBell;
+    return forBell ? m_bellFactory->createPlayer() : m_factory.createPlayer();
+}
+
+PlayerHandle PlayerHost::adopt(std::unique_ptr<SoundPlayer> player, const QString& path, bool prerolled)
 {
     const PlayerHandle handle = m_nextHandle++;
+    listen(handle, *player);
+    m_players.emplace(handle, Entry{.player = std::move(player), .path = path, .prerolled = prerolled});
+    return handle;
+}
+
+void PlayerHost::listen(PlayerHandle handle, SoundPlayer& player)
+{
     // Players report on this thread. The callback is cleared before a player is let go
     // and when the host goes, so no report reaches a host that has forgotten the player.
-    player->setModeCallback([this, handle](PlayerMode mode) { onPlayerMode(handle, mode); });
-    m_players.emplace(handle, Entry{std::move(player)});
-    return handle;
+    player.setModeCallback([this, handle](PlayerMode mode) { onPlayerMode(handle, mode); });
 }
 
 void PlayerHost::play(PlayerHandle handle)
@@ -82,9 +109,14 @@ void PlayerHost::play(PlayerHandle handle)
     entry.playing = true;
     entry.answered = false;
     entry.stalled = false;
+    armWatchdog(handle, entry);
+    entry.player->play();
+}
+
+void PlayerHost::armWatchdog(PlayerHandle handle, Entry& entry)
+{
     const int playCount = ++entry.playCount;
     QTimer::singleShot(kWatchdogMs, this, [this, handle, playCount] { onWatchdog(handle, playCount); });
-    entry.player->play();
 }
 
 void PlayerHost::stop(PlayerHandle handle)
@@ -132,16 +164,84 @@ bool PlayerHost::failed(PlayerHandle handle) const
 
 void PlayerHost::prepare(const QString& path)
 {
-    // The file is not opened yet: with Qt 6.4's GStreamer back end, opening prerolls the
-    // pipeline, and a pipeline that sat prerolled before play() was measured to start its
-    // sound later (0.2 s to 2 s) than one opened right before play() (about 0.15 s). What
-    // is slow and worth doing ahead is loading the back end and making the player, the
-    // first of which takes most of a second on a cold start.
-    if (m_prepared)
+    // Loading the back end and making the player take most of a second on a cold start;
+    // the file is opened later, by preroll(), a few seconds before the sound is due.
+    if (m_prepared.player)
         return;
-    if (m_bellFactory && m_isBell(path))
-        return; // a bell's own player needs no preparing
-    m_prepared = m_factory.createPlayer();
+    if (isBell(path))
+        return; // a bell's own player needs no loading
+    m_prepared.player = m_factory.createPlayer();
+}
+
+void PlayerHost::preroll(const QString& path)
+{
+    Prepared wanted;
+    wanted.path = path;
+    stampFile(wanted);
+    if (m_prepared.player && !m_prepared.path.isEmpty()) {
+        if (m_prepared.path == path && m_prepared.modified == wanted.modified && m_prepared.size == wanted.size)
+            return; // ready as it is
+        dropPrepared();
+    }
+    bool bell = isBell(path);
+    if (!m_prepared.player || m_prepared.bell != bell)
+        m_prepared.player = makePlayer(path, &bell);
+    wanted.player = std::move(m_prepared.player);
+    wanted.bell = bell;
+    m_prepared = std::move(wanted);
+    // Nobody listens yet: a failure while pre-rolling is heard at play(), and answered
+    // there by opening the file afresh (see onPlayerMode).
+    m_prepared.player->open(path);
+}
+
+void PlayerHost::dropPrepared()
+{
+    std::unique_ptr<SoundPlayer> player = std::move(m_prepared.player);
+    m_prepared = {};
+    if (player)
+        player->stop();
+}
+
+void PlayerHost::stampFile(Prepared& prepared)
+{
+    if (prepared.path.startsWith(QLatin1String(":/")))
+        return; // compiled in: never changes
+    const QFileInfo file(prepared.path);
+    prepared.modified = file.lastModified();
+    prepared.size = file.exists() ? file.size() : -1;
+}
+
+bool PlayerHost::reopenPrerolled(PlayerHandle handle)
+{
+    // The pre-roll went wrong (the sound server went away meanwhile, the machine slept, a
+    // pipeline hung): the file is opened afresh, as it would have been without a pre-roll,
+    // and only a failure of that counts. Not from inside the player's own report: it may be
+    // on the stack.
+    Entry& entry = m_players.at(handle);
+    if (!entry.prerolled)
+        return false;
+    entry.prerolled = false;
+    QTimer::singleShot(0, this, [this, handle, playCount = entry.playCount] { reopen(handle, playCount); });
+    return true;
+}
+
+void PlayerHost::reopen(PlayerHandle handle, int playCount)
+{
+    const auto it = m_players.find(handle);
+    if (it == m_players.end() || it->second.playCount != playCount || !it->second.playing)
+        return; // stopped, played again or destroyed meanwhile
+    Entry& entry = it->second;
+    std::unique_ptr<SoundPlayer> stale = std::move(entry.player);
+    stale->setModeCallback({});
+    stale->stop();
+    stale.reset();
+    entry.player = makePlayer(entry.path);
+    listen(handle, *entry.player);
+    entry.player->open(entry.path);
+    entry.answered = false;
+    entry.stalled = false;
+    armWatchdog(handle, entry);
+    entry.player->play();
 }
 
 void PlayerHost::onPlayerMode(PlayerHandle handle, PlayerMode mode)
@@ -151,9 +251,12 @@ void PlayerHost::onPlayerMode(PlayerHandle handle, PlayerMode mode)
         return; // not asked to play, or its stop has already been reported
     it->second.answered = true;
     if (mode == PlayerMode::Playing) {
+        it->second.prerolled = false; // it sounds: whatever happens next is the sound's own
         post(handle, mode);
         return;
     }
+    if (it->second.player->failed() && reopenPrerolled(handle))
+        return;
     it->second.playing = false;
     if (!it->second.player->failed()) {
         m_failuresInRow = 0;
@@ -170,6 +273,8 @@ void PlayerHost::onWatchdog(PlayerHandle handle, int playCount)
         return;
     Entry& entry = it->second;
     if (entry.playCount != playCount || !entry.playing || entry.answered)
+        return;
+    if (reopenPrerolled(handle))
         return;
     entry.playing = false;
     entry.stalled = true;

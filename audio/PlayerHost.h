@@ -7,6 +7,7 @@
 
 #include "audio/SoundPlayer.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 
@@ -38,11 +39,19 @@ public:
     // The sound could not be played, or it answered neither Playing nor Stopped in time.
     bool failed(PlayerHandle handle) const;
 
-    // Gets a player ready ahead of time (media back end loaded, audio output attached),
-    // so that the next create() starts without the back end's loading delay. create()
-    // hands this player over whatever its path and opens the file then: a file opened
-    // long before play() starts late (see PlayerHost.cpp).
+    // Gets a player ready ahead of time (media back end loaded, its player made), without
+    // opening anything, so that a later preroll() or create() does not wait for the loading.
     void prepare(const QString& path);
+    // Opens path ahead of time in a player of its own, pre-rolled (paused and silent), so
+    // that create() for the same unchanged file hands this player over and play() only has
+    // to start it. Asking again for the same file keeps the player; another file replaces it.
+    // A pre-rolled player that then fails or hangs on its first play() is replaced, under
+    // the same handle, by one that opens the file afresh: a pre-roll never costs a sound.
+    void preroll(const QString& path);
+    // Forgets what was made ahead (the alarm moved, the machine slept).
+    void dropPrepared();
+    // The file now pre-rolled, or empty.
+    QString prerolledPath() const { return m_prepared.player ? m_prepared.path : QString(); }
 
 Q_SIGNALS:
     void notifyMode(PlayerHandle handle, PlayerMode mode);
@@ -50,13 +59,31 @@ Q_SIGNALS:
 private:
     struct Entry {
         std::unique_ptr<SoundPlayer> player;
-        bool playing = false;  // play() sent and no Stopped reported since
-        bool answered = false; // the player has reported since the last play()
-        bool stalled = false;  // the watchdog gave up on it
-        int playCount = 0;     // which play() a watchdog belongs to
+        QString path;
+        bool playing = false;   // play() sent and no Stopped reported since
+        bool answered = false;  // the player has reported since the last play()
+        bool stalled = false;   // the watchdog gave up on it
+        int playCount = 0;      // which play() a watchdog belongs to
+        bool prerolled = false; // handed over from preroll() and not yet replaced
     };
 
-    PlayerHandle adopt(std::unique_ptr<SoundPlayer> player);
+    // What was made ahead: a player, and the file opened in it (empty: none yet).
+    struct Prepared {
+        std::unique_ptr<SoundPlayer> player;
+        bool bell = false; // made by the bells' factory
+        QString path;
+        QDateTime modified; // the file as it was when opened: a file changed since is opened afresh
+        qint64 size = -1;
+    };
+
+    std::unique_ptr<SoundPlayer> makePlayer(const QString& path, bool* bell = nullptr);
+    bool isBell(const QString& path) const { return m_bellFactory && m_isBell(path); }
+    static void stampFile(Prepared& prepared);
+    bool reopenPrerolled(PlayerHandle handle);
+    void reopen(PlayerHandle handle, int playCount);
+    PlayerHandle adopt(std::unique_ptr<SoundPlayer> player, const QString& path, bool prerolled);
+    void listen(PlayerHandle handle, SoundPlayer& player);
+    void armWatchdog(PlayerHandle handle, Entry& entry);
     void onPlayerMode(PlayerHandle handle, PlayerMode mode);
     void onWatchdog(PlayerHandle handle, int playCount);
     void reportFailure(PlayerHandle handle);
@@ -68,6 +95,6 @@ private:
     std::function<bool(const QString&)> m_isBell;
     PlayerHandle m_nextHandle = 1;
     std::unordered_map<PlayerHandle, Entry> m_players;
-    std::unique_ptr<SoundPlayer> m_prepared; // made ahead, no file opened yet
-    int m_failuresInRow = 0;                 // failed sounds since the last one that played to its end
+    Prepared m_prepared;
+    int m_failuresInRow = 0; // failed sounds since the last one that played to its end
 };

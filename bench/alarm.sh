@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Alarm latencies: the alarm's second boundary to the first audible sample on the sink,
-# and STOP or SNOOZE to silence, against paplay at the same moments.
+# Alarm latencies: the alarm's second boundary to the first audible sample on the sink for a
+# WAV, an MP3 and a MIDI song, the bell, the first alarm after a resume and a snooze's end;
+# silence before the boundary; STOP or SNOOZE to silence; all against paplay at the same
+# moments (see bench/README.md).
 # Usage: bench/alarm.sh [runs]
 set -euo pipefail
 source "$(dirname "$0")/common.sh"

@@ -1,14 +1,18 @@
 // SPDX-License-Identifier: MIT
-// From an alarm's second boundary to the first audible sample on the sink, and from STOP
-// or SNOOZE to silence, on a private sound server whose monitor is recorded. The same is
-// measured for paplay started and killed at the same moments, as the baseline. Then an
-// alarm whose one song cannot be decoded: how much of it sounds, and the longest time the
-// window's event loop was held up meanwhile.
+// From an alarm's second boundary to the first audible sample on the sink, for a WAV, an MP3
+// and a MIDI song, the bell, the first alarm after a resume and the sound after a snooze
+// pause, each against paplay started at the same moment; that nothing is heard before the
+// boundary while the sound waits pre-rolled; and from STOP or SNOOZE to silence, against
+// paplay killed at the same moment. All on a private sound server whose monitor is recorded.
+// Then an alarm whose one song cannot be decoded: how much of it sounds, and the longest time
+// the window's event loop was held up meanwhile.
 #include "app/AlarmDlg.h"
 #include "audio/MediaServices.h"
+#include "audio/SongRotation.h"
 #include "config/AlarmConfig.h"
 #include "platform/Autostart.h"
 #include "platform/Platform.h"
+#include "platform/PowerBackend.h"
 #include "platform/ShellOpen.h"
 #include "support/FakeClock.h"
 #include "support/PulseFixture.h"
@@ -20,6 +24,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -58,16 +63,20 @@ struct Figures {
 
 void print(const char* what, std::vector<qint64> korvalen, std::vector<qint64> baseline, int target)
 {
+    if (korvalen.empty() || baseline.empty()) {
+        std::printf("%-26s not enough measurements\n", what);
+        return;
+    }
     std::sort(korvalen.begin(), korvalen.end());
     std::sort(baseline.begin(), baseline.end());
     const qint64 km = korvalen[korvalen.size() / 2];
     const qint64 bm = baseline[baseline.size() / 2];
     // A baseline median of 0 ms has no meaningful ratio.
     const QByteArray ratio = bm > 0 ? QByteArray::number(double(km) / double(bm), 'f', 2) : QByteArray("-");
-    std::printf(
-        "%-26s korvalen median=%lldms worst=%lldms | paplay median=%lldms worst=%lldms | ratio=%s | target %dms\n",
-        what, static_cast<long long>(km), static_cast<long long>(korvalen.back()), static_cast<long long>(bm),
-        static_cast<long long>(baseline.back()), ratio.constData(), target);
+    std::printf("%-26s korvalen median=%lldms worst=%lldms | paplay median=%lldms worst=%lldms | ratio=%s | target "
+                "median %dms\n",
+                what, static_cast<long long>(km), static_cast<long long>(korvalen.back()), static_cast<long long>(bm),
+                static_cast<long long>(baseline.back()), ratio.constData(), target);
 }
 
 bool writeIni(const QString& dir, const QByteArray& text)
@@ -153,6 +162,184 @@ void brokenSong(ShiftedClock& clock, PulseFixture& pulse, int runs)
                 static_cast<long long>(gaps.back()));
 }
 
+// How a case's alarm is rung.
+enum class Ring {
+    Alarm,  // the alarm's second
+    Resume, // the alarm's second, with a resume from standby announced 2.5 s before it
+    Snooze, // the end of a snooze pause
+};
+
+struct Case {
+    const char* name;
+    QString sound;    // what the alarm plays: a song, or the bell when it is a bell
+    QString baseline; // what paplay plays at the same moment
+    bool bell = false;
+    Ring ring = Ring::Alarm;
+};
+
+struct Results {
+    std::vector<qint64> firstSound, baseline;
+    int early = 0; // runs in which something was heard before the boundary
+};
+
+// Sound heard more than this before the boundary counts as early (the recording's start is
+// known to within a few tens of milliseconds).
+constexpr qint64 kEarlyToleranceMs = 30;
+
+class Bench {
+public:
+    Bench(PulseFixture& pulse, const QString& dir)
+        : m_pulse(pulse)
+        , m_dir(dir)
+        , m_platform(makePlatform())
+        , m_media(m_platform->makeModuleLoader(), m_platform->makeClientSoundPlayers())
+        , m_shell(m_platform->makeShellOpen())
+        , m_autostart(m_platform->makeAutostart())
+        , m_config(IniLocation(QFile::encodeName(dir).toStdString()))
+        , m_dlg(AlarmServices{
+              .config = m_config,
+              .clock = clock,
+              .volume = m_media.volume(),
+              .players = m_media.players(),
+              .volumeRunner = m_volumeRunner,
+              .shell = *m_shell,
+              .autostart = *m_autostart,
+              .media = &m_media,
+          })
+    {
+        m_dlg.show();
+    }
+    ~Bench()
+    {
+        m_dlg.SaveForShutdown();
+        m_dlg.timers().KillTimer(IDT_CLOCK);
+    }
+
+    bool use(const Case& c)
+    {
+        const QByteArray song =
+            c.bell ? QByteArray("MUSIC1_CHK=0\n") : "MUSIC1_CHK=1\nMUSIC1=" + c.sound.toUtf8() + "\n";
+        if (!writeIni(m_dir, "[MUSIC]\n" + song + "MAX_VOLUME=100\n[SNOOZE]\nSNZ_CHK=1\nSNZ_CNT=6\nSNZ_INTVL=0\n"))
+            return false;
+        m_config.Load();
+        return true;
+    }
+
+    // One alarm of the case; STOP or SNOOZE 1.5 s after the sound began.
+    void run(const Case& c, Results& results)
+    {
+        m_pulse.setSinkVolumePercent(100);
+        // The recorder blocks until its first data arrives: start it before the alarm is set.
+        m_pulse.startRecording();
+        // Seven seconds ahead: the back end is loaded on the first tick of the minute before
+        // the alarm, and the sound pre-rolled on the ticks of its last five seconds.
+        qint64 boundary = boundaryAfter(7000);
+        clock.offset = kAlarmMoment - static_cast<std::time_t>(boundary / 1000);
+        m_dlg.ComputeNextAlarm();
+        if (c.ring == Ring::Resume) {
+            waitUntil(boundary - 2500);
+            m_dlg.OnPowerBroadcast(PBT_APMRESUMEAUTOMATIC);
+        }
+        if (c.ring == Ring::Snooze) {
+            // Rung and snoozed; the clock is then set on to eight seconds before the pause
+            // ends, and the pause's own timer is replaced by a call at its exact moment.
+            waitUntil(boundary + 1500);
+            const std::time_t pressed = clock.now();
+            const qint64 pressedMs = nowMs();
+            m_dlg.OnSnooze();
+            QTest::qWait(600);
+            int rate = 0;
+            qint64 started = 0;
+            const QVector<qint16> samples = m_pulse.stopRecording(&rate, &started);
+            m_snoozeSilence.push_back(std::max<qint64>(0, started + LastSoundMs(samples, rate) - pressedMs));
+            m_dlg.timers().KillTimer(IDT_SNOOZE);
+            const std::time_t pauseEnds = pressed + 60;
+            clock.offset += pauseEnds - 8 - clock.now();
+            m_pulse.startRecording();
+            boundary = (static_cast<qint64>(pauseEnds - clock.offset)) * 1000;
+            waitUntil(boundary);
+            boundary = nowMs();
+            m_dlg.OnTimer(IDT_SNOOZE);
+        }
+        waitUntil(boundary + 1500);
+        const qint64 pressed = nowMs();
+        m_dlg.OnStop();
+        QTest::qWait(600);
+        int rate = 0;
+        qint64 started = 0;
+        const QVector<qint16> samples = m_pulse.stopRecording(&rate, &started);
+        const qint64 first = FirstSoundMs(samples, rate);
+        if (first < 0) {
+            std::fprintf(stderr, "%s: no sound\n", c.name);
+            return;
+        }
+        if (started + first < boundary - kEarlyToleranceMs) {
+            ++results.early;
+            std::fprintf(stderr, "%s: heard %lldms before the boundary\n", c.name,
+                         static_cast<long long>(boundary - started - first));
+            return;
+        }
+        results.firstSound.push_back(started + first - boundary);
+        m_stopSilence.push_back(std::max<qint64>(0, started + LastSoundMs(samples, rate) - pressed));
+    }
+
+    // paplay started at a second boundary, killed 1.5 s later.
+    void runBaseline(const Case& c, Results& results)
+    {
+        m_pulse.startRecording();
+        const qint64 boundary = boundaryAfter(1000);
+        waitUntil(boundary);
+        QProcess paplay;
+        paplay.start(QStringLiteral("paplay"), {c.baseline});
+        waitUntil(boundary + 1500);
+        const qint64 pressed = nowMs();
+        paplay.kill();
+        paplay.waitForFinished(2000);
+        QTest::qWait(600);
+        int rate = 0;
+        qint64 started = 0;
+        const QVector<qint16> samples = m_pulse.stopRecording(&rate, &started);
+        const qint64 first = FirstSoundMs(samples, rate);
+        if (first < 0)
+            return;
+        results.baseline.push_back(started + first - boundary);
+        m_paplaySilence.push_back(std::max<qint64>(0, started + LastSoundMs(samples, rate) - pressed));
+    }
+
+    void printSilences() const
+    {
+        print("STOP->silence", m_stopSilence, m_paplaySilence, 10);
+        print("SNOOZE->silence", m_snoozeSilence, m_paplaySilence, 10);
+    }
+
+    ShiftedClock clock;
+
+private:
+    PulseFixture& m_pulse;
+    QString m_dir;
+    std::unique_ptr<Platform> m_platform;
+    MediaServices m_media;
+    std::unique_ptr<ShellOpen> m_shell;
+    std::unique_ptr<Autostart> m_autostart;
+    InlineVolumeRunner m_volumeRunner;
+    CAlarmConfig m_config;
+    CAlarmDlg m_dlg;
+    std::vector<qint64> m_stopSilence, m_snoozeSilence, m_paplaySilence;
+};
+
+// The bell as a file paplay can play: the bell file, or the compiled-in bell written out.
+QString bellFile(const QString& dir)
+{
+    SongRotation rotation;
+    rotation.BuildSongMask(SongSlots{});
+    const QString bell = rotation.PlayNextSong();
+    if (!bell.startsWith(QLatin1String(":/")))
+        return QFileInfo(bell).absoluteFilePath();
+    const QString copy = QDir(dir).filePath(QStringLiteral("bell-copy.wav"));
+    QFile::remove(copy);
+    return QFile::copy(bell, copy) ? copy : QString();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -168,95 +355,43 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "sound server: %s\n", qPrintable(pulse.error()));
         return 1;
     }
-    const QString song = MakeTone(dir.path(), QStringLiteral("song.wav"), 5.0);
-    QFile ini(dir.filePath(QStringLiteral("Korvalen.ini")));
-    if (song.isEmpty() || !ini.open(QIODevice::WriteOnly))
+    const QString wav = MakeTone(dir.path(), QStringLiteral("song.wav"), 5.0);
+    const QString mp3 = MakeTone(dir.path(), QStringLiteral("song.mp3"), 5.0);
+    const QString bell = bellFile(dir.path());
+    if (wav.isEmpty() || mp3.isEmpty() || bell.isEmpty()) {
+        std::fprintf(stderr, "could not make the sound files\n");
         return 1;
-    ini.write("[MUSIC]\nMUSIC1_CHK=1\nMUSIC1=" + song.toUtf8() + "\nMAX_VOLUME=100\n[SNOOZE]\nSNZ_CHK=1\n");
-    ini.close();
+    }
+    // paplay cannot play MIDI: the MIDI song is measured against the WAV.
+    const std::vector<Case> cases = {
+        {"WAV", wav, wav},
+        {"MP3", mp3, mp3},
+        {"MIDI", MidiTestFile(), wav},
+        {"bell", bell, bell, true},
+        {"after resume (WAV)", wav, wav, false, Ring::Resume},
+        {"snooze's end (WAV)", wav, wav, false, Ring::Snooze},
+    };
 
-    // The program's own services: the media module's players on their threads.
-    const std::unique_ptr<Platform> platform = makePlatform();
-    MediaServices media(platform->makeModuleLoader(), platform->makeClientSoundPlayers());
-    const std::unique_ptr<ShellOpen> shell = platform->makeShellOpen();
-    const std::unique_ptr<Autostart> autostart = platform->makeAutostart();
-    InlineVolumeRunner volumeRunner;
-    ShiftedClock clock;
-    CAlarmConfig config(IniLocation(QFile::encodeName(QDir::currentPath()).toStdString()));
-    CAlarmDlg dlg(AlarmServices{
-        .config = config,
-        .clock = clock,
-        .volume = media.volume(),
-        .players = media.players(),
-        .volumeRunner = volumeRunner,
-        .shell = *shell,
-        .autostart = *autostart,
-        .media = &media,
-    });
-    dlg.show();
-
-    Figures korvalen, stopBaseline;
-    std::vector<qint64> snoozeSilence;
-    for (int i = 0; i < 2 * runs; ++i) {
-        const bool snooze = i % 2 == 1;
-        pulse.setSinkVolumePercent(100);
-        // The recorder blocks until its first data arrives: start it before the alarm is set.
-        pulse.startRecording();
-        const qint64 boundary = boundaryAfter(2500);
-        clock.offset = kAlarmMoment - static_cast<std::time_t>(boundary / 1000);
-        dlg.ComputeNextAlarm();
-        waitUntil(boundary + 1500);
-        const qint64 pressed = nowMs();
-        if (snooze)
-            dlg.OnSnooze();
-        else
-            dlg.OnStop();
-        QTest::qWait(600);
-        if (snooze)
-            dlg.OnStop();
-        int rate = 0;
-        qint64 started = 0;
-        const QVector<qint16> samples = pulse.stopRecording(&rate, &started);
-        const qint64 first = FirstSoundMs(samples, rate);
-        const qint64 last = LastSoundMs(samples, rate);
-        if (first < 0) {
-            std::fprintf(stderr, "run %d: no sound\n", i);
-            continue;
+    int early = 0;
+    {
+        Bench bench(pulse, dir.path());
+        for (const Case& c : cases) {
+            Results results;
+            if (!bench.use(c))
+                return 1;
+            for (int i = 0; i < runs; ++i) {
+                bench.run(c, results);
+                bench.runBaseline(c, results);
+            }
+            early += results.early;
+            const QByteArray label = QByteArray("first sound: ") + c.name;
+            print(label.constData(), results.firstSound, results.baseline, 50);
         }
-        korvalen.firstSound.push_back(started + first - boundary);
-        (snooze ? snoozeSilence : korvalen.silence).push_back(std::max<qint64>(0, started + last - pressed));
+        bench.printSilences();
+        std::printf("heard before the boundary: %d runs (target 0)\n", early);
     }
 
-    for (int i = 0; i < runs; ++i) {
-        pulse.startRecording();
-        const qint64 boundary = boundaryAfter(1000);
-        waitUntil(boundary);
-        QProcess paplay;
-        paplay.start(QStringLiteral("paplay"), {song});
-        waitUntil(boundary + 1500);
-        const qint64 pressed = nowMs();
-        paplay.kill();
-        paplay.waitForFinished(2000);
-        QTest::qWait(600);
-        int rate = 0;
-        qint64 started = 0;
-        const QVector<qint16> samples = pulse.stopRecording(&rate, &started);
-        const qint64 first = FirstSoundMs(samples, rate);
-        if (first < 0)
-            continue;
-        stopBaseline.firstSound.push_back(started + first - boundary);
-        stopBaseline.silence.push_back(std::max<qint64>(0, started + LastSoundMs(samples, rate) - pressed));
-    }
-    dlg.SaveForShutdown();
-    if (korvalen.firstSound.empty() || korvalen.silence.empty() || snoozeSilence.empty()
-        || stopBaseline.firstSound.empty()) {
-        std::fprintf(stderr, "not enough measurements\n");
-        return 1;
-    }
-    print("boundary->first sound", korvalen.firstSound, stopBaseline.firstSound, 300);
-    print("STOP->silence", korvalen.silence, stopBaseline.silence, 100);
-    print("SNOOZE->silence", snoozeSilence, stopBaseline.silence, 100);
-    dlg.timers().KillTimer(IDT_CLOCK); // this window rings no more
+    ShiftedClock clock;
     brokenSong(clock, pulse, std::max(1, runs / 2));
-    return 0;
+    return early == 0 ? 0 : 2;
 }

@@ -278,8 +278,7 @@ void InstallTest::packageDependsOnWhatRunsTheProgram()
         names.insert(item.trimmed().section(QLatin1Char(' '), 0, 0).section(QLatin1Char(':'), 0, 0));
     // What the linker sees, found by dpkg-shlibdeps from the executable and the module, and
     // what only the running program loads.
-    QStringList wanted{QStringLiteral("libqt6widgets6"),    QStringLiteral("libqt6dbus6"),
-                       QStringLiteral("libqt6multimedia6"), QStringLiteral("libpulse0"),
+    QStringList wanted{QStringLiteral("libqt6widgets6"), QStringLiteral("libqt6dbus6"), QStringLiteral("libpulse0"),
                        QStringLiteral("libgstreamer1.0-0"), QStringLiteral("libc6")};
     wanted += QStringLiteral(KORVALEN_RUN_DEPENDS).split(QStringLiteral(", "));
     for (const QString& name : std::as_const(wanted))

@@ -26,6 +26,8 @@ private Q_SLOTS:
     void shouldReportUnplayableFileAsFailedStop_data();
     void shouldReportUnplayableFileAsFailedStop();
     void shouldFallSilentAfterStop();
+    void shouldStaySilentWhilePrerolled_data();
+    void shouldStaySilentWhilePrerolled();
 
 private:
     QString makeTone(const QString& name, double seconds);
@@ -164,6 +166,36 @@ void MediaPlayerTest::shouldPlayThroughPreparedPlayer()
     QVERIFY(!host.failed(handle));
     QVERIFY2(FirstSoundMs(samples, PulseFixture::recordingSampleRate) >= 0, "nothing reached the sink");
     host.destroy(handle);
+}
+
+void MediaPlayerTest::shouldStaySilentWhilePrerolled_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("wav") << makeTone(QStringLiteral("tone.wav"), 1.0);
+    QTest::newRow("mp3") << makeTone(QStringLiteral("tone.mp3"), 1.0);
+    QTest::newRow("midi") << MidiTestFile();
+}
+
+void MediaPlayerTest::shouldStaySilentWhilePrerolled()
+{
+    // Opened seconds ahead of its alarm, a sound is ready but never heard before play().
+    QFETCH(QString, path);
+    MediaSoundPlayer player;
+    PlayerModeLog log(player);
+    QVERIFY(m_pulse.startRecording());
+    player.open(path);
+    QTest::qWait(2000);
+    qint64 recordingStart = 0;
+    const qint64 playedAt = QDateTime::currentMSecsSinceEpoch();
+    player.play();
+    QTRY_VERIFY_WITH_TIMEOUT(log.modes.contains(PlayerMode::Playing), 5000);
+    QTest::qWait(1000);
+    const QVector<qint16> samples = m_pulse.stopRecording(nullptr, &recordingStart);
+    const qint64 first = FirstSoundMs(samples, PulseFixture::recordingSampleRate);
+    QVERIFY2(first >= 0, "nothing reached the sink after play()");
+    // Silent until play(), within the recording's own uncertainty of a few tens of ms.
+    QVERIFY2(recordingStart + first >= playedAt - 50, qPrintable(QString::number(playedAt - recordingStart - first)));
+    QVERIFY(!player.failed());
 }
 
 QTEST_GUILESS_MAIN(MediaPlayerTest)

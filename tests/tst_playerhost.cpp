@@ -5,7 +5,9 @@
 #include "support/FakeSoundPlayer.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <set>
@@ -24,6 +26,11 @@ private Q_SLOTS:
     void shouldReportStopRequestOnceAndEvenAfterDestroy();
     void shouldReportFailureInsidePlayAfterCreateReturned();
     void shouldHandOverPreparedPlayer();
+    void shouldStartPrerolledPlayerWithoutOpeningAgain();
+    void shouldNotHandOverStalePreroll_data();
+    void shouldNotHandOverStalePreroll();
+    void shouldReopenPrerolledPlayerThatFails_data();
+    void shouldReopenPrerolledPlayerThatFails();
     void shouldPauseBetweenFailuresWhenNothingCanPlay();
     void shouldDropPendingNotificationsWithTheHost();
     void shouldMakeBellsWithTheirOwnFactory();
@@ -302,6 +309,109 @@ void PlayerHostTest::shouldGiveUpOnPlayerThatNeverAnswers()
     m_host->play(hung);
     QVERIFY(!m_host->failed(hung));
     QTRY_VERIFY(notifications(spy).contains(Notification(hung, PlayerMode::Playing)));
+}
+
+void PlayerHostTest::shouldStartPrerolledPlayerWithoutOpeningAgain()
+{
+    const QString song = QStringLiteral("/songs/first.mp3");
+    m_host->prepare(song); // the back end loaded: the player made, nothing opened
+    m_host->preroll(song);
+    m_host->preroll(song); // asked again on the next tick: kept as it is
+    QCOMPARE(m_factory->created.size(), 1);
+    FakeSoundPlayer* prerolled = m_factory->created.front();
+    QCOMPARE(prerolled->opens, 1);
+    QVERIFY(!prerolled->playing);
+    QCOMPARE(m_host->prerolledPath(), song);
+
+    QSignalSpy spy(m_host.get(), &PlayerHost::notifyMode);
+    const PlayerHandle handle = m_host->create(song);
+    m_host->play(handle);
+    QCOMPARE(m_factory->created.size(), 1);
+    QCOMPARE(prerolled->opens, 1); // only started
+    QVERIFY(prerolled->playing);
+    QVERIFY(m_host->prerolledPath().isEmpty());
+    QTRY_VERIFY(notifications(spy).contains(Notification(handle, PlayerMode::Playing)));
+}
+
+void PlayerHostTest::shouldNotHandOverStalePreroll_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("another song is due") << "song";
+    QTest::newRow("the file was replaced") << "file";
+    QTest::newRow("dropped (alarm moved, machine slept)") << "drop";
+}
+
+void PlayerHostTest::shouldNotHandOverStalePreroll()
+{
+    QFETCH(QString, change);
+    QTemporaryDir dir;
+    const QString first = dir.filePath(QStringLiteral("first.wav"));
+    const QString second = dir.filePath(QStringLiteral("second.wav"));
+    for (const QString& path : {first, second}) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("RIFF") == 4);
+    }
+    m_host->preroll(first);
+    QPointer<FakeSoundPlayer> stale = m_factory->created.front();
+    QString due = first;
+    if (change == QLatin1String("song")) {
+        due = second;
+    } else if (change == QLatin1String("file")) {
+        QFile file(first);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("RIFF and more") == 13);
+    } else {
+        m_host->dropPrepared();
+        QVERIFY(!stale);
+    }
+
+    const PlayerHandle handle = m_host->create(due);
+    m_host->play(handle);
+    QCOMPARE(m_factory->created.size(), 2);
+    FakeSoundPlayer* fresh = m_factory->created.back();
+    QCOMPARE(fresh->path, due);
+    QVERIFY(fresh->playing);
+    // The stale player is let go, never started.
+    QVERIFY(!stale);
+    QCOMPARE(m_factory->playingPaths(), QStringList{due});
+}
+
+void PlayerHostTest::shouldReopenPrerolledPlayerThatFails_data()
+{
+    QTest::addColumn<bool>("hangs");
+    QTest::newRow("fails at play") << false;
+    QTest::newRow("never answers") << true;
+}
+
+void PlayerHostTest::shouldReopenPrerolledPlayerThatFails()
+{
+    // A pre-roll that went wrong costs no sound: the file is opened afresh under the same
+    // handle, and the holder hears only that it plays.
+    QFETCH(bool, hangs);
+    const QString song = QStringLiteral("/songs/first.mp3");
+    m_host->preroll(song);
+    QPointer<FakeSoundPlayer> prerolled = m_factory->created.front();
+    (hangs ? prerolled->silentPlay : prerolled->failPlay) = true;
+
+    QSignalSpy spy(m_host.get(), &PlayerHost::notifyMode);
+    const PlayerHandle handle = m_host->create(song);
+    m_host->play(handle);
+    QTRY_VERIFY_WITH_TIMEOUT(notifications(spy).contains(Notification(handle, PlayerMode::Playing)), 10000);
+    QVERIFY(!prerolled);
+    QCOMPARE(m_factory->created.size(), 2);
+    FakeSoundPlayer* fresh = m_factory->created.back();
+    QCOMPARE(fresh->opens, 1);
+    QCOMPARE(fresh->path, song);
+    QVERIFY(fresh->playing);
+    QVERIFY(!m_host->failed(handle));
+    QVERIFY(!notifications(spy).contains(Notification(handle, PlayerMode::Stopped)));
+
+    // Opened afresh, a sound that still fails is reported as ever.
+    fresh->failPlay = true;
+    spy.clear();
+    m_host->play(handle);
+    QTRY_VERIFY(notifications(spy).contains(Notification(handle, PlayerMode::Stopped)));
+    QVERIFY(m_host->failed(handle));
+    QCOMPARE(m_factory->created.size(), 2);
 }
 
 QTEST_GUILESS_MAIN(PlayerHostTest)

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -95,6 +96,7 @@ private Q_SLOTS:
     void secondStandbyWhileWaitingForTheResumeIsRefused();
     void resumeKeepsTheMachineAwake();
     void resumeWithTheButtonNeverPressedTakesALockThatStays();
+    void resumeOnTheBusOpensTheAlarmSoundAgain();
 };
 
 void PowerSaveTest::questionOffersThreeAnswers()
@@ -427,6 +429,40 @@ void PowerSaveTest::resumeWithTheButtonNeverPressedTakesALockThatStays()
     QCOMPARE(held.at(0).mode, QStringLiteral("block"));
     QVERIFY(bus.calls(QStringLiteral("Suspend")).isEmpty());
     QVERIFY(f.boxes.isEmpty()); // the power-saving button was never pressed
+}
+
+void PowerSaveTest::resumeOnTheBusOpensTheAlarmSoundAgain()
+{
+    // A sleep in the seconds before the alarm: the sound opened before it is let go when the
+    // login manager announces the resume, opened again, and that one rings.
+    LogindFixture bus;
+    KORVALEN_REQUIRE_OWN_SYSTEM_BUS(bus);
+    QVERIFY2(bus.startLogind(), qPrintable(bus.error()));
+    LogindPowerBackend power;
+    MainWindowFixture f;
+    const QString song = f.touch(QStringLiteral("song.mp3"));
+    f.writeIni("[MUSIC]\nMUSIC1_CHK=1\nMUSIC1=" + song.toUtf8() + "\n");
+    f.power = &power;
+    f.open();
+    QTRY_VERIFY_WITH_TIMEOUT(power.watchesResume(), kBusWaitMs);
+    QCOMPARE(power.canSuspend(), 1);
+    f.tickAt(2026, 12, 14, 7, 29, 56);
+    QCOMPARE(f.players.created.size(), 1);
+    QPointer<FakeSoundPlayer> beforeSleep = f.players.created.front();
+    QCOMPARE(beforeSleep->path, song);
+
+    QVERIFY(bus.emitPrepareForSleep(true));
+    QVERIFY(bus.emitPrepareForSleep(false));
+    QTRY_VERIFY_WITH_TIMEOUT(!beforeSleep, kBusWaitMs);
+    f.tickAt(2026, 12, 14, 7, 29, 58);
+    QCOMPARE(f.players.liveCount(), 1);
+    QPointer<FakeSoundPlayer> afterResume = f.players.created.back();
+    QCOMPARE(afterResume->opens, 1);
+    QVERIFY(!afterResume->playing);
+    f.tickAt(2026, 12, 14, 7, 30, 0);
+    QVERIFY(afterResume);
+    QVERIFY(afterResume->playing);
+    QCOMPARE(afterResume->opens, 1);
 }
 
 QTEST_MAIN(PowerSaveTest)

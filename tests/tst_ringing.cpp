@@ -2,11 +2,13 @@
 // The ringing session: when it rings, the volume steps, SNOOZE and STOP, the song rotation as
 // the engine drives it, the alarm that never rings twice, and the unexpected timer.
 #include "config/AlarmConfig.h"
+#include "platform/PowerBackend.h"
 #include "support/EngineFixture.h"
 #include "support/StuckVolumeBackend.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTime>
@@ -28,6 +30,18 @@ AlarmEngine& ringing(EngineFixture& f, const QByteArray& ini = {})
     AlarmEngine& engine = f.open();
     tickMonday(f, 7, 30, 0);
     return engine;
+}
+
+QByteArray oneSongIni(const QString& path)
+{
+    return "[MUSIC]\nMUSIC1_CHK=1\nMUSIC1=" + path.toUtf8() + "\n";
+}
+
+// The ticks of the minute before Monday's 07:30 alarm, from the given second to 07:29:59.
+void ticksBeforeAlarm(EngineFixture& f, int fromSecond)
+{
+    for (int second = fromSecond; second < 60; ++second)
+        tickMonday(f, 7, 29, second);
 }
 
 // An engine whose volume calls run on a worker thread, over a mixer that can hang.
@@ -70,6 +84,14 @@ private Q_SLOTS:
     void snoozeDuringPauseRestartsInterval();
     void snoozeResumesWithFirstSong();
     void songsRotateWhileSounding();
+    void firstSoundIsPrerolledAndStartedAtTheAlarm_data();
+    void firstSoundIsPrerolledAndStartedAtTheAlarm();
+    void changeBeforeTheAlarmRingsNoStalePreroll_data();
+    void changeBeforeTheAlarmRingsNoStalePreroll();
+    void resumeRedoesThePreroll_data();
+    void resumeRedoesThePreroll();
+    void failedPrerollStillRingsTheSong();
+    void snoozeEndIsPrerolled();
     void stopLeavesNoSoundEvenWhenStopNotifiesAtOnce();
     void staleNotificationIsConsumed();
     void unexpectedTimerIsReported();
@@ -416,6 +438,165 @@ void RingingTest::songsRotateWhileSounding()
     }
     QCOMPARE(order, (QStringList{"one.wav", "three.mid", "one.wav", "three.mid"}));
     // Each ended song's player is closed and gone.
+    QCOMPARE(f.players.liveCount(), 1);
+}
+
+void RingingTest::firstSoundIsPrerolledAndStartedAtTheAlarm_data()
+{
+    QTest::addColumn<bool>("song");
+    QTest::newRow("song") << true;
+    QTest::newRow("bell, no song") << false;
+}
+
+void RingingTest::firstSoundIsPrerolledAndStartedAtTheAlarm()
+{
+    QFETCH(bool, song);
+    EngineFixture f;
+    const QString path = f.touch(QStringLiteral("song.mp3"));
+    f.writeIni(song ? oneSongIni(path) : QByteArray());
+    AlarmEngine& dlg = f.open();
+    tickMonday(f, 7, 29, 0); // the minute before: the back end is loaded, nothing opened
+    QCOMPARE(f.players.created.size(), 1);
+    QPointer<FakeSoundPlayer> player = f.players.created.front();
+    ticksBeforeAlarm(f, 1);
+    QCOMPARE(f.players.created.size(), 1);
+    QCOMPARE(player->opens, 1); // opened once, a few seconds ahead, and silent
+    QVERIFY(!player->playing);
+    if (song)
+        QCOMPARE(player->path, path);
+
+    tickMonday(f, 7, 30, 0);
+    QVERIFY(dlg.ringing());
+    QCOMPARE(f.players.created.size(), 1);
+    QVERIFY(player);
+    QCOMPARE(player->opens, 1); // only started
+    QVERIFY(player->playing);
+    QCOMPARE(dlg.currentPlayer() != 0, true);
+}
+
+void RingingTest::changeBeforeTheAlarmRingsNoStalePreroll_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("another song chosen") << "song";
+    QTest::newRow("song switched off, the bell rings") << "bell";
+    QTest::newRow("alarm moved to 08:00") << "time";
+}
+
+void RingingTest::changeBeforeTheAlarmRingsNoStalePreroll()
+{
+    QFETCH(QString, change);
+    EngineFixture f;
+    const QString first = f.touch(QStringLiteral("first.mp3"));
+    const QString second = f.touch(QStringLiteral("second.wav"));
+    f.writeIni(oneSongIni(first));
+    AlarmEngine& dlg = f.open();
+    ticksBeforeAlarm(f, 50);
+    QPointer<FakeSoundPlayer> prerolled = f.players.created.back();
+    QCOMPARE(prerolled->path, first);
+
+    // Applied at the last moment, after the last tick before the alarm, as the settings dialog does.
+    f.writeIni(change == QLatin1String("song") ? oneSongIni(second)
+                   : change == QLatin1String("bell")
+                   ? QByteArray("[MUSIC]\nMUSIC1_CHK=0\n")
+                   : QByteArray("[TIME]\nMON_HOUR=8\nMON_MINUTE=0\n") + oneSongIni(first));
+    f.config.Load();
+    dlg.ComputeNextAlarm();
+    tickMonday(f, 7, 30, 0);
+
+    QVERIFY(!prerolled); // let go, never started
+    if (change == QLatin1String("time")) {
+        QVERIFY(!dlg.ringing());
+        QVERIFY(f.players.playingPaths().isEmpty());
+        return;
+    }
+    QVERIFY(dlg.ringing());
+    const QStringList playing = f.players.playingPaths();
+    QCOMPARE(playing.size(), 1);
+    if (change == QLatin1String("song"))
+        QCOMPARE(playing.front(), second);
+    else
+        QVERIFY(dlg.rotation().IsBell(playing.front()));
+}
+
+void RingingTest::resumeRedoesThePreroll_data()
+{
+    QTest::addColumn<int>("resumedAfter"); // the last tick before the resume
+    QTest::newRow("ticks left to pre-roll again") << 56;
+    QTest::newRow("resumed just before the alarm") << 59;
+}
+
+void RingingTest::resumeRedoesThePreroll()
+{
+    QFETCH(int, resumedAfter);
+    EngineFixture f;
+    const QString song = f.touch(QStringLiteral("song.mp3"));
+    f.writeIni(oneSongIni(song));
+    AlarmEngine& dlg = f.open();
+    for (int second = 50; second <= resumedAfter; ++second)
+        tickMonday(f, 7, 29, second);
+    QPointer<FakeSoundPlayer> beforeSleep = f.players.created.back();
+    QCOMPARE(beforeSleep->opens, 1);
+
+    dlg.OnPowerBroadcast(PBT_APMRESUMEAUTOMATIC);
+    QVERIFY(!beforeSleep); // its stream may not have survived the sleep
+    ticksBeforeAlarm(f, resumedAfter + 1);
+    tickMonday(f, 7, 30, 0);
+    QVERIFY(dlg.ringing());
+    FakeSoundPlayer* playing = f.players.playingPlayer();
+    QVERIFY(playing);
+    QCOMPARE(playing->path, song);
+    QCOMPARE(playing->opens, 1);
+}
+
+void RingingTest::failedPrerollStillRingsTheSong()
+{
+    EngineFixture f;
+    const QString song = f.touch(QStringLiteral("song.mp3"));
+    f.writeIni(oneSongIni(song));
+    AlarmEngine& dlg = f.open();
+    ticksBeforeAlarm(f, 55);
+    QPointer<FakeSoundPlayer> prerolled = f.players.created.back();
+    prerolled->failPlay = true; // say, the sound server went away since the pre-roll
+
+    tickMonday(f, 7, 30, 0);
+    QTRY_VERIFY(f.players.playingPlayer());
+    QVERIFY(!prerolled);
+    QCOMPARE(f.players.playingPlayer()->path, song);
+    // Not counted as a song that cannot play: it stays in the rotation.
+    QCOMPARE(dlg.rotation().FailedMask(), 0);
+    QVERIFY(dlg.ringing());
+}
+
+void RingingTest::snoozeEndIsPrerolled()
+{
+    EngineFixture f;
+    const QString song = f.touch(QStringLiteral("song.mp3"));
+    AlarmEngine& dlg = ringing(f, oneSongIni(song) + "[SNOOZE]\nSNZ_CHK=1\nSNZ_INTVL=0\n");
+    tickMonday(f, 7, 30, 5);
+    dlg.OnSnooze(); // the pause ends at 07:31:05
+    QCOMPARE(f.players.liveCount(), 0);
+    for (int second = 6; second < 60; ++second)
+        tickMonday(f, 7, 30, second);
+    QCOMPARE(f.players.liveCount(), 0);
+    tickMonday(f, 7, 31, 0); // five seconds before its end
+    QCOMPARE(f.players.liveCount(), 1);
+    QPointer<FakeSoundPlayer> prerolled = f.players.created.back();
+    QCOMPARE(prerolled->opens, 1);
+    QVERIFY(!prerolled->playing);
+
+    // SNOOZE again: the pause starts over, and nothing waits a whole pause pre-rolled.
+    dlg.OnSnooze(); // the pause now ends at 07:32:00
+    QVERIFY(!prerolled);
+    tickMonday(f, 7, 31, 54);
+    QCOMPARE(f.players.liveCount(), 0);
+    tickMonday(f, 7, 31, 55);
+    prerolled = f.players.created.back();
+    QCOMPARE(prerolled->opens, 1);
+
+    dlg.OnTimer(IDT_SNOOZE);
+    QVERIFY(prerolled);
+    QVERIFY(prerolled->playing);
+    QCOMPARE(prerolled->opens, 1);
     QCOMPARE(f.players.liveCount(), 1);
 }
 

@@ -25,6 +25,10 @@ public:
         endProcess();
         m_path = path;
         m_failed = false;
+        // Ready ahead, so that play() only starts the program: the programs looked up on
+        // PATH and a compiled-in sound written out, each once per factory.
+        m_factory.foundPrograms();
+        m_factory.fileFor(m_path);
     }
 
     void play() override

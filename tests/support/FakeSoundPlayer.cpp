@@ -12,14 +12,14 @@ void FakeSoundPlayer::open(const QString& openedPath)
 void FakeSoundPlayer::play()
 {
     ++plays;
-    if (m_factory.failingPaths.contains(path)) {
+    if (failPlay || m_factory.failingPaths.contains(path)) {
         m_failed = true;
         playing = false;
         reportMode(PlayerMode::Stopped);
         return;
     }
     playing = true;
-    if (!m_factory.silentPaths.contains(path))
+    if (!silentPlay && !m_factory.silentPaths.contains(path))
         reportMode(PlayerMode::Playing);
 }
 

@@ -33,6 +33,9 @@ public:
     void finish();
 
     QString path;
+    // This player alone fails, or hangs, at play(), as the factory's sets do for a path.
+    bool failPlay = false;
+    bool silentPlay = false;
     int opens = 0;
     int plays = 0;
     int stops = 0;

@@ -18,9 +18,9 @@ esac
 PACKAGES=(
   # build
   cmake ninja-build g++ pkg-config
-  qt6-base-dev qt6-multimedia-dev libpulse-dev libgstreamer1.0-dev
+  qt6-base-dev libpulse-dev libgstreamer1.0-dev
   # run
-  libqt6multimedia6 qt6-qpa-plugins qt6-translations-l10n
+  qt6-qpa-plugins qt6-translations-l10n
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
   gstreamer1.0-plugins-ugly gstreamer1.0-pulseaudio timgm6mb-soundfont

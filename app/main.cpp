@@ -18,6 +18,7 @@ int main(int argc, char** argv)
         return *answered;
     // The system's implementations of every service the program takes from it.
     const std::unique_ptr<Platform> platform = makePlatform();
+    platform->limitHeapGrowth();
     StartupTrace::setProcessAge(platform->msecsSinceProcessStart());
     const std::unique_ptr<SessionPlatform> session = platform->makeSessionPlatform();
     // Before the application object picks its platform.

@@ -488,6 +488,8 @@ int main(int argc, char** argv)
 {
     // Every line out at once: figures printed before an abort are not lost.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    // The heap as the program sets it up before its first thread.
+    makePlatform()->limitHeapGrowth();
     const QByteArray mode = argc > 1 ? QByteArray(argv[1]) : QByteArray();
     const auto number = [&](int i, int fallback) { return argc > i ? std::max(1, std::atoi(argv[i])) : fallback; };
     // 0 MB: the real keys alone, as a normal file holds them.

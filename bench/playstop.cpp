@@ -212,6 +212,8 @@ void printUse(const char* when, const ProcessUse& use, int playerThreads)
 
 int main(int argc, char** argv)
 {
+    // The heap as the program sets it up before its first thread.
+    makePlatform()->limitHeapGrowth();
     QCoreApplication app(argc, argv);
     const int cycles = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3000;
     QTemporaryDir dir;

@@ -43,6 +43,11 @@ public:
     // when a glyph not drawn before is needed). Changes nothing the program sees; only the
     // window's thread may call it.
     virtual void releaseIdleMemory() = 0;
+    // Before any thread starts: keeps the heap from growing with each sound played. Every
+    // player and the media framework's pipelines run on short-lived threads; left to
+    // itself, the allocator gives such threads heaps of their own and keeps freed blocks
+    // of a size it has once seen, so the process's memory grew with each alarm.
+    virtual void limitHeapGrowth() = 0;
 };
 
 // This system's implementations; defined in the folder that platform/CMakeLists.txt chose.

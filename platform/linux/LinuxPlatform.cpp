@@ -98,3 +98,8 @@ void LinuxPlatform::releaseIdleMemory()
     // The heap is left as it is: trimming it gave back no measurable memory here.
     IdleMemory::releaseFontFilePages();
 }
+
+void LinuxPlatform::limitHeapGrowth()
+{
+    IdleMemory::limitHeapGrowth();
+}

@@ -17,4 +17,5 @@ public:
     std::unique_ptr<ModuleLoader> makeModuleLoader() override;
     double msecsSinceProcessStart() const override;
     void releaseIdleMemory() override;
+    void limitHeapGrowth() override;
 };

@@ -23,9 +23,14 @@ bench_start_display() {
 
 now_ms() { date +%s%3N; }
 
-# Voluntary plus involuntary context switches of every thread of a process.
-ctx_switches() {
-  cat /proc/"$1"/task/*/status 2>/dev/null | awk '/ctxt_switches/ {s += $2} END {print s + 0}'
+# Wake-ups of every thread of a process: each voluntary context switch is a sleep that ends in
+# one. Involuntary switches (a running thread preempted) are not wake-ups, and their number
+# follows whatever else the machine runs; preemptions() counts them apart.
+wakeups() {
+  cat /proc/"$1"/task/*/status 2>/dev/null | awk '/^voluntary_ctxt_switches/ {s += $2} END {print s + 0}'
+}
+preemptions() {
+  cat /proc/"$1"/task/*/status 2>/dev/null | awk '/^nonvoluntary_ctxt_switches/ {s += $2} END {print s + 0}'
 }
 
 rss_kib() { awk '/VmRSS/ {print $2}' /proc/"$1"/status; }

@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # Idle cost of Korvalen against a bare Qt Widgets window with one label and a one-second
 # timer, both built and run here under the same Xvfb: start-up to a shown window, resident
-# memory after idling, and wake-ups per second while idle. Prints each as a ratio.
+# memory after idling, wake-ups per second while idle (voluntary context switches of all its
+# threads), and, apart, how often a running thread was preempted. Prints each as a ratio.
 # Usage: bench/idle.sh [runs] [idle-seconds]
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
@@ -19,21 +20,22 @@ trap 'kill $BENCH_XVFB_PID 2>/dev/null || true; rm -rf "$work"' EXIT
 # measure NAME TITLE CMD...: prints "startup_ms rss_kib wakeups_per_s"
 measure() {
   local title=$1; shift
-  local t0 t1 pid c0 c1
+  local t0 t1 pid c0 c1 p0 p1
   t0=$(now_ms)
   (cd "$work" && exec "$@") >/dev/null 2>&1 &
   pid=$!
   until xwininfo -name "$title" 2>/dev/null | grep -q IsViewable; do sleep 0.005; done
   t1=$(now_ms)
   sleep 3
-  c0=$(ctx_switches "$pid")
+  c0=$(wakeups "$pid"); p0=$(preemptions "$pid")
   sleep "$idle"
-  c1=$(ctx_switches "$pid")
+  c1=$(wakeups "$pid"); p1=$(preemptions "$pid")
   local rss
   rss=$(rss_kib "$pid")
   kill -TERM "$pid"; wait "$pid" 2>/dev/null || true
-  echo "$((t1 - t0)) $rss $(awk -v d="$((c1 - c0))" -v s="$idle" 'BEGIN {printf "%.2f", d / s}')"
+  echo "$((t1 - t0)) $rss $(per_second $((c1 - c0))) $(per_second $((p1 - p0)))"
 }
+per_second() { awk -v d="$1" -v s="$idle" 'BEGIN {printf "%.2f", d / s}'; }
 
 : >"$work/base.txt"; : >"$work/korv.txt"
 for _ in $(seq "$runs"); do
@@ -42,7 +44,7 @@ for _ in $(seq "$runs"); do
 done
 
 col() { awk -v c="$1" '{print $c}' "$2" | median; }
-for m in "1 startup_ms" "2 rss_kib" "3 wakeups_per_s"; do
+for m in "1 startup_ms" "2 rss_kib" "3 wakeups_per_s" "4 preempted_per_s"; do
   set -- $m
   b=$(col "$1" "$work/base.txt"); k=$(col "$1" "$work/korv.txt")
   printf '%-16s korvalen=%-8s baseline=%-8s ratio=%s\n' "$2" "$k" "$b" "$(ratio "$k" "$b")"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The QtMultimedia player against a private sound server: what reaches the sink, and that
+// The media module's player against a private sound server: what reaches the sink, and that
 // it ends and stops. How soon is measured by bench/alarm_latency.
 #include "audio/PlayerHost.h"
 #include "audio/SongRotation.h"

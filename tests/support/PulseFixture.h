@@ -22,7 +22,7 @@ public:
 
     // Starts a private pulseaudio daemon (own temp runtime dir, no system config, no autospawn,
     // module-null-sink "korvalen_test" as default sink) and points this process at it by
-    // setting PULSE_SERVER (and related env) so libpulse and QtMultimedia/GStreamer in this
+    // setting PULSE_SERVER (and related env) so libpulse and GStreamer in this
     // process use it. Returns false with a reason in error() if it cannot start.
     bool start();
     QString error() const;

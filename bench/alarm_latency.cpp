@@ -6,6 +6,7 @@
 // paplay killed at the same moment. All on a private sound server whose monitor is recorded.
 // Then an alarm whose one song cannot be decoded: how much of it sounds, and the longest time
 // the window's event loop was held up meanwhile.
+#include "RealWindow.h"
 #include "app/AlarmDlg.h"
 #include "audio/MediaServices.h"
 #include "audio/SongRotation.h"
@@ -96,23 +97,8 @@ void brokenSong(ShiftedClock& clock, PulseFixture& pulse, int runs)
         || !writeIni(dir.path(), "[MUSIC]\nMUSIC1_CHK=1\nMUSIC1=" + song.toUtf8() + "\nMAX_VOLUME=100\n"))
         return;
     file.close();
-    const std::unique_ptr<Platform> platform = makePlatform();
-    MediaServices media(platform->makeModuleLoader(), platform->makeClientSoundPlayers());
-    const std::unique_ptr<ShellOpen> shell = platform->makeShellOpen();
-    const std::unique_ptr<Autostart> autostart = platform->makeAutostart();
-    InlineVolumeRunner volumeRunner;
-    CAlarmConfig config(IniLocation(QFile::encodeName(QDir::currentPath()).toStdString()));
-    CAlarmDlg dlg(AlarmServices{
-        .config = config,
-        .clock = clock,
-        .volume = media.volume(),
-        .players = media.players(),
-        .volumeRunner = volumeRunner,
-        .shell = *shell,
-        .autostart = *autostart,
-        .media = &media,
-    });
-    dlg.show();
+    RealWindow window(clock, QDir::currentPath());
+    CAlarmDlg& dlg = window.dlg;
 
     qint64 longestGap = 0;
     QElapsedTimer sinceTick;
@@ -191,23 +177,8 @@ public:
     Bench(PulseFixture& pulse, const QString& dir)
         : m_pulse(pulse)
         , m_dir(dir)
-        , m_platform(makePlatform())
-        , m_media(m_platform->makeModuleLoader(), m_platform->makeClientSoundPlayers())
-        , m_shell(m_platform->makeShellOpen())
-        , m_autostart(m_platform->makeAutostart())
-        , m_config(IniLocation(QFile::encodeName(dir).toStdString()))
-        , m_dlg(AlarmServices{
-              .config = m_config,
-              .clock = clock,
-              .volume = m_media.volume(),
-              .players = m_media.players(),
-              .volumeRunner = m_volumeRunner,
-              .shell = *m_shell,
-              .autostart = *m_autostart,
-              .media = &m_media,
-          })
+        , m_window(clock, dir)
     {
-        m_dlg.show();
     }
     ~Bench()
     {
@@ -317,13 +288,9 @@ public:
 private:
     PulseFixture& m_pulse;
     QString m_dir;
-    std::unique_ptr<Platform> m_platform;
-    MediaServices m_media;
-    std::unique_ptr<ShellOpen> m_shell;
-    std::unique_ptr<Autostart> m_autostart;
-    InlineVolumeRunner m_volumeRunner;
-    CAlarmConfig m_config;
-    CAlarmDlg m_dlg;
+    RealWindow m_window;
+    CAlarmConfig& m_config = m_window.config;
+    CAlarmDlg& m_dlg = m_window.dlg;
     std::vector<qint64> m_stopSilence, m_snoozeSilence, m_paplaySilence;
 };
 

@@ -12,6 +12,7 @@
 //   bench_growth ring DIR [hours] [long|short]
 //                                            ringing, snoozing and stopping on a fake clock
 // DIR keeps the sound files between runs (an hour of MP3 takes a while to encode).
+#include "RealWindow.h"
 #include "app/AlarmDlg.h"
 #include "audio/MediaServices.h"
 #include "config/AlarmConfig.h"
@@ -85,9 +86,11 @@ Usage usage()
 // lines of a megabyte, a '[' line without ']', Japanese texts and a second section of a name
 // that must not be read. No [POS]: the save at close appends it, so that the whole file is
 // written.
+constexpr qint64 kBytesPerMegabyte = qint64{1} << 20;
+
 QByteArray bigIni(qint64 megabytes)
 {
-    const qint64 target = megabytes * 1024 * 1024;
+    const qint64 target = megabytes * kBytesPerMegabyte;
     QByteArray out;
     out.reserve(target + (2 << 20));
     const auto filler = [&out](qint64 bytes, const QByteArray& tag) {
@@ -210,36 +213,13 @@ int iniRun(qint64 megabytes)
 constexpr int kAlarmHour = 7;
 constexpr int kAlarmMinuteIndex = 6; // 07:30
 
-struct Window {
+// The window whose clock the bench moves and ticks itself.
+struct Window : RealWindow {
     explicit Window(Clock& clock)
-        : platform(makePlatform())
-        , media(platform->makeModuleLoader(), platform->makeClientSoundPlayers())
-        , shell(platform->makeShellOpen())
-        , autostart(platform->makeAutostart())
-        , config(IniLocation(QFile::encodeName(QDir::currentPath()).toStdString()))
-        , dlg(AlarmServices{
-              .config = config,
-              .clock = clock,
-              .volume = media.volume(),
-              .players = media.players(),
-              .volumeRunner = volumeRunner,
-              .shell = *shell,
-              .autostart = *autostart,
-              .media = &media,
-          })
+        : RealWindow(clock, QDir::currentPath())
     {
-        dlg.show();
-        // The bench moves the clock and ticks it itself.
         dlg.timers().KillTimer(IDT_CLOCK);
     }
-
-    std::unique_ptr<Platform> platform;
-    MediaServices media;
-    std::unique_ptr<ShellOpen> shell;
-    std::unique_ptr<Autostart> autostart;
-    InlineVolumeRunner volumeRunner;
-    CAlarmConfig config;
-    CAlarmDlg dlg;
 };
 
 bool writeSettings(const QStringList& songs, int snoozeIntervalIndex)

@@ -81,7 +81,7 @@ QImage drawText(const QFont& font)
 
 } // namespace
 
-class TestIdleMemory : public QObject {
+class IdleMemoryTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void fontFileNames_data();
@@ -91,7 +91,7 @@ private Q_SLOTS:
     void textDrawnAfterTheReleaseIsTheSame();
 };
 
-void TestIdleMemory::fontFileNames_data()
+void IdleMemoryTest::fontFileNames_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<bool>("font");
@@ -106,14 +106,14 @@ void TestIdleMemory::fontFileNames_data()
     QTest::newRow("deleted") << "/f/ipag.ttf (deleted)" << false;
 }
 
-void TestIdleMemory::fontFileNames()
+void IdleMemoryTest::fontFileNames()
 {
     QFETCH(QString, path);
     QFETCH(bool, font);
     QCOMPARE(IdleMemory::isFontFile(path.toStdString()), font);
 }
 
-void TestIdleMemory::releasesOnlyTheFilesOwnPages_data()
+void IdleMemoryTest::releasesOnlyTheFilesOwnPages_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<Map>("how");
@@ -125,7 +125,7 @@ void TestIdleMemory::releasesOnlyTheFilesOwnPages_data()
     QTest::newRow("read-only other file") << "face.bin" << Map::ReadOnlyPrivate << false;
 }
 
-void TestIdleMemory::releasesOnlyTheFilesOwnPages()
+void IdleMemoryTest::releasesOnlyTheFilesOwnPages()
 {
     QFETCH(QString, name);
     QFETCH(Map, how);
@@ -175,11 +175,11 @@ void TestIdleMemory::releasesOnlyTheFilesOwnPages()
     QCOMPARE(QByteArray(static_cast<const char*>(mapped), kFileSize), expected);
 }
 
-void TestIdleMemory::textDrawnAfterTheReleaseIsTheSame()
+void IdleMemoryTest::textDrawnAfterTheReleaseIsTheSame()
 {
     // The dialog face, as the program's substitution picks it.
-    if (!QFontDatabase::families().contains(QStringLiteral("IPAPGothic")))
-        QSKIP("IPA P Gothic is not installed (scripts/setup-deps.sh installs it)");
+    // A dependency of the program (scripts/setup-deps.sh installs it): its absence is a fault here.
+    QVERIFY2(QFontDatabase::families().contains(QStringLiteral("IPAPGothic")), "IPA P Gothic is not installed");
     QFont font(QStringLiteral("IPAPGothic"));
     font.setPixelSize(18);
     const QImage before = drawText(font);
@@ -205,5 +205,5 @@ void TestIdleMemory::textDrawnAfterTheReleaseIsTheSame()
     QCOMPARE(after, before);
 }
 
-QTEST_MAIN(TestIdleMemory)
+QTEST_MAIN(IdleMemoryTest)
 #include "tst_idlememory.moc"

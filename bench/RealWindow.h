@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: MIT
+// The main window over this system's real services (media module, sound-server client,
+// shell-open, login start), on a clock of the bench's choosing, with the volume's calls run
+// inline and its settings in one folder: what the benchmarks drive.
+#pragma once
+
+#include "app/AlarmDlg.h"
+#include "audio/MediaServices.h"
+#include "audio/VolumeRunner.h"
+#include "base/Clock.h"
+#include "config/AlarmConfig.h"
+#include "platform/Autostart.h"
+#include "platform/Platform.h"
+#include "platform/ShellOpen.h"
+
+#include <QFile>
+#include <QString>
+
+#include <memory>
+
+struct RealWindow {
+    RealWindow(Clock& clock, const QString& settingsFolder)
+        : platform(makePlatform())
+        , media(platform->makeModuleLoader(), platform->makeClientSoundPlayers())
+        , shell(platform->makeShellOpen())
+        , autostart(platform->makeAutostart())
+        , config(IniLocation(QFile::encodeName(settingsFolder).toStdString()))
+        , dlg(AlarmServices{
+              .config = config,
+              .clock = clock,
+              .volume = media.volume(),
+              .players = media.players(),
+              .volumeRunner = volumeRunner,
+              .shell = *shell,
+              .autostart = *autostart,
+              .media = &media,
+          })
+    {
+        dlg.show();
+    }
+
+    std::unique_ptr<Platform> platform;
+    MediaServices media;
+    std::unique_ptr<ShellOpen> shell;
+    std::unique_ptr<Autostart> autostart;
+    InlineVolumeRunner volumeRunner;
+    CAlarmConfig config;
+    CAlarmDlg dlg;
+};

@@ -4,6 +4,7 @@
 
 #include "app/AlarmDlg.h"
 #include "app/CommandLine.h"
+#include "app/MainWindowFonts.h"
 #include "app/StartupTrace.h"
 #include "audio/MediaServices.h"
 #include "audio/VolumeRunner.h"
@@ -33,8 +34,9 @@ constexpr int kReleaseAfterDialogMs = 1000;
 
 } // namespace
 
-CAlarmApp::CAlarmApp(int& argc, char** argv, Platform& platform)
+CAlarmApp::CAlarmApp(int& argc, char** argv, Platform& platform, BackgroundWork& fontSetUp)
     : m_platform(platform)
+    , m_fontSetUp(fontSetUp)
     , m_app(argc, argv)
 {
     SetApplicationIdentity();
@@ -54,8 +56,9 @@ int CAlarmApp::InitInstance()
     if (const std::optional<int> exitCode = claimInstance())
         return *exitCode;
     StartupTrace::mark("instance lock");
-    installTranslationsAndFonts();
-    StartupTrace::mark("translations and fonts");
+    installTranslations();
+    StartupTrace::mark("translations");
+    measureWindowFontsAhead();
     makeServices();
     StartupTrace::mark("services");
     return runWindow();
@@ -104,13 +107,18 @@ std::optional<int> CAlarmApp::claimInstance()
     return std::nullopt;
 }
 
-void CAlarmApp::installTranslationsAndFonts()
+void CAlarmApp::installTranslations()
 {
     // The whole interface is Japanese, Qt's own buttons and dialogs included.
     if (m_qtTranslator.load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"), QStringLiteral("_"),
                             QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&m_qtTranslator);
-    InstallFontSubstitutions();
+}
+
+void CAlarmApp::measureWindowFontsAhead()
+{
+    // The font library's own set-up first, which began before the application object did.
+    m_windowFonts = std::make_unique<MainWindowFontsAhead>([this] { m_fontSetUp.wait(); });
 }
 
 void CAlarmApp::makeServices()
@@ -129,17 +137,19 @@ int CAlarmApp::runWindow()
     {
         // The sound server's calls leave the window's thread; the worker ends before the mixer goes.
         ThreadVolumeRunner volumeWorker;
-        CAlarmDlg dialog(AlarmServices{
-            .config = *m_config,
-            .clock = SystemClock::instance(),
-            .volume = m_media->volume(),
-            .players = m_media->players(),
-            .volumeRunner = volumeWorker,
-            .shell = *m_shell,
-            .autostart = *m_autostart,
-            .media = m_media.get(),
-            .power = m_power.get(),
-        });
+        CAlarmDlg dialog(
+            AlarmServices{
+                .config = *m_config,
+                .clock = SystemClock::instance(),
+                .volume = m_media->volume(),
+                .players = m_media->players(),
+                .volumeRunner = volumeWorker,
+                .shell = *m_shell,
+                .autostart = *m_autostart,
+                .media = m_media.get(),
+                .power = m_power.get(),
+            },
+            m_windowFonts->source());
         StartupTrace::mark("window built");
         if (m_claim == SingleInstance::Unanswered)
             dialog.OnOtherCopyUnanswered();

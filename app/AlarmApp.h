@@ -12,7 +12,9 @@
 #include <optional>
 
 class Autostart;
+class BackgroundWork;
 class CAlarmConfig;
+class MainWindowFontsAhead;
 class MediaServices;
 class Platform;
 class PowerBackend;
@@ -20,8 +22,9 @@ class ShellOpen;
 
 class CAlarmApp {
 public:
-    // platform: the system's implementations, which this object builds its services from.
-    CAlarmApp(int& argc, char** argv, Platform& platform);
+    // platform: the system's implementations, which this object builds its services from;
+    // fontSetUp: the font library's set-up, begun before the application object.
+    CAlarmApp(int& argc, char** argv, Platform& platform, BackgroundWork& fontSetUp);
     ~CAlarmApp();
     // Runs the main window; returns the process exit code when it closes.
     int InitInstance();
@@ -31,16 +34,20 @@ private:
     // exit code.
     std::optional<int> readCommandLine();
     std::optional<int> claimInstance();
-    void installTranslationsAndFonts();
+    void installTranslations();
+    // The main window's font measures, on a thread of their own while the window is made.
+    void measureWindowFontsAhead();
     void makeServices();
     int runWindow();
 
     Platform& m_platform;
+    BackgroundWork& m_fontSetUp;
     QApplication m_app;
     // What the steps make; each goes after those made after it.
     std::unique_ptr<SingleInstance> m_instance;
     SingleInstance::Claim m_claim = SingleInstance::First;
     QTranslator m_qtTranslator;
+    std::unique_ptr<MainWindowFontsAhead> m_windowFonts;
     std::unique_ptr<CAlarmConfig> m_config;
     std::unique_ptr<MediaServices> m_media;
     std::unique_ptr<PowerBackend> m_power;

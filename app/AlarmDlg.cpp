@@ -46,14 +46,15 @@ bool IsColorStatic(int id)
 
 } // namespace
 
-CAlarmDlg::CAlarmDlg(AlarmServices services, QWidget* parent)
+CAlarmDlg::CAlarmDlg(AlarmServices services, const MainWindowFontsSource& fonts, QWidget* parent)
     : CTemplateDialog(
         parent,
         [](const ControlTemplate& control, QWidget* parent) -> QWidget* {
             return IsColorStatic(control.id) ? new CColorStatic(parent) : nullptr;
         },
         Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-            | Qt::WindowCloseButtonHint)
+            | Qt::WindowCloseButtonHint,
+        [&fonts] { return fonts().units; })
     , m_services(services)
     , m_engine(AlarmEngineServices{.config = services.config,
                                    .clock = services.clock,
@@ -100,7 +101,7 @@ CAlarmDlg::CAlarmDlg(AlarmServices services, QWidget* parent)
     connect(m_btnPowerSave, &QPushButton::clicked, this, &CAlarmDlg::OnPowerSave);
     connectEngine();
     m_services.config.setChangeListener([this](SettingId id) { OnSettingChanged(id); });
-    if (!OnInitDialog())
+    if (!OnInitDialog(fonts()))
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }
 
@@ -116,7 +117,7 @@ int CAlarmDlg::DoModal()
     return CTemplateDialog::DoModal();
 }
 
-bool CAlarmDlg::OnInitDialog()
+bool CAlarmDlg::OnInitDialog(const MainWindowFonts& fonts)
 {
     // One reading of the file for the position and the settings: it may be big.
     const IniBatch settingsFile(m_services.config.location());
@@ -130,7 +131,7 @@ bool CAlarmDlg::OnInitDialog()
     if (!m_engine.start())
         return false;
 
-    DressControls();
+    DressControls(fonts);
     StartupTrace::mark("fonts sized");
     UpdateClock();
     m_services.config.Load(settingsFile);
@@ -144,7 +145,7 @@ bool CAlarmDlg::OnInitDialog()
     return true;
 }
 
-void CAlarmDlg::DressControls()
+void CAlarmDlg::DressControls(const MainWindowFonts& fonts)
 {
     // The whole window is black; each coloured label picks its own text colour.
     QPalette pal = palette();
@@ -154,25 +155,22 @@ void CAlarmDlg::DressControls()
 
     const QColor green(181, 247, 155);
     const QColor blue(177, 226, 255);
-    // Sizes by cell height; our face is wider than the one the window was laid out for, so
-    // a text must also fit its control.
-    const FontSizer sizer(QString::fromUtf8(kDisplayFace), kBold);
-    const QFont mediumFont = sizer.fromLogicalHeight(24);
-    const QFont smallFont = sizer.fromLogicalHeight(20);
+    const QString face = QString::fromUtf8(kDisplayFace);
+    const QFont mediumFont = SizedFont(face, kBold, fonts.mediumPx);
 
     // The time texts are one line each; a wrapped clock would show only "AM" or "PM".
     m_stClock->setWordWrap(false);
     m_stAlarmTime->setWordWrap(false);
-    m_stClock->setFont(sizer.fitting(54, m_stClock->width(), QStringLiteral("AM 00:00:00(水)")));
-    m_stAlarmTime->setFont(sizer.fitting(36, m_stAlarmTime->width(), QStringLiteral("AM 00:00(水)")));
+    m_stClock->setFont(SizedFont(face, kBold, fonts.clockPx));
+    m_stAlarmTime->setFont(SizedFont(face, kBold, fonts.alarmTimePx));
     m_stAlarmTime->SetColors(green, Qt::black);
-    m_stAlarmLabel->setFont(sizer.fitting(24, m_stAlarmLabel->width(), QStringLiteral("アラーム設定時刻")));
+    m_stAlarmLabel->setFont(SizedFont(face, kBold, fonts.alarmLabelPx));
     m_stAlarmLabel->SetColors(green, Qt::black);
     m_stAlarmLabel->setText(QStringLiteral("アラーム設定時刻"));
-    m_stSuspendLabel->setFont(sizer.fitting(20, m_stSuspendLabel->width(), QStringLiteral("サスペンド設定")));
+    m_stSuspendLabel->setFont(SizedFont(face, kBold, fonts.suspendLabelPx));
     m_stSuspendLabel->SetColors(blue, Qt::black);
     m_stSuspendLabel->setText(QStringLiteral("サスペンド設定"));
-    m_stSuspendCountdown->setFont(smallFont);
+    m_stSuspendCountdown->setFont(SizedFont(face, kBold, fonts.smallPx));
     m_stSuspendCountdown->SetColors(blue, Qt::black);
     m_stSuspendCountdown->setText(QStringLiteral("OFF"));
     m_btnSnooze->setFont(mediumFont);

@@ -6,6 +6,7 @@
 
 #include "alarm/AlarmEngine.h"
 #include "app/AlarmServices.h"
+#include "app/MainWindowFonts.h"
 #include "config/SettingsKeys.h"
 #include "res/templates/MainWindowTemplate.h"
 #include "ui/TemplateDialog.h"
@@ -19,7 +20,9 @@ class QPushButton;
 class CAlarmDlg : public CTemplateDialog<MainWindowId> {
     Q_OBJECT
 public:
-    explicit CAlarmDlg(AlarmServices services, QWidget* parent = nullptr);
+    // The window's font measures come from fonts, by default measured when the window needs them.
+    explicit CAlarmDlg(AlarmServices services, const MainWindowFontsSource& fonts = MeasureMainWindowFontsWhenAsked(),
+                       QWidget* parent = nullptr);
     ~CAlarmDlg() override;
 
     // Shows the window and runs it until it closes.
@@ -99,7 +102,7 @@ protected:
     void reject() override;
 
 private:
-    bool OnInitDialog();
+    bool OnInitDialog(const MainWindowFonts& fonts);
     // Follows what the engine publishes.
     void connectEngine();
     void onRingingStarted(bool snoozeShown);
@@ -112,7 +115,7 @@ private:
     // After an applied settings dialog: the next alarm and the status text, each if a key it
     // shows was set since.
     void RefreshChangedSettings();
-    void DressControls();
+    void DressControls(const MainWindowFonts& fonts);
     void ShowIdleControls(bool idle);
     void KeepAboveOthers();
     // Adds or removes the desktop's entry that starts Korvalen at login; says so when it cannot.

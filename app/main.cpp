@@ -28,6 +28,8 @@ int main(int argc, char** argv)
         std::fputs("korvalen: needs a graphical session (an X11 or Wayland display); none is reachable here\n", stderr);
         return EXIT_FAILURE;
     }
-    CAlarmApp app(argc, argv, *platform);
+    // While the application object connects to the display.
+    const std::unique_ptr<BackgroundWork> fontSetUp = platform->startFontSetUp();
+    CAlarmApp app(argc, argv, *platform, *fontSetUp);
     return app.InitInstance();
 }

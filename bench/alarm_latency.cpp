@@ -315,7 +315,6 @@ int main(int argc, char** argv)
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     QTemporaryDir dir;
     QDir::setCurrent(dir.path());
-    InstallFontSubstitutions();
 
     PulseFixture pulse;
     if (!pulse.start()) {

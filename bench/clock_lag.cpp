@@ -28,7 +28,6 @@ int main(int argc, char** argv)
     const int seconds = argc > 1 ? std::max(3, std::atoi(argv[1])) : 60;
     QTemporaryDir dir;
     QDir::setCurrent(dir.path());
-    InstallFontSubstitutions();
 
     FakeVolumeBackend volume;
     FakeSoundPlayerFactory players;

@@ -486,7 +486,6 @@ int main(int argc, char** argv)
         return iniRun(number(2, 50));
 
     QApplication app(argc, argv);
-    InstallFontSubstitutions();
     if (mode == "idle")
         return idleRun(number(2, 10));
     if ((mode == "ring" || mode == "songs") && argc > 2) {

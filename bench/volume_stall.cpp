@@ -80,7 +80,6 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QTemporaryDir dir;
     QDir::setCurrent(dir.path());
-    InstallFontSubstitutions();
     PulseFixture pulse;
     if (!pulse.start()) {
         std::fprintf(stderr, "volume_stall: %s\n", qPrintable(pulse.error()));

@@ -19,6 +19,14 @@ class ShellOpen;
 class ShutdownWatcher;
 class SingleInstance;
 
+// Work begun on a thread of its own; ends before its object does.
+class BackgroundWork {
+public:
+    virtual ~BackgroundWork() = default;
+    // Returns once the work is done; any thread may call it, more than once.
+    virtual void wait() = 0;
+};
+
 class Platform {
 public:
     virtual ~Platform() = default;
@@ -48,6 +56,12 @@ public:
     // itself, the allocator gives such threads heaps of their own and keeps freed blocks
     // of a size it has once seen, so the process's memory grew with each alarm.
     virtual void limitHeapGrowth() = 0;
+    // Before the application object, once limitHeapGrowth has run: begins reading the
+    // system's font configuration on a thread of its own, while the application object
+    // connects to the display. Whatever measures the first font waits for it first; the font
+    // library would otherwise read it itself, on the thread that asked, before the window
+    // can be placed.
+    virtual std::unique_ptr<BackgroundWork> startFontSetUp() = 0;
 };
 
 // This system's implementations; defined in the folder that platform/CMakeLists.txt chose.

@@ -116,6 +116,8 @@ public:
 
 // Throws DialogTemplateError for an id that is not one of RegisteredTemplateIds().
 const DialogTemplate& DialogTemplateById(TemplateId id);
+// The template's control with that id, or nullptr when it has none.
+const ControlTemplate* FindControl(const DialogTemplate& tmpl, int id);
 // Every registered template, in the list's order, so that code checking all of them finds a new
 // one without being told.
 std::vector<TemplateId> RegisteredTemplateIds();

@@ -31,6 +31,15 @@ const DialogTemplate& DialogTemplateById(TemplateId id)
     throw DialogTemplateError("no dialog template " + std::to_string(static_cast<int>(id)));
 }
 
+const ControlTemplate* FindControl(const DialogTemplate& tmpl, int id)
+{
+    for (const ControlTemplate& ctl : tmpl.controls) {
+        if (ctl.id == id)
+            return &ctl;
+    }
+    return nullptr;
+}
+
 std::vector<TemplateId> RegisteredTemplateIds()
 {
     std::vector<TemplateId> ids;

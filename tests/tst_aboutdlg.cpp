@@ -41,18 +41,12 @@ void whenShown(std::function<QWidget*()> find, std::function<void(QWidget*)> act
 class AboutDlgTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase();
     void onlyTheLinkIsBlueAndUnderlined();
     void handOnlyOverTheLink();
     void clickOpensMailAndTheBoxStaysOpen();
     void escapeCancels();
     void menuItemOpensTheBox();
 };
-
-void AboutDlgTest::initTestCase()
-{
-    InstallFontSubstitutions();
-}
 
 void AboutDlgTest::onlyTheLinkIsBlueAndUnderlined()
 {

@@ -81,7 +81,6 @@ private:
 
 void DialogKeysTest::initTestCase()
 {
-    InstallFontSubstitutions();
     // The power-options button starts the desktop's own settings when it finds them: here it
     // finds nothing.
     m_env.set("PATH", QFile::encodeName(m_emptyPath.path()));

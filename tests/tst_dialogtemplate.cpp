@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The dialog builder: dialog-unit layout, control dressing, typed access, fonts, and the
 // program's templates as the user sees them.
+#include "app/MainWindowFonts.h"
 #include "res/DialogTemplates.h"
 #include "support/FakeClock.h"
 #include "support/MainWindowFixture.h"
@@ -20,27 +21,22 @@
 #include <QDialog>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRawFont>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
+#include <QTextLayout>
+#include <QThread>
 #include <QtTest>
 
 #include <memory>
 
 namespace {
-
-const ControlTemplate* findControl(const DialogTemplate& tmpl, int id)
-{
-    for (const ControlTemplate& ctl : tmpl.controls) {
-        if (ctl.id == id)
-            return &ctl;
-    }
-    return nullptr;
-}
 
 // The numbers of the program's templates, as the windows are known by them.
 constexpr TemplateId kTemplateNumbers[] = {TemplateId::MainWindow,   TemplateId::StopQuiz, TemplateId::Settings,
@@ -221,15 +217,17 @@ Q_DECLARE_METATYPE(TemplateId)
 class DialogTemplateTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase();
-    void facesAreSubstituted_data();
-    void facesAreSubstituted();
+    void facesAreInstalledFamilies_data();
+    void facesAreInstalledFamilies();
     void logicalHeightIsCellHeight_data();
     void logicalHeightIsCellHeight();
     void fittingFontKeepsTheTextInside();
     void controlsSitAtDialogUnits_data();
     void controlsSitAtDialogUnits();
     void controlsAreDressedFromTheirStyle();
+    void unitsMeasuredAheadPlaceTheControls();
+    void mainWindowFontsMeasuredAheadAreTheSame();
+    void aTemplateFaultMeasuredAheadIsThrownWhereAsked();
     void comboBoxKeepsItsItemsInTemplateOrder();
     void enterPressesTheFocusedButtonElseTheDefault();
     void factoryChoosesTheClass();
@@ -246,26 +244,34 @@ private Q_SLOTS:
     void everyTextFitsItsControl();
 };
 
-void DialogTemplateTest::initTestCase()
-{
-    InstallFontSubstitutions();
-}
-
-void DialogTemplateTest::facesAreSubstituted_data()
+void DialogTemplateTest::facesAreInstalledFamilies_data()
 {
     // clang-format off
     QTest::addColumn<QString>("requested");
     QTest::addColumn<QString>("family");
-    QTest::newRow("dialog face") << QString::fromUtf8(kDialogFace) << QStringLiteral("IPAPGothic");
-    QTest::newRow("display face") << QString::fromUtf8(kDisplayFace) << QStringLiteral("DejaVu Sans Mono");
+    QTest::addColumn<QString>("japaneseFamily");
+    QTest::newRow("dialog face") << QString::fromUtf8(kDialogFace) << QStringLiteral("IPAPGothic") << QStringLiteral("IPAPGothic");
+    QTest::newRow("display face") << QString::fromUtf8(kDisplayFace) << QStringLiteral("DejaVu Sans Mono") << QStringLiteral("IPAGothic");
     // clang-format on
 }
 
-void DialogTemplateTest::facesAreSubstituted()
+void DialogTemplateTest::facesAreInstalledFamilies()
 {
     QFETCH(QString, requested);
     QFETCH(QString, family);
-    QCOMPARE(QFontInfo(QFont(requested, 9)).family(), family);
+    QFETCH(QString, japaneseFamily);
+    const QFont font = FaceFont(requested, 9);
+    QCOMPARE(QFontInfo(font).family(), family);
+    // Kana and kanji come from the face's own Japanese family, not from whatever the system
+    // would pick for them.
+    QTextLayout layout(QStringLiteral("水曜アラーム"), font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    const QList<QGlyphRun> runs = layout.glyphRuns();
+    QVERIFY(!runs.isEmpty());
+    for (const QGlyphRun& run : runs)
+        QCOMPARE(run.rawFont().familyName(), japaneseFamily);
 }
 
 void DialogTemplateTest::logicalHeightIsCellHeight_data()
@@ -318,7 +324,7 @@ void DialogTemplateTest::controlsSitAtDialogUnits()
     QFETCH(TemplateId, templateId);
     QFETCH(int, controlId);
     const DialogTemplate& tmpl = DialogTemplateById(templateId);
-    const ControlTemplate* ctl = findControl(tmpl, controlId);
+    const ControlTemplate* ctl = FindControl(tmpl, controlId);
     QVERIFY(ctl);
 
     QDialog dialog;
@@ -329,7 +335,7 @@ void DialogTemplateTest::controlsSitAtDialogUnits()
     const QFontMetrics fm(dialog.font());
     const double averageWidth =
         fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) / 52.0;
-    const DialogUnits units = DialogBuilder::unitsFor(dialog);
+    const DialogUnits units = DialogBuilder::unitsFor(dialog.font());
     QVERIFY(std::abs(units.baseX - averageWidth) <= 0.5);
     QCOMPARE(units.baseY, fm.height());
 
@@ -340,6 +346,58 @@ void DialogTemplateTest::controlsSitAtDialogUnits()
     QCOMPARE(widget->geometry(),
              QRect(ctl->x * units.baseX / 4, ctl->y * units.baseY / 8, ctl->cx * units.baseX / 4,
                    ctl->cy * units.baseY / 8));
+}
+
+void DialogTemplateTest::unitsMeasuredAheadPlaceTheControls()
+{
+    // Units unlike any font's, so that a control placed by the dialog's own font shows.
+    const DialogUnits given{10, 20};
+    QDialog dialog;
+    int controlsWhenAsked = -1;
+    const DialogControls controls = DialogBuilder::build(dialog, kSample, {}, [&] {
+        controlsWhenAsked = static_cast<int>(dialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size());
+        return given;
+    });
+    // Asked once every control exists, which is what lets them be measured meanwhile.
+    QCOMPARE(controlsWhenAsked, static_cast<int>(kSample.controls.size()));
+    QCOMPARE(dialog.size(), QSize(kSample.cx * 10 / 4, kSample.cy * 20 / 8));
+    for (const ControlTemplate& ctl : kSample.controls) {
+        if (ctl.id == kNoControlId || ctl.kind == ControlKind::ComboBox || ctl.kind == ControlKind::Icon)
+            continue;
+        QCOMPARE(controls.widgets().value(ctl.id)->geometry(), given.toPixels(ctl));
+    }
+}
+
+void DialogTemplateTest::mainWindowFontsMeasuredAheadAreTheSame()
+{
+    const MainWindowFonts here = MeasureMainWindowFonts();
+    Qt::HANDLE beforeRanOn = nullptr;
+    MainWindowFontsAhead ahead([&beforeRanOn] { beforeRanOn = QThread::currentThreadId(); });
+    const MainWindowFonts& measured = ahead.source()();
+    QVERIFY(beforeRanOn && beforeRanOn != QThread::currentThreadId());
+    QCOMPARE(measured.units.baseX, here.units.baseX);
+    QCOMPARE(measured.units.baseY, here.units.baseY);
+    const QList<int> aheadSizes{measured.clockPx,        measured.alarmTimePx, measured.alarmLabelPx,
+                                measured.suspendLabelPx, measured.mediumPx,    measured.smallPx};
+    const QList<int> hereSizes{here.clockPx,        here.alarmTimePx, here.alarmLabelPx,
+                               here.suspendLabelPx, here.mediumPx,    here.smallPx};
+    QCOMPARE(aheadSizes, hereSizes);
+    for (int px : hereSizes)
+        QVERIFY2(px >= 8 && px <= 60, qPrintable(QString::number(px)));
+
+    // The window shows the same from either.
+    MainWindowFixture fixture;
+    const CAlarmDlg& window = fixture.open();
+    const QFont clockFont = window.control<CColorStatic>(MainWindowId::Clock)->font();
+    QCOMPARE(clockFont.pixelSize(), here.clockPx);
+    QVERIFY(QFontInfo(clockFont).bold());
+    QCOMPARE(window.control<CColorStatic>(MainWindowId::AlarmTime)->font().pixelSize(), here.alarmTimePx);
+}
+
+void DialogTemplateTest::aTemplateFaultMeasuredAheadIsThrownWhereAsked()
+{
+    MainWindowFontsAhead ahead([] { throw DialogTemplateError("no such control"); });
+    QVERIFY_THROWS_EXCEPTION(DialogTemplateError, ahead.source()());
 }
 
 void DialogTemplateTest::controlsAreDressedFromTheirStyle()

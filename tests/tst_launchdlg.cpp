@@ -71,7 +71,6 @@ bool listsEnabled(QFileDialog& files, const QString& path)
 class LaunchDlgTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase();
     void init();
     void listShowsTheTenPagesInTableOrder();
     void pagesOpenTheProvidersAddresses_data();
@@ -92,11 +91,6 @@ private:
     CAlarmConfig m_config{IniLocation::nowhere()};
     RecordingShellOpen m_shell;
 };
-
-void LaunchDlgTest::initTestCase()
-{
-    InstallFontSubstitutions();
-}
 
 void LaunchDlgTest::init()
 {

@@ -19,6 +19,8 @@
 #include <QSlider>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -94,7 +96,7 @@ void dressControl(QWidget& widget, const ControlTemplate& ctl, const QString& te
 
 QRect controlRect(const QWidget& widget, const ControlTemplate& ctl, const DialogUnits& units)
 {
-    QRect rect(units.toPixelsX(ctl.x), units.toPixelsY(ctl.y), units.toPixelsX(ctl.cx), units.toPixelsY(ctl.cy));
+    QRect rect = units.toPixels(ctl);
     if (ctl.kind == ControlKind::ComboBox) {
         // A drop-down list's template height includes the opened list; the closed box is
         // as high as its font needs.
@@ -136,25 +138,32 @@ void DialogControls::fail(int templateId, int controlId, const char* expected) c
     throw DialogTemplateError(what);
 }
 
-DialogUnits DialogBuilder::unitsFor(const QDialog& dialog)
+DialogUnits DialogBuilder::unitsFor(const QFont& dialogFont)
 {
     // As the window system computes them: the average width of the 52 Latin letters,
     // rounded, and the full character cell height.
-    const QFontMetrics fm(dialog.font());
+    const QFontMetrics fm(dialogFont);
     const int width = fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
     return DialogUnits{std::max(1, (width / 26 + 1) / 2), std::max(1, fm.height())};
 }
 
-DialogControls DialogBuilder::build(QDialog& dialog, const DialogTemplate& tmpl, const ControlFactory& factory)
+QFont DialogBuilder::fontOf(const DialogTemplate& tmpl)
 {
-    InstallFontSubstitutions();
+    return FaceFont(QString::fromUtf8(tmpl.fontFace ? tmpl.fontFace : ""), tmpl.pointSize);
+}
+
+DialogControls DialogBuilder::build(QDialog& dialog, const DialogTemplate& tmpl, const ControlFactory& factory,
+                                    const UnitsSource& units)
+{
     InstallAccessibleLabels();
     dialog.setWindowTitle(QString::fromUtf8(tmpl.caption ? tmpl.caption : ""));
-    dialog.setFont(QFont(QString::fromUtf8(tmpl.fontFace ? tmpl.fontFace : ""), tmpl.pointSize));
-    const DialogUnits units = unitsFor(dialog);
-    dialog.setFixedSize(units.toPixelsX(tmpl.cx), units.toPixelsY(tmpl.cy));
+    dialog.setFont(fontOf(tmpl));
 
+    // The controls first, and only then their places: nothing before needs the dialog units,
+    // which a window may have had measured on another thread meanwhile.
     QHash<int, QWidget*> controls;
+    std::vector<std::pair<QWidget*, const ControlTemplate*>> placed;
+    placed.reserve(tmpl.controls.size());
     QWidget* previousFocusable = nullptr;
     for (const ControlTemplate& ctl : tmpl.controls) {
         QWidget* widget = factory ? factory(ctl, &dialog) : nullptr;
@@ -170,7 +179,7 @@ DialogControls DialogBuilder::build(QDialog& dialog, const DialogTemplate& tmpl,
         if (!showsItsText(*widget, ctl))
             widget->setAccessibleName(role);
         dressControl(*widget, ctl, text);
-        widget->setGeometry(controlRect(*widget, ctl, units));
+        placed.emplace_back(widget, &ctl);
         if (ctl.style & StyleHidden)
             widget->hide();
 
@@ -187,5 +196,10 @@ DialogControls DialogBuilder::build(QDialog& dialog, const DialogTemplate& tmpl,
         }
         controls.insert(ctl.id, widget);
     }
+
+    const DialogUnits dialogUnits = units ? units() : unitsFor(dialog.font());
+    dialog.setFixedSize(dialogUnits.toPixelsX(tmpl.cx), dialogUnits.toPixelsY(tmpl.cy));
+    for (const auto& [widget, ctl] : placed)
+        widget->setGeometry(controlRect(*widget, *ctl, dialogUnits));
     return DialogControls(tmpl.id, controls);
 }

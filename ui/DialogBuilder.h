@@ -5,7 +5,9 @@
 
 #include "res/DialogTemplates.h"
 
+#include <QFont>
 #include <QHash>
+#include <QRect>
 #include <QWidget>
 
 #include <functional>
@@ -18,6 +20,11 @@ struct DialogUnits {
     int baseY;
     int toPixelsX(int x) const { return x * baseX / 4; }
     int toPixelsY(int y) const { return y * baseY / 8; }
+    // Where the template puts a control, in pixels of the dialog's client area.
+    QRect toPixels(const ControlTemplate& ctl) const
+    {
+        return QRect(toPixelsX(ctl.x), toPixelsY(ctl.y), toPixelsX(ctl.cx), toPixelsY(ctl.cy));
+    }
 };
 
 // The controls built from one template, reached by that template's own control ids.
@@ -57,12 +64,20 @@ private:
 // places and dresses whatever it got, so a QLabel subclass for a Static gets text and alignment.
 using ControlFactory = std::function<QWidget*(const ControlTemplate& control, QWidget* parent)>;
 
+// The dialog units of a window whose font was measured ahead, on another thread while its
+// controls were being made (see DialogBuilder::unitsFor); empty: the builder measures.
+using UnitsSource = std::function<DialogUnits()>;
+
 class DialogBuilder {
 public:
     // Sets the dialog's caption, font and fixed client size and creates its controls, with a
     // combo box's items in template order. Controls that show text are named by it for
     // screen readers, whatever it becomes; the others by their role. Enter presses the push
     // button that has the focus, or else the template's default button.
-    static DialogControls build(QDialog& dialog, const DialogTemplate& tmpl, const ControlFactory& factory = {});
-    static DialogUnits unitsFor(const QDialog& dialog);
+    static DialogControls build(QDialog& dialog, const DialogTemplate& tmpl, const ControlFactory& factory = {},
+                                const UnitsSource& units = {});
+    // The template's dialog font, by the installed families of its face.
+    static QFont fontOf(const DialogTemplate& tmpl);
+    // The dialog base units of a dialog font. Measures the font, so it may run on any thread.
+    static DialogUnits unitsFor(const QFont& dialogFont);
 };

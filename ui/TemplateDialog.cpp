@@ -26,9 +26,9 @@ QAbstractButton* buttonWithId(const DialogControls& controls, int id)
 } // namespace
 
 CTemplateDialogBase::CTemplateDialogBase(TemplateId id, QWidget* parent, const ControlFactory& factory,
-                                         Qt::WindowFlags flags)
+                                         Qt::WindowFlags flags, const UnitsSource& units)
     : QDialog(parent, flags)
-    , m_controls(DialogBuilder::build(*this, DialogTemplateById(id), factory))
+    , m_controls(DialogBuilder::build(*this, DialogTemplateById(id), factory, units))
 {
     // Connected to the virtual functions, so that a dialog's own OnOK runs, not this one.
     if (QAbstractButton* ok = buttonWithId(m_controls, IDOK))

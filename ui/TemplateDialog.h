@@ -26,7 +26,8 @@ public:
 protected:
     // Builds the template's controls on the dialog (see DialogBuilder::build) and wires the
     // template's IDOK button to OnOK and its IDCANCEL button to OnCancel.
-    CTemplateDialogBase(TemplateId id, QWidget* parent, const ControlFactory& factory, Qt::WindowFlags flags);
+    CTemplateDialogBase(TemplateId id, QWidget* parent, const ControlFactory& factory, Qt::WindowFlags flags,
+                        const UnitsSource& units = {});
 
     // The IDOK button: ends the dialog accepted unless a dialog checks its input first.
     virtual void OnOK();
@@ -46,8 +47,8 @@ public:
 
 protected:
     explicit CTemplateDialog(QWidget* parent, const ControlFactory& factory = {},
-                             Qt::WindowFlags flags = kDialogWindowFlags)
-        : CTemplateDialogBase(TemplateOf<Id>::value, parent, factory, flags)
+                             Qt::WindowFlags flags = kDialogWindowFlags, const UnitsSource& units = {})
+        : CTemplateDialogBase(TemplateOf<Id>::value, parent, factory, flags, units)
     {
     }
 };

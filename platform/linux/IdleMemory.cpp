@@ -136,10 +136,12 @@ void IdleMemory::limitHeapGrowth()
 {
 #if defined(__GLIBC__)
     // Measured over play/stop cycles of the three kinds of sound: with the defaults the
-    // process kept about 70 KiB more per cycle, without end; with one heap and a fixed
-    // threshold it levels off after a few hundred cycles. The program's threads do little
-    // allocating at once, so one heap costs no measurable waiting.
-    mallopt(M_ARENA_MAX, 1);
+    // process kept about 70 KiB more per cycle, without end; with the heaps limited and a
+    // fixed threshold it levels off after a few hundred cycles. Two heaps: the window's
+    // thread keeps the main one, and every other thread shares the second, so the start-up
+    // work on other threads (the font set-up) does not wait for the window's thread's
+    // allocations, nor it for theirs.
+    mallopt(M_ARENA_MAX, 2);
     // The default threshold, but fixed: glibc otherwise raises it after each large free, and
     // blocks of that size then stay in the heap for good.
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);

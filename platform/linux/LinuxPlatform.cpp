@@ -4,6 +4,7 @@
 
 #include "platform/linux/ClientSoundPlayer.h"
 #include "platform/linux/DlModuleLoader.h"
+#include "platform/linux/FontSetUp.h"
 #include "platform/linux/IdleMemory.h"
 #include "platform/linux/LinuxSessionPlatform.h"
 #include "platform/linux/LogindPowerBackend.h"
@@ -102,4 +103,9 @@ void LinuxPlatform::releaseIdleMemory()
 void LinuxPlatform::limitHeapGrowth()
 {
     IdleMemory::limitHeapGrowth();
+}
+
+std::unique_ptr<BackgroundWork> LinuxPlatform::startFontSetUp()
+{
+    return std::make_unique<FontSetUp>();
 }

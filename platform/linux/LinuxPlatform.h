@@ -18,4 +18,5 @@ public:
     double msecsSinceProcessStart() const override;
     void releaseIdleMemory() override;
     void limitHeapGrowth() override;
+    std::unique_ptr<BackgroundWork> startFontSetUp() override;
 };

@@ -21,7 +21,6 @@ MainWindowFixture::MainWindowFixture()
     : boxAnswer(IDOK)
     , m_previousDir(QDir::currentPath())
 {
-    InstallFontSubstitutions();
     if (!m_dir.IsValid() || !QDir::setCurrent(m_dir.Path()))
         qFatal("MainWindowFixture: cannot enter a private working directory");
     config = CAlarmConfig(workingDirectory());

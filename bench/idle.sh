@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Idle cost of Korvalen against a bare Qt Widgets window with one label and a one-second
-# timer, both built and run here under the same Xvfb: start-up to a shown window, resident
+# timer, both built and run here under the same Xvfb: start-up to a shown window (from the
+# start of the process to the X server's report that its window is mapped), resident
 # memory after idling, wake-ups per second while idle (voluntary context switches of all its
 # threads), and, apart, how often a running thread was preempted. Prints each as a ratio.
 # Usage: bench/idle.sh [runs] [idle-seconds]
@@ -12,28 +13,30 @@ idle=${2:-20}
 
 # Only the two programs measured, not the tests.
 "$root/scripts/setup-deps.sh" test
-"$root/scripts/build.sh" "$build" -- korvalen bench_baseline >/dev/null
+"$root/scripts/build.sh" "$build" -- korvalen bench_baseline bench_map_wait >/dev/null
 bench_start_display
 work=$(mktemp -d)
 trap 'kill $BENCH_XVFB_PID 2>/dev/null || true; rm -rf "$work"' EXIT
 
-# measure NAME TITLE CMD...: prints "startup_ms rss_kib wakeups_per_s"
+# measure TITLE CMD...: prints "startup_ms rss_kib wakeups_per_s preempted_per_s"
 measure() {
   local title=$1; shift
-  local t0 t1 pid c0 c1 p0 p1
-  t0=$(now_ms)
-  (cd "$work" && exec "$@") >/dev/null 2>&1 &
-  pid=$!
-  until xwininfo -name "$title" 2>/dev/null | grep -q IsViewable; do sleep 0.005; done
-  t1=$(now_ms)
+  local ms pid c0 c1 p0 p1
+  coproc MAPWAIT { cd "$work" && exec "$build/bench_map_wait" "$title" 20 "$@"; }
+  read -r ms pid <&"${MAPWAIT[0]}"
+  if [ "$ms" = - ]; then
+    echo "no window \"$title\" from $*" >&2
+    kill -KILL "$pid" 2>/dev/null || true
+    exit 1
+  fi
   sleep 3
   c0=$(wakeups "$pid"); p0=$(preemptions "$pid")
   sleep "$idle"
   c1=$(wakeups "$pid"); p1=$(preemptions "$pid")
   local rss
   rss=$(rss_kib "$pid")
-  kill -TERM "$pid"; wait "$pid" 2>/dev/null || true
-  echo "$((t1 - t0)) $rss $(per_second $((c1 - c0))) $(per_second $((p1 - p0)))"
+  kill -TERM "$pid"; wait "$MAPWAIT_PID" 2>/dev/null || true
+  echo "$ms $rss $(per_second $((c1 - c0))) $(per_second $((p1 - p0)))"
 }
 per_second() { awk -v d="$1" -v s="$idle" 'BEGIN {printf "%.2f", d / s}'; }
 

@@ -119,6 +119,21 @@ void CAlarmApp::measureWindowFontsAhead()
 {
     // The font library's own set-up first, which began before the application object did.
     m_windowFonts = std::make_unique<MainWindowFontsAhead>([this] { m_fontSetUp.wait(); });
+    m_fontConditions = MainWindowFontsConditions();
+    m_rememberedFontsPath = m_platform.cacheFilePath(QStringLiteral("main-window-fonts"));
+    m_rememberedFonts = ReadRememberedFonts(m_rememberedFontsPath, m_fontConditions);
+}
+
+void CAlarmApp::rememberWindowFonts()
+{
+    // The window has asked for them by now, so this does not wait.
+    const MainWindowFonts& measured = m_windowFonts->source()();
+    if (m_rememberedFonts == measured)
+        return;
+    // Only the next start is slower without them.
+    if (!RememberFonts(m_rememberedFontsPath, m_fontConditions, measured))
+        qWarning("Korvalen: cannot keep the window's font measures in %s", qPrintable(m_rememberedFontsPath));
+    m_rememberedFonts = measured;
 }
 
 void CAlarmApp::makeServices()
@@ -149,13 +164,14 @@ int CAlarmApp::runWindow()
                 .media = m_media.get(),
                 .power = m_power.get(),
             },
-            m_windowFonts->source());
+            m_windowFonts->source(), m_rememberedFonts);
         StartupTrace::mark("window built");
         if (m_claim == SingleInstance::Unanswered)
             dialog.OnOtherCopyUnanswered();
         // Later starts are answered once the window is on screen; they keep trying meanwhile.
         QObject::connect(&dialog, &CAlarmDlg::shownOnScreen, m_instance.get(), [this] {
             StartupTrace::mark("first paint, idle");
+            rememberWindowFonts();
             if ((m_claim == SingleInstance::First || m_claim == SingleInstance::Unanswered) && !m_instance->listen())
                 qWarning("Korvalen: a later start here cannot bring this window forward: %s",
                          qPrintable(m_instance->error()));

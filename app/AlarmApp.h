@@ -3,6 +3,7 @@
 // the main window until it closes.
 #pragma once
 
+#include "app/MainWindowFonts.h"
 #include "platform/SingleInstance.h"
 
 #include <QApplication>
@@ -14,7 +15,6 @@
 class Autostart;
 class BackgroundWork;
 class CAlarmConfig;
-class MainWindowFontsAhead;
 class MediaServices;
 class Platform;
 class PowerBackend;
@@ -35,8 +35,11 @@ private:
     std::optional<int> readCommandLine();
     std::optional<int> claimInstance();
     void installTranslations();
-    // The main window's font measures, on a thread of their own while the window is made.
+    // The main window's font measures, on a thread of their own while the window is made, and
+    // those of the last run, which place it sooner when they still hold.
     void measureWindowFontsAhead();
+    // After the first paint: keeps this run's measures for the next, when they are new.
+    void rememberWindowFonts();
     void makeServices();
     int runWindow();
 
@@ -48,6 +51,9 @@ private:
     SingleInstance::Claim m_claim = SingleInstance::First;
     QTranslator m_qtTranslator;
     std::unique_ptr<MainWindowFontsAhead> m_windowFonts;
+    QByteArray m_fontConditions;
+    QString m_rememberedFontsPath;
+    std::optional<MainWindowFonts> m_rememberedFonts;
     std::unique_ptr<CAlarmConfig> m_config;
     std::unique_ptr<MediaServices> m_media;
     std::unique_ptr<PowerBackend> m_power;

@@ -46,7 +46,8 @@ bool IsColorStatic(int id)
 
 } // namespace
 
-CAlarmDlg::CAlarmDlg(AlarmServices services, const MainWindowFontsSource& fonts, QWidget* parent)
+CAlarmDlg::CAlarmDlg(AlarmServices services, const MainWindowFontsSource& fonts,
+                     std::optional<MainWindowFonts> remembered, QWidget* parent)
     : CTemplateDialog(
         parent,
         [](const ControlTemplate& control, QWidget* parent) -> QWidget* {
@@ -54,8 +55,10 @@ CAlarmDlg::CAlarmDlg(AlarmServices services, const MainWindowFontsSource& fonts,
         },
         Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
             | Qt::WindowCloseButtonHint,
-        [&fonts] { return fonts().units; })
+        [&fonts, &remembered] { return remembered ? remembered->units : fonts().units; })
     , m_services(services)
+    , m_fonts(fonts)
+    , m_remembered(std::move(remembered))
     , m_engine(AlarmEngineServices{.config = services.config,
                                    .clock = services.clock,
                                    .volume = services.volume,
@@ -78,11 +81,6 @@ CAlarmDlg::CAlarmDlg(AlarmServices services, const MainWindowFontsSource& fonts,
     m_btnPowerSave = control<QPushButton>(MainWindowId::PowerSave);
     m_btnSettings = control<QPushButton>(MainWindowId::Settings);
     m_btnExit = control<QPushButton>(MainWindowId::Exit);
-    RegisterBuiltInResources();
-    // Read as the PNG it is: left to find the kind, the reader loads every image plugin first.
-    QImageReader icon(QStringLiteral(":/korvalen.png"), "png");
-    icon.setAutoDetectImageFormat(false);
-    setWindowIcon(QIcon(QPixmap::fromImage(icon.read())));
     setModal(false);
 
     // Enter and Escape must neither close the window nor press a button.
@@ -101,7 +99,7 @@ CAlarmDlg::CAlarmDlg(AlarmServices services, const MainWindowFontsSource& fonts,
     connect(m_btnPowerSave, &QPushButton::clicked, this, &CAlarmDlg::OnPowerSave);
     connectEngine();
     m_services.config.setChangeListener([this](SettingId id) { OnSettingChanged(id); });
-    if (!OnInitDialog(fonts()))
+    if (!OnInitDialog(m_remembered ? *m_remembered : fonts()))
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }
 
@@ -114,7 +112,21 @@ int CAlarmDlg::DoModal()
 {
     show();
     StartupTrace::mark("window shown");
+    ConfirmFonts();
     return CTemplateDialog::DoModal();
+}
+
+void CAlarmDlg::ConfirmFonts()
+{
+    if (!m_remembered)
+        return;
+    const MainWindowFonts& measured = m_fonts();
+    if (measured != *m_remembered) {
+        placeControls(measured.units);
+        DressControls(measured);
+    }
+    m_remembered.reset();
+    StartupTrace::mark("fonts confirmed");
 }
 
 bool CAlarmDlg::OnInitDialog(const MainWindowFonts& fonts)
@@ -246,6 +258,13 @@ void CAlarmDlg::afterFirstPaint()
     if (m_bShownOnScreen)
         return;
     m_bShownOnScreen = true;
+    // Decoding the icon and handing it to the window system took longer than anything else
+    // the window's controls need before they can be shown; the desktop shows it when it comes.
+    RegisterBuiltInResources();
+    // Read as the PNG it is: left to find the kind, the reader loads every image plugin first.
+    QImageReader icon(QStringLiteral(":/korvalen.png"), "png");
+    icon.setAutoDetectImageFormat(false);
+    setWindowIcon(QIcon(QPixmap::fromImage(icon.read())));
     Q_EMIT shownOnScreen();
     // After the window is up, so that the start waits for no bus.
     m_engine.watchResumes();

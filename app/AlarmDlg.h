@@ -21,12 +21,17 @@ class CAlarmDlg : public CTemplateDialog<MainWindowId> {
     Q_OBJECT
 public:
     // The window's font measures come from fonts, by default measured when the window needs them.
+    // Given remembered ones (see ReadRememberedFonts), the window is placed and dressed by those
+    // and asks fonts only once it is shown, in ConfirmFonts.
     explicit CAlarmDlg(AlarmServices services, const MainWindowFontsSource& fonts = MeasureMainWindowFontsWhenAsked(),
-                       QWidget* parent = nullptr);
+                       std::optional<MainWindowFonts> remembered = std::nullopt, QWidget* parent = nullptr);
     ~CAlarmDlg() override;
 
     // Shows the window and runs it until it closes.
     int DoModal();
+    // Once the window is shown and before it is painted: when it was placed by remembered
+    // measures that are not this run's, places and dresses it again by this run's.
+    void ConfirmFonts();
 
     // The engine's operations under the window's names.
     LocalTime UpdateClock() { return m_engine.UpdateClock(); }
@@ -126,6 +131,8 @@ private:
     void AddTitleNote(bool& noted, const char* note);
 
     AlarmServices m_services;
+    MainWindowFontsSource m_fonts;
+    std::optional<MainWindowFonts> m_remembered; // what the window was placed by, until confirmed
     AlarmEngine m_engine;
     QPointer<QDialog> m_pSettingDlg;
     QPoint m_ptDragStart;

@@ -43,6 +43,9 @@ public:
     virtual std::unique_ptr<PowerBackend> makePowerBackend() = 0;
     virtual std::unique_ptr<ClientSoundPlayers> makeClientSoundPlayers() = 0;
     virtual std::unique_ptr<ModuleLoader> makeModuleLoader() = 0;
+    // The path of the file of that name among the program's own cache files: what it has worked
+    // out before and may lose at any time. Its folder may not exist yet.
+    virtual QString cacheFilePath(const QString& name) const = 0;
     // How long this process has run, as far as the system can tell (start-up marks); negative
     // when it cannot.
     virtual double msecsSinceProcessStart() const = 0;

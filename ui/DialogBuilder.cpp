@@ -119,9 +119,10 @@ bool showsItsText(const QWidget& widget, const ControlTemplate& ctl)
 
 } // namespace
 
-DialogControls::DialogControls(int templateId, QHash<int, QWidget*> widgets)
+DialogControls::DialogControls(int templateId, QHash<int, QWidget*> widgets, Placements placements)
     : m_templateId(templateId)
     , m_widgets(std::move(widgets))
+    , m_placements(std::move(placements))
 {
 }
 
@@ -162,7 +163,7 @@ DialogControls DialogBuilder::build(QDialog& dialog, const DialogTemplate& tmpl,
     // The controls first, and only then their places: nothing before needs the dialog units,
     // which a window may have had measured on another thread meanwhile.
     QHash<int, QWidget*> controls;
-    std::vector<std::pair<QWidget*, const ControlTemplate*>> placed;
+    DialogControls::Placements placed;
     placed.reserve(tmpl.controls.size());
     QWidget* previousFocusable = nullptr;
     for (const ControlTemplate& ctl : tmpl.controls) {
@@ -197,9 +198,15 @@ DialogControls DialogBuilder::build(QDialog& dialog, const DialogTemplate& tmpl,
         controls.insert(ctl.id, widget);
     }
 
-    const DialogUnits dialogUnits = units ? units() : unitsFor(dialog.font());
-    dialog.setFixedSize(dialogUnits.toPixelsX(tmpl.cx), dialogUnits.toPixelsY(tmpl.cy));
-    for (const auto& [widget, ctl] : placed)
-        widget->setGeometry(controlRect(*widget, *ctl, dialogUnits));
-    return DialogControls(tmpl.id, controls);
+    DialogControls built(tmpl.id, controls, std::move(placed));
+    place(dialog, tmpl, built, units ? units() : unitsFor(dialog.font()));
+    return built;
+}
+
+void DialogBuilder::place(QDialog& dialog, const DialogTemplate& tmpl, const DialogControls& controls,
+                          const DialogUnits& units)
+{
+    dialog.setFixedSize(units.toPixelsX(tmpl.cx), units.toPixelsY(tmpl.cy));
+    for (const auto& [widget, ctl] : controls.placements())
+        widget->setGeometry(controlRect(*widget, *ctl, units));
 }

@@ -11,6 +11,8 @@
 #include <QWidget>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 class QDialog;
 
@@ -20,6 +22,7 @@ struct DialogUnits {
     int baseY;
     int toPixelsX(int x) const { return x * baseX / 4; }
     int toPixelsY(int y) const { return y * baseY / 8; }
+    bool operator==(const DialogUnits&) const = default;
     // Where the template puts a control, in pixels of the dialog's client area.
     QRect toPixels(const ControlTemplate& ctl) const
     {
@@ -30,8 +33,11 @@ struct DialogUnits {
 // The controls built from one template, reached by that template's own control ids.
 class DialogControls {
 public:
+    // Each widget the builder made, with the control of the template that it stands for.
+    using Placements = std::vector<std::pair<QWidget*, const ControlTemplate*>>;
+
     DialogControls() = default;
-    DialogControls(int templateId, QHash<int, QWidget*> widgets);
+    DialogControls(int templateId, QHash<int, QWidget*> widgets, Placements placements = {});
 
     // The control as the class the caller needs. Throws DialogTemplateError when the id names
     // another template's control, when the template has no such control, or when the control
@@ -51,12 +57,15 @@ public:
     int templateId() const { return m_templateId; }
     // Every control that has an id, for code that treats all controls alike.
     const QHash<int, QWidget*>& widgets() const { return m_widgets; }
+    // Every control, those without an id too.
+    const Placements& placements() const { return m_placements; }
 
 private:
     [[noreturn]] void fail(int templateId, int controlId, const char* expected) const;
 
     int m_templateId = 0;
     QHash<int, QWidget*> m_widgets;
+    Placements m_placements;
 };
 
 // Makes the widget for one control when a dialog wants its own class for it (a coloured static,
@@ -76,6 +85,10 @@ public:
     // button that has the focus, or else the template's default button.
     static DialogControls build(QDialog& dialog, const DialogTemplate& tmpl, const ControlFactory& factory = {},
                                 const UnitsSource& units = {});
+    // Sizes the dialog and places the controls that build made for tmpl in those units: build
+    // does it once, and a window placed by units that turn out wrong does it again.
+    static void place(QDialog& dialog, const DialogTemplate& tmpl, const DialogControls& controls,
+                      const DialogUnits& units);
     // The template's dialog font, by the installed families of its face.
     static QFont fontOf(const DialogTemplate& tmpl);
     // The dialog base units of a dialog font. Measures the font, so it may run on any thread.

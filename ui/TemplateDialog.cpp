@@ -37,6 +37,12 @@ CTemplateDialogBase::CTemplateDialogBase(TemplateId id, QWidget* parent, const C
         connect(cancel, &QAbstractButton::clicked, this, &CTemplateDialogBase::OnCancel);
 }
 
+void CTemplateDialogBase::placeControls(const DialogUnits& units)
+{
+    DialogBuilder::place(*this, DialogTemplateById(static_cast<TemplateId>(m_controls.templateId())), m_controls,
+                         units);
+}
+
 int CTemplateDialogBase::DoModal()
 {
     return exec() == QDialog::Accepted ? IDOK : IDCANCEL;

@@ -12,6 +12,7 @@
 #include "platform/linux/ProcessShellOpen.h"
 #include "platform/linux/UnixSingleInstance.h"
 #include "platform/linux/XdgAutostart.h"
+#include "platform/linux/XdgConfig.h"
 #include "platform/linux/XdgSettingsFolder.h"
 
 #include <QByteArray>
@@ -68,6 +69,11 @@ std::unique_ptr<ClientSoundPlayers> LinuxPlatform::makeClientSoundPlayers()
 std::unique_ptr<ModuleLoader> LinuxPlatform::makeModuleLoader()
 {
     return std::make_unique<DlModuleLoader>();
+}
+
+QString LinuxPlatform::cacheFilePath(const QString& name) const
+{
+    return CacheHome() + QStringLiteral("/korvalen/") + name;
 }
 
 double LinuxPlatform::msecsSinceProcessStart() const

@@ -1,13 +1,27 @@
 // SPDX-License-Identifier: MIT
-// The XDG configuration folder, as the environment names it.
+// The XDG configuration and cache folders, as the environment names them.
 #include "platform/linux/XdgConfig.h"
 
 #include <QDir>
 
-QString ConfigHome()
+namespace {
+
+QString XdgHome(const char* variable, const QString& underHome)
 {
-    const QString configured = qEnvironmentVariable("XDG_CONFIG_HOME");
+    const QString configured = qEnvironmentVariable(variable);
     if (!configured.isEmpty() && QDir::isAbsolutePath(configured))
         return QDir::cleanPath(configured);
-    return QDir::homePath() + QStringLiteral("/.config");
+    return QDir::homePath() + QLatin1Char('/') + underHome;
+}
+
+} // namespace
+
+QString ConfigHome()
+{
+    return XdgHome("XDG_CONFIG_HOME", QStringLiteral(".config"));
+}
+
+QString CacheHome()
+{
+    return XdgHome("XDG_CACHE_HOME", QStringLiteral(".cache"));
 }

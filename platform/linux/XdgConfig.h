@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The user's configuration folder as the desktop has it.
+// The user's configuration and cache folders as the desktop has them.
 #pragma once
 
 #include <QString>
@@ -8,3 +8,5 @@
 // per-user settings and the entries started at login. A relative or empty value is ignored,
 // as the desktop does.
 QString ConfigHome();
+// $XDG_CACHE_HOME, else ~/.cache, by the same rule: what a program may lose and work out again.
+QString CacheHome();

@@ -75,6 +75,13 @@ CAlarmDlg& MainWindowFixture::open(WindowTimers::Gate gate)
     return shown();
 }
 
+CAlarmDlg& MainWindowFixture::openRemembering(const MainWindowFonts& remembered, const MainWindowFontsSource& fonts)
+{
+    startAgain();
+    m_dlg = std::make_unique<CAlarmDlg>(services(volume, players, inlineVolume, nullptr), fonts, remembered);
+    return shown();
+}
+
 CAlarmDlg& MainWindowFixture::openWith(VolumeBackend& mixer, SoundPlayerFactory& playerFactory,
                                        VolumeRunner& volumeRunner)
 {

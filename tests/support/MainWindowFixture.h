@@ -49,6 +49,8 @@ public:
     // Opens the window on the media module's loader, as the program does.
     CAlarmDlg& openWith(MediaServices& media, VolumeRunner& volumeRunner);
     CAlarmDlg& openWith(MediaServices& media) { return openWith(media, inlineVolume); }
+    // Opens the window placed and dressed by remembered font measures; fonts gives this run's.
+    CAlarmDlg& openRemembering(const MainWindowFonts& remembered, const MainWindowFontsSource& fonts);
     CAlarmDlg& dlg() { return *m_dlg; }
     void closeWindow() { m_dlg.reset(); }
 

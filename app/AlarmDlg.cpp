@@ -82,6 +82,8 @@ CAlarmDlg::CAlarmDlg(AlarmServices services, const MainWindowFontsSource& fonts,
     m_btnSettings = control<QPushButton>(MainWindowId::Settings);
     m_btnExit = control<QPushButton>(MainWindowId::Exit);
     setModal(false);
+    m_firstPaintBound.setSingleShot(true);
+    connect(&m_firstPaintBound, &QTimer::timeout, this, &CAlarmDlg::afterFirstPaint);
 
     // Enter and Escape must neither close the window nor press a button.
     for (QWidget* w : findChildren<QWidget*>())
@@ -250,7 +252,7 @@ void CAlarmDlg::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (!m_bShownOnScreen)
-        QTimer::singleShot(kFirstPaintBoundMs, this, &CAlarmDlg::afterFirstPaint);
+        m_firstPaintBound.start(kFirstPaintBoundMs);
 }
 
 void CAlarmDlg::afterFirstPaint()
@@ -258,6 +260,8 @@ void CAlarmDlg::afterFirstPaint()
     if (m_bShownOnScreen)
         return;
     m_bShownOnScreen = true;
+    // Painted: the bound need not wake the idle clock.
+    m_firstPaintBound.stop();
     // Decoding the icon and handing it to the window system took longer than anything else
     // the window's controls need before they can be shown; the desktop shows it when it comes.
     RegisterBuiltInResources();

@@ -13,6 +13,7 @@
 
 #include <QPoint>
 #include <QPointer>
+#include <QTimer>
 
 class CColorStatic;
 class QPushButton;
@@ -147,6 +148,7 @@ private:
     bool m_bPlayerUnavailable = false;   // the title says so
     bool m_bOtherCopyUnanswered = false; // the title says so
     bool m_bShownOnScreenQueued = false; // the first paint or show has queued shownOnScreen
+    QTimer m_firstPaintBound;            // shownOnScreen for a window that is never painted
     bool m_bShownOnScreen = false;       // shownOnScreen was sent; resumes are watched
 
     CColorStatic* m_stClock = nullptr;

@@ -21,6 +21,17 @@ bench_start_display() {
   return 1
 }
 
+# Starts a private session bus, as every desktop session has one, and exports its address;
+# stopped by the caller's EXIT trap through BENCH_BUS_PID. Without it Qt's accessibility
+# bridge finds a bus by running dbus-launch at each start, which no desktop does.
+bench_start_session_bus() {
+  local out
+  out=$(dbus-daemon --session --fork --print-address=1 --print-pid=1)
+  DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p <<<"$out")
+  BENCH_BUS_PID=$(sed -n 2p <<<"$out")
+  export DBUS_SESSION_BUS_ADDRESS
+}
+
 now_ms() { date +%s%3N; }
 
 # Wake-ups of every thread of a process: each voluntary context switch is a sleep that ends in

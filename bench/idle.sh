@@ -5,6 +5,9 @@
 # start of the process to the X server's report that its window is mapped), resident
 # memory after idling, wake-ups per second while idle (voluntary context switches of all its
 # threads), and, apart, how often a running thread was preempted. Prints each as a ratio.
+# Both run on one private session bus, as on a desktop. Korvalen keeps its window's font
+# measures in the user's cache folder from one start to the next; the script gives it a
+# fresh one and starts it once before the runs, as after the first start of a new version.
 # Usage: bench/idle.sh [runs] [idle-seconds]
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
@@ -15,8 +18,10 @@ idle=${2:-20}
 "$root/scripts/setup-deps.sh" test
 "$root/scripts/build.sh" "$build" -- korvalen bench_baseline bench_map_wait >/dev/null
 bench_start_display
+bench_start_session_bus
 work=$(mktemp -d)
-trap 'kill $BENCH_XVFB_PID 2>/dev/null || true; rm -rf "$work"' EXIT
+trap 'kill $BENCH_XVFB_PID $BENCH_BUS_PID 2>/dev/null || true; rm -rf "$work"' EXIT
+export XDG_CACHE_HOME=$work/cache
 
 # measure TITLE CMD...: prints "startup_ms rss_kib wakeups_per_s preempted_per_s"
 measure() {
@@ -41,6 +46,11 @@ measure() {
 per_second() { awk -v d="$1" -v s="$idle" 'BEGIN {printf "%.2f", d / s}'; }
 
 : >"$work/base.txt"; : >"$work/korv.txt"
+# The first start measures the fonts and keeps the measures.
+(cd "$work" && exec "$build/bench_map_wait" "Korvalen!! v2.1.2" 20 "$build/korvalen") >/dev/null &
+first=$!
+for _ in $(seq 100); do [ -s "$XDG_CACHE_HOME/korvalen/main-window-fonts" ] && break; sleep 0.1; done
+pkill -TERM -P "$first" 2>/dev/null || true; wait "$first" 2>/dev/null || true
 for _ in $(seq "$runs"); do
   measure "Baseline" "$build/bench_baseline" >>"$work/base.txt"
   measure "Korvalen!! v2.1.2" "$build/korvalen" >>"$work/korv.txt"

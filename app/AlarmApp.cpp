@@ -133,7 +133,6 @@ void CAlarmApp::rememberWindowFonts()
     // Only the next start is slower without them.
     if (!RememberFonts(m_rememberedFontsPath, m_fontConditions, measured))
         qWarning("Korvalen: cannot keep the window's font measures in %s", qPrintable(m_rememberedFontsPath));
-    m_rememberedFonts = measured;
 }
 
 void CAlarmApp::makeServices()

@@ -22,13 +22,14 @@ namespace {
 constexpr int kBold = 700;
 // Far beyond any screen's font: a larger number in the file is not a measure.
 constexpr int kMostPixels = 2000;
-// The file holds two lines: the conditions, and the measures.
-constexpr qint64 kMostFileBytes = 1024;
+// The file holds two short lines, the conditions and the measures: a kibibyte is plenty.
+constexpr qint64 kMostFileBytes = qint64{1} << 10;
 
-std::array<int*, 8> fieldsOf(MainWindowFonts& f)
+// The measures in the order of the file, to read (MainWindowFonts) or to write (const).
+template <class Fonts> auto fieldsOf(Fonts& f)
 {
-    return {&f.units.baseX,  &f.units.baseY,    &f.clockPx,  &f.alarmTimePx,
-            &f.alarmLabelPx, &f.suspendLabelPx, &f.mediumPx, &f.smallPx};
+    return std::array{&f.units.baseX,  &f.units.baseY,    &f.clockPx,  &f.alarmTimePx,
+                      &f.alarmLabelPx, &f.suspendLabelPx, &f.mediumPx, &f.smallPx};
 }
 
 int widthOf(const DialogTemplate& tmpl, MainWindowId id, const DialogUnits& units)
@@ -83,7 +84,7 @@ std::optional<MainWindowFonts> ReadRememberedFonts(const QString& path, const QB
         return std::nullopt;
     const QList<QByteArray> numbers = lines[1].split(' ');
     MainWindowFonts fonts;
-    const std::array<int*, 8> fields = fieldsOf(fonts);
+    const auto fields = fieldsOf(fonts);
     if (numbers.size() != static_cast<qsizetype>(fields.size()))
         return std::nullopt;
     for (std::size_t i = 0; i < fields.size(); ++i) {
@@ -102,9 +103,8 @@ bool RememberFonts(const QString& path, const QByteArray& conditions, const Main
 {
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
-    MainWindowFonts copy = fonts;
     QByteArray numbers;
-    for (const int* field : fieldsOf(copy))
+    for (const int* field : fieldsOf(fonts))
         numbers += (numbers.isEmpty() ? "" : " ") + QByteArray::number(*field);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))

@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # Idle cost of Korvalen against a bare Qt Widgets window with one label and a one-second
 # timer, both built and run here under the same Xvfb: start-up to a shown window (from the
-# start of the process to the X server's report that its window is mapped), resident
+# start of the process to the X server's report that its window is mapped), start-up to
+# the first drawing into that window (the server's damage report), resident
 # memory after idling, wake-ups per second while idle (voluntary context switches of all its
 # threads), and, apart, how often a running thread was preempted. Prints each as a ratio.
 # Both run on one private session bus, as on a desktop. Korvalen keeps its window's font
@@ -23,14 +24,14 @@ work=$(mktemp -d)
 trap 'kill $BENCH_XVFB_PID $BENCH_BUS_PID 2>/dev/null || true; rm -rf "$work"' EXIT
 export XDG_CACHE_HOME=$work/cache
 
-# measure TITLE CMD...: prints "startup_ms rss_kib wakeups_per_s preempted_per_s"
+# measure TITLE CMD...: prints "startup_ms rss_kib wakeups_per_s preempted_per_s first_paint_ms"
 measure() {
   local title=$1; shift
-  local ms pid c0 c1 p0 p1
+  local ms pid paint c0 c1 p0 p1
   coproc MAPWAIT { cd "$work" && exec "$build/bench_map_wait" "$title" 20 "$@"; }
-  read -r ms pid <&"${MAPWAIT[0]}"
-  if [ "$ms" = - ]; then
-    echo "no window \"$title\" from $*" >&2
+  read -r ms pid paint <&"${MAPWAIT[0]}"
+  if [ "$ms" = - ] || [ "$paint" = - ]; then
+    echo "no window \"$title\" shown and drawn from $*" >&2
     kill -KILL "$pid" 2>/dev/null || true
     exit 1
   fi
@@ -41,7 +42,7 @@ measure() {
   local rss
   rss=$(rss_kib "$pid")
   kill -TERM "$pid"; wait "$MAPWAIT_PID" 2>/dev/null || true
-  echo "$ms $rss $(per_second $((c1 - c0))) $(per_second $((p1 - p0)))"
+  echo "$ms $rss $(per_second $((c1 - c0))) $(per_second $((p1 - p0))) $paint"
 }
 per_second() { awk -v d="$1" -v s="$idle" 'BEGIN {printf "%.2f", d / s}'; }
 
@@ -57,7 +58,7 @@ for _ in $(seq "$runs"); do
 done
 
 col() { awk -v c="$1" '{print $c}' "$2" | median; }
-for m in "1 startup_ms" "2 rss_kib" "3 wakeups_per_s" "4 preempted_per_s"; do
+for m in "1 startup_ms" "5 first_paint_ms" "2 rss_kib" "3 wakeups_per_s" "4 preempted_per_s"; do
   set -- $m
   b=$(col "$1" "$work/base.txt"); k=$(col "$1" "$work/korv.txt")
   printf '%-16s korvalen=%-8s baseline=%-8s ratio=%s\n' "$2" "$k" "$b" "$(ratio "$k" "$b")"

@@ -18,7 +18,7 @@ esac
 PACKAGES=(
   # build
   cmake ninja-build g++ pkg-config
-  qt6-base-dev libpulse-dev libgstreamer1.0-dev libfontconfig-dev libxcb1-dev
+  qt6-base-dev libpulse-dev libgstreamer1.0-dev libfontconfig-dev libxcb1-dev libxcb-damage0-dev
   # run
   qt6-qpa-plugins qt6-translations-l10n
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core

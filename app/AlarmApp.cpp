@@ -208,6 +208,9 @@ int CAlarmApp::runWindow()
             dialog.SaveForShutdown();
             QCoreApplication::exit(0);
         });
+        // The first paint loads the window's fonts on this thread. The font library's set-up
+        // is almost always done by now; joined, this thread does not start one of its own.
+        m_fontSetUp.wait();
         dialog.DoModal();
     }
     // Everything is saved by now. A player thread stuck in the media framework must not

@@ -36,7 +36,7 @@ private:
     std::optional<int> claimInstance();
     void installTranslations();
     // The main window's font measures, on a thread of their own while the window is made, and
-    // those of the last run, which place it sooner when they still hold.
+    // those of the last run, which place and first paint it sooner when they still hold.
     void measureWindowFontsAhead();
     // After the first paint: keeps this run's measures for the next, when they are new.
     void rememberWindowFonts();

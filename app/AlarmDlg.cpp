@@ -114,7 +114,6 @@ int CAlarmDlg::DoModal()
 {
     show();
     StartupTrace::mark("window shown");
-    ConfirmFonts();
     return CTemplateDialog::DoModal();
 }
 
@@ -262,6 +261,9 @@ void CAlarmDlg::afterFirstPaint()
     m_bShownOnScreen = true;
     // Painted: the bound need not wake the idle clock.
     m_firstPaintBound.stop();
+    // Painted by remembered measures, if any; this run's are taken now, from the fonts the
+    // paint has loaded, and are nearly always the same.
+    ConfirmFonts();
     // Decoding the icon and handing it to the window system took longer than anything else
     // the window's controls need before they can be shown; the desktop shows it when it comes.
     RegisterBuiltInResources();

@@ -22,16 +22,17 @@ class CAlarmDlg : public CTemplateDialog<MainWindowId> {
     Q_OBJECT
 public:
     // The window's font measures come from fonts, by default measured when the window needs them.
-    // Given remembered ones (see ReadRememberedFonts), the window is placed and dressed by those
-    // and asks fonts only once it is shown, in ConfirmFonts.
+    // Given remembered ones (see ReadRememberedFonts), the window is placed, dressed and first
+    // painted by those and asks fonts only after that, in ConfirmFonts.
     explicit CAlarmDlg(AlarmServices services, const MainWindowFontsSource& fonts = MeasureMainWindowFontsWhenAsked(),
                        std::optional<MainWindowFonts> remembered = std::nullopt, QWidget* parent = nullptr);
     ~CAlarmDlg() override;
 
     // Shows the window and runs it until it closes.
     int DoModal();
-    // Once the window is shown and before it is painted: when it was placed by remembered
-    // measures that are not this run's, places and dresses it again by this run's.
+    // After the first paint: when the window was placed by remembered measures that are not
+    // this run's (a font replaced under its name), places and dresses it again by this run's,
+    // and it is painted again.
     void ConfirmFonts();
 
     // The engine's operations under the window's names.

@@ -36,7 +36,7 @@ MainWindowFonts MeasureMainWindowFonts();
 // They hold for the conditions they were measured under, as far as those can be told without
 // loading a font: this program and Qt, the platform, and the screen's logical resolution and
 // pixel ratio. A font changed under the same name is not among them, so whoever places a
-// window by remembered measures checks them against this run's before the window is painted.
+// window by remembered measures checks them against this run's once it is first painted.
 // On the window's thread, once the application object exists.
 QByteArray MainWindowFontsConditions();
 // The measures in the file at path, if it holds sound ones for those conditions.

@@ -477,14 +477,39 @@ void DialogTemplateTest::aWindowPlacedByRememberedFontsIsPlacedAgainByMeasuredOn
         return fonts();
     };
 
+    // How many times the window had asked for this run's measures when it was first painted.
+    struct FirstPaint : QObject {
+        const int& asked;
+        int askedAtPaint = -1;
+        explicit FirstPaint(const int& a)
+            : asked(a)
+        {
+        }
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint && askedAtPaint < 0)
+                askedAtPaint = asked;
+            return false;
+        }
+    };
+    const auto showAndPaint = [&asked](CAlarmDlg& window) {
+        FirstPaint paint(asked);
+        window.installEventFilter(&paint);
+        QSignalSpy painted(&window, &CAlarmDlg::shownOnScreen);
+        window.show();
+        const bool ok = painted.wait(5000);
+        window.removeEventFilter(&paint);
+        return ok ? paint.askedAtPaint : -1;
+    };
+
     MainWindowFixture fixture;
     CAlarmDlg& window = fixture.openRemembering(wrong, counted);
-    // Shown by what was remembered, without waiting for this run's measures...
+    // Placed and first painted by what was remembered, without waiting for this run's measures...
     QCOMPARE(asked, 0);
     QCOMPARE(window.size(), windowSize(wrong.units));
     QCOMPARE(window.control<CColorStatic>(MainWindowId::Clock)->font().pixelSize(), wrong.clockPx);
-    // ...and placed and dressed again by them before it is painted.
-    window.ConfirmFonts();
+    QCOMPARE(showAndPaint(window), 0);
+    // ...then placed and dressed again by them.
     QVERIFY(asked > 0);
     QCOMPARE(window.size(), windowSize(measured.units));
     const ControlTemplate* clock = FindControl(tmpl, static_cast<int>(MainWindowId::Clock));
@@ -494,7 +519,7 @@ void DialogTemplateTest::aWindowPlacedByRememberedFontsIsPlacedAgainByMeasuredOn
 
     // Remembered measures that still hold are kept as they are.
     CAlarmDlg& again = fixture.openRemembering(measured, counted);
-    again.ConfirmFonts();
+    QVERIFY(showAndPaint(again) >= 0);
     QCOMPARE(again.size(), windowSize(measured.units));
     QCOMPARE(again.control<CColorStatic>(MainWindowId::Clock)->font().pixelSize(), measured.clockPx);
 }

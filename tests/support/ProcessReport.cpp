@@ -2,6 +2,8 @@
 // The report on a failed test's processes: alive or how they ended, and what they printed.
 #include "support/ProcessReport.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTest>
 
 #include <algorithm>
@@ -28,6 +30,27 @@ QByteArray outputOf(QProcess& process)
     return out + (out.isEmpty() || out.endsWith('\n') ? "" : "\n") + "[standard error]\n" + err;
 }
 
+QByteArray procText(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed() : QByteArray();
+}
+
+// Each thread of a running process with where the kernel has it waiting ("korvalen
+// futex_wait_queue"): which thread a hung program waits in, and on what kind of thing.
+QString threadsOf(qint64 pid)
+{
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    QStringList threads;
+    for (const QString& tid : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString task = tasks + u'/' + tid;
+        const QByteArray wchan = procText(task + QStringLiteral("/wchan"));
+        threads << QString::fromLocal8Bit(procText(task + QStringLiteral("/comm")) + ' '
+                                          + (wchan.isEmpty() || wchan == "0" ? QByteArray("on a processor") : wchan));
+    }
+    return threads.join(QStringLiteral(", "));
+}
+
 } // namespace
 
 QString processState(const QProcess& process)
@@ -36,7 +59,10 @@ QString processState(const QProcess& process)
         return QStringLiteral("failed to start: %1").arg(process.errorString());
     switch (process.state()) {
     case QProcess::Starting: return QStringLiteral("starting");
-    case QProcess::Running: return QStringLiteral("running (pid %1)").arg(process.processId());
+    case QProcess::Running:
+        return QStringLiteral("running (pid %1; threads: %2)")
+            .arg(process.processId())
+            .arg(threadsOf(process.processId()));
     case QProcess::NotRunning: break;
     }
     // On a crash QProcess keeps the number of the signal that ended the process as its code.

@@ -25,6 +25,19 @@ bool waitUntil(const std::function<bool()>& done)
     return true;
 }
 
+// The first line a started process prints (its display, its address), or an empty text when it
+// ended or the wait ran out first.
+QString firstLineOf(QProcess& process)
+{
+    if (!waitUntil([&process] {
+            return process.canReadLine() || process.state() == QProcess::NotRunning
+                || (process.waitForReadyRead(50) && process.canReadLine());
+        })
+        || !process.canReadLine())
+        return QString();
+    return QString::fromLatin1(process.readLine()).trimmed();
+}
+
 } // namespace
 
 QString runX(const QString& display, const QString& program, const QStringList& args)
@@ -59,8 +72,11 @@ QProcess& Started::start(const QString& display, const QString& program, const Q
     m_processes.push_back(std::make_unique<QProcess>());
     QProcess& process = *m_processes.back();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    if (!display.isEmpty())
+    if (!display.isEmpty()) {
         env.insert(QStringLiteral("DISPLAY"), display);
+        if (!m_sessionBus.isEmpty())
+            env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_sessionBus);
+    }
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0:verify_asan_link_order=0"));
     process.setProcessEnvironment(env);
@@ -82,12 +98,23 @@ QString startXServer(Started& started)
                                    {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"),
                                     QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1280x800x24"),
                                     QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-    if (!waitUntil([&xvfb] { return xvfb.canReadLine() || (xvfb.waitForReadyRead(50) && xvfb.canReadLine()); }))
+    const QString number = firstLineOf(xvfb);
+    if (number.isEmpty())
         return QString();
-    const QString display = u':' + QString::fromLatin1(xvfb.readLine()).trimmed();
+    const QString display = u':' + number;
     if (!waitUntil(
             [&display] { return !runX(display, QStringLiteral("xwininfo"), {QStringLiteral("-root")}).isEmpty(); }))
         return QString();
+    // Every desktop session has a bus of its own. Without one, a Qt program on the display runs
+    // dbus-launch to find or start one by the display's number; a start of the program was seen
+    // to wait on it for over a minute, with its window never shown.
+    QProcess& bus =
+        started.start(QString(), QStringLiteral("dbus-daemon"),
+                      {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+    const QString address = firstLineOf(bus);
+    if (address.isEmpty())
+        return QString();
+    started.setSessionBus(address);
     return display;
 }
 

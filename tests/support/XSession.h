@@ -29,17 +29,21 @@ public:
     }
     ~Started();
 
+    // A process given a display also reaches the session bus, once there is one.
     QProcess& start(const QString& display, const QString& program, const QStringList& args,
                     const QString& workingDirectory = QString());
+    // The bus of the session that programs started on a display belong to.
+    void setSessionBus(const QString& address) { m_sessionBus = address; }
 
 private:
     QProcess::ProcessChannelMode m_channels;
+    QString m_sessionBus;
     std::vector<std::unique_ptr<QProcess>> m_processes;
     ProcessReport m_report;
 };
 
-// Starts Xvfb on a display it picks itself and waits until it answers; returns the display
-// (":N"), or an empty text when it did not come up.
+// Starts Xvfb on a display it picks itself and a session bus beside it, and waits until both
+// answer; returns the display (":N"), or an empty text when either did not come up.
 QString startXServer(Started& started);
 // Starts openbox on the display and waits until it manages windows.
 bool startWindowManager(Started& started, const QString& display);

@@ -30,10 +30,6 @@ public:
 
     // Shows the window and runs it until it closes.
     int DoModal();
-    // After the first paint: when the window was placed by remembered measures that are not
-    // this run's (a font replaced under its name), places and dresses it again by this run's,
-    // and it is painted again.
-    void ConfirmFonts();
 
     // The engine's operations under the window's names.
     LocalTime UpdateClock() { return m_engine.UpdateClock(); }
@@ -110,6 +106,10 @@ protected:
 
 private:
     bool OnInitDialog(const MainWindowFonts& fonts);
+    // After the first paint: when the window was placed by remembered measures that are not
+    // this run's (a font replaced under its name), places and dresses it again by this run's,
+    // and it is painted again.
+    void ConfirmFonts();
     // Follows what the engine publishes.
     void connectEngine();
     void onRingingStarted(bool snoozeShown);

@@ -119,6 +119,7 @@ void AlarmEngine::OnTimer(int id)
         m_bSnoozing = 0;
         PlayNextSong();
         ++m_nSnoozeCount;
+        Q_EMIT snoozeEnded();
         return;
     case IDT_SUSPEND: OnSuspendTimer(); return;
     default:
@@ -194,6 +195,9 @@ void AlarmEngine::OnSnooze()
     // A pause started again lasts its whole interval: nothing opened for its old end waits that long.
     m_snoozeEnds = m_services.clock.now() + interval / 1000;
     m_players.dropPrepared();
+    const LocalTime t = m_services.clock.localTime();
+    const int resumes = (t.hour * 60 + t.minute + interval / kMillisecondsPerMinute) % (24 * 60);
+    Q_EMIT snoozeStarted(ClockMinute{resumes / 60, resumes % 60});
 }
 
 bool AlarmEngine::stopNeedsQuiz() const

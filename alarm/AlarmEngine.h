@@ -132,6 +132,11 @@ Q_SIGNALS:
     // The alarm starts sounding; SNOOZE is offered when snoozeShown.
     void ringingStarted(bool snoozeShown);
     void ringingStopped();
+    // SNOOZE silenced the alarm, or started its pause again: it sounds again at resumesAt, a
+    // clock time of the engine's clock (hour and minute; the seconds are those of the press).
+    void snoozeStarted(ClockMinute resumesAt);
+    // The snooze pause is over: the alarm sounds again.
+    void snoozeEnded();
     // A standby did not happen: the message for the user and its caption (empty: the program's).
     void standbyFailed(const QString& text, const QString& caption);
     // A timer id the window does not know fired; the clock timer is stopped.

@@ -39,9 +39,14 @@ QString FormatClockText(const LocalTime& t)
 
 QString FormatAlarmText(int wday, int hour, int minute)
 {
+    return FormatTimeOfDay(hour, minute) + u'(' + WeekdayLetter(wday) + u')';
+}
+
+QString FormatTimeOfDay(int hour, int minute)
+{
     QString hh;
     const QString half = twelveHour(hour, hh);
-    return half + hh + QString::asprintf(":%02d(", minute) + WeekdayLetter(wday) + u')';
+    return half + hh + QString::asprintf(":%02d", minute);
 }
 
 namespace {

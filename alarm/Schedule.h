@@ -25,6 +25,8 @@ QString WeekdayLetter(int wday);
 QString FormatClockText(const LocalTime& t);
 // "AM hh:mm(w)" / "PM hh:mm(w)".
 QString FormatAlarmText(int wday, int hour, int minute);
+// "AM hh:mm" / "PM hh:mm": a clock time as the alarm's is shown, without the weekday.
+QString FormatTimeOfDay(int hour, int minute);
 
 // Today's alarm when it is still ahead of the current minute, else tomorrow's.
 NextAlarm ComputeNextAlarmFrom(const AlarmTime (&days)[7], const LocalTime& now);

@@ -82,6 +82,7 @@ CAlarmDlg::CAlarmDlg(AlarmServices services, const MainWindowFontsSource& fonts,
     m_btnSettings = control<QPushButton>(MainWindowId::Settings);
     m_btnExit = control<QPushButton>(MainWindowId::Exit);
     setModal(false);
+    m_strCaption = windowTitle();
     m_firstPaintBound.setSingleShot(true);
     connect(&m_firstPaintBound, &QTimer::timeout, this, &CAlarmDlg::afterFirstPaint);
 
@@ -154,7 +155,6 @@ bool CAlarmDlg::OnInitDialog(const MainWindowFonts& fonts)
     refreshStatusText();
     m_btnSnooze->hide();
     m_btnStop->hide();
-    m_pSettingDlg = nullptr;
     return true;
 }
 
@@ -316,7 +316,8 @@ void CAlarmDlg::mouseMoveEvent(QMouseEvent* event)
     if (m_bDragging) {
         if (!m_bStaysOnTop) {
             m_bStaysOnTop = true;
-            KeepAboveOthers();
+            KeepAboveOthers(true);
+            raise();
         }
         // Follows the cursor's way on the screen since the press: a position in the window
         // would lag behind moves the window system has not carried out yet.
@@ -325,15 +326,17 @@ void CAlarmDlg::mouseMoveEvent(QMouseEvent* event)
     QDialog::mouseMoveEvent(event);
 }
 
-void CAlarmDlg::KeepAboveOthers()
+void CAlarmDlg::KeepAboveOthers(bool above)
 {
-    // From the first drag on the window stays above ordinary windows. QWidget::setWindowFlags
-    // would hide the shown window to re-create it, and hiding a dialog ends its exec(), and with
-    // it the program: the flag goes to the native window, which changes its state in place.
-    overrideWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
+    if (above == m_bAboveOthers)
+        return;
+    m_bAboveOthers = above;
+    // QWidget::setWindowFlags would hide the shown window to re-create it, and hiding a dialog
+    // ends its exec(), and with it the program: the flag goes to the native window, which
+    // changes its state in place.
+    overrideWindowFlags(windowFlags().setFlag(Qt::WindowStaysOnTopHint, above));
     if (QWindow* window = windowHandle())
-        window->setFlags(window->flags() | Qt::WindowStaysOnTopHint);
-    raise();
+        window->setFlags(window->flags().setFlag(Qt::WindowStaysOnTopHint, above));
 }
 
 void CAlarmDlg::mouseReleaseEvent(QMouseEvent* event)
@@ -343,6 +346,14 @@ void CAlarmDlg::mouseReleaseEvent(QMouseEvent* event)
         releaseMouse();
     }
     QDialog::mouseReleaseEvent(event);
+}
+
+void CAlarmDlg::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    // While the alarm is active, a window the user has left stays marked on the task bar.
+    if (event->type() == QEvent::ActivationChange && m_engine.ringing() && !isActiveWindow())
+        QApplication::alert(this);
 }
 
 void CAlarmDlg::contextMenuEvent(QContextMenuEvent* event)

@@ -12,7 +12,6 @@
 #include "ui/TemplateDialog.h"
 
 #include <QPoint>
-#include <QPointer>
 #include <QTimer>
 
 class CColorStatic;
@@ -89,9 +88,6 @@ public:
     int suspendPending() const { return m_engine.suspendPending(); }
     int suspendHour() const { return m_engine.suspendHour(); }
     int suspendMinute() const { return m_engine.suspendMinute(); }
-    // The settings dialog registers itself here while it is open, so that an alarm that
-    // starts meanwhile closes it as cancelled.
-    void setSettingDialog(QDialog* dialog) { m_pSettingDlg = dialog; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -101,6 +97,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void reject() override;
 
@@ -114,6 +111,11 @@ private:
     void connectEngine();
     void onRingingStarted(bool snoozeShown);
     void onRingingStopped();
+    void onSnoozeStarted(ClockMinute resumesAt);
+    void onSnoozeEnded();
+    // The ringing window comes to the user: restored, above every ordinary window, active,
+    // and marked on the task bar until the user is there.
+    void ComeToUser();
     void onUnexpectedTimer(int id);
     // Writes the status text for the current launch mode (at start-up and after the settings' OK).
     void refreshStatusText();
@@ -124,19 +126,21 @@ private:
     void RefreshChangedSettings();
     void DressControls(const MainWindowFonts& fonts);
     void ShowIdleControls(bool idle);
-    void KeepAboveOthers();
+    // Above ordinary windows from the first drag on, and while an alarm is active.
+    void KeepAboveOthers(bool above);
     // Adds or removes the desktop's entry that starts Korvalen at login; says so when it cannot.
     void setLoginStart(bool on);
     QPoint WindowPosition() const;
     bool SaveAll(QString* error);
     // Adds a note to the window's title once; noted says whether it is there.
-    void AddTitleNote(bool& noted, const char* note);
+    void AddTitleNote(bool& noted);
+    // The caption followed by the notes that hold now.
+    void RefreshTitle();
 
     AlarmServices m_services;
     MainWindowFontsSource m_fonts;
     std::optional<MainWindowFonts> m_remembered; // what the window was placed by, until confirmed
     AlarmEngine m_engine;
-    QPointer<QDialog> m_pSettingDlg;
     QPoint m_ptDragStart;
     int m_bDragging = 0;
     bool m_bLoaded = false;              // settings were read at start-up
@@ -144,10 +148,13 @@ private:
     bool m_bStatusStale = false;         // a key the status text shows was set since it was written
     bool m_bClosing = false;             // an accepted close is under way
     bool m_bStaysOnTop = false;          // set by the first drag
+    bool m_bAboveOthers = false;         // the window is in the topmost band now
     QPoint m_dragStartGlobal;            // the cursor on the screen when the drag began
     QPoint m_dragStartPos;               // the window's position then
     bool m_bPlayerUnavailable = false;   // the title says so
     bool m_bOtherCopyUnanswered = false; // the title says so
+    QString m_strCaption;                // the title without its notes
+    QString m_strSnoozeNote;             // during a snooze pause: when the alarm sounds again
     bool m_bShownOnScreenQueued = false; // the first paint or show has queued shownOnScreen
     QTimer m_firstPaintBound;            // shownOnScreen for a window that is never painted
     bool m_bShownOnScreen = false;       // shownOnScreen was sent; resumes are watched

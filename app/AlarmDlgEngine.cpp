@@ -9,9 +9,11 @@
 #include "ui/AboutDlg.h"
 #include "ui/ColorStatic.h"
 #include "ui/MessageBox.h"
+#include "ui/OpenBoxes.h"
 #include "ui/SettingDlg.h"
 #include "ui/StopQuizDlg.h"
 
+#include <QApplication>
 #include <QPushButton>
 
 #include <algorithm>
@@ -37,6 +39,9 @@ constexpr SettingId kStatusKeys[] = {
 constexpr char kPlayerUnavailableSuffix[] = "（音声読込不可・ベル鳴動）";
 // Beside a copy that holds the folder but does not answer: two alarm clocks may ring.
 constexpr char kOtherCopyUnansweredSuffix[] = "（別のKorvalenが応答なし・二重起動）";
+// During a snooze pause, right after the name: the alarm is silent, not over, and sounds
+// again at the time shown ("AM 07:35").
+constexpr char kSnoozeNote[] = "（スヌーズ中・%1に再開）";
 
 } // namespace
 
@@ -54,6 +59,8 @@ void CAlarmDlg::connectEngine()
     });
     connect(&m_engine, &AlarmEngine::ringingStarted, this, &CAlarmDlg::onRingingStarted);
     connect(&m_engine, &AlarmEngine::ringingStopped, this, &CAlarmDlg::onRingingStopped);
+    connect(&m_engine, &AlarmEngine::snoozeStarted, this, &CAlarmDlg::onSnoozeStarted);
+    connect(&m_engine, &AlarmEngine::snoozeEnded, this, &CAlarmDlg::onSnoozeEnded);
     connect(&m_engine, &AlarmEngine::standbyFailed, this, [this](const QString& text, const QString& caption) {
         MessageBox::show(this, text, caption, MessageBoxRequest::Ok, MessageBoxRequest::Warning);
     });
@@ -67,9 +74,17 @@ void CAlarmDlg::onRingingStarted(bool snoozeShown)
         m_btnSnooze->show();
     m_btnStop->show();
     ShowIdleControls(false);
-    // An open settings dialog closes as its close box would: its test stops, its edits go.
-    if (m_pSettingDlg)
-        QMetaObject::invokeMethod(m_pSettingDlg.data(), &QWidget::close, Qt::QueuedConnection);
+    // Every box of the program open now closes as its close box would (the settings' test
+    // stops, their edits go), so that STOP and SNOOZE can be pressed at once. Queued: the tick
+    // may run inside one of their loops.
+    QMetaObject::invokeMethod(
+        this,
+        [this, boxes = OpenBoxes(this)] {
+            CloseBoxes(boxes);
+            if (m_engine.ringing())
+                ComeToUser();
+        },
+        Qt::QueuedConnection);
 }
 
 void CAlarmDlg::onRingingStopped()
@@ -77,6 +92,35 @@ void CAlarmDlg::onRingingStopped()
     m_btnSnooze->hide();
     m_btnStop->hide();
     ShowIdleControls(true);
+    m_strSnoozeNote.clear();
+    RefreshTitle();
+    // Back to the ordinary stacking, unless a drag has put it above the others for good.
+    KeepAboveOthers(m_bStaysOnTop);
+}
+
+void CAlarmDlg::onSnoozeStarted(ClockMinute resumesAt)
+{
+    m_strSnoozeNote = QString::fromUtf8(kSnoozeNote).arg(FormatTimeOfDay(resumesAt.hour, resumesAt.minute));
+    RefreshTitle();
+}
+
+void CAlarmDlg::onSnoozeEnded()
+{
+    m_strSnoozeNote.clear();
+    RefreshTitle();
+    ComeToUser();
+}
+
+void CAlarmDlg::ComeToUser()
+{
+    KeepAboveOthers(true);
+    if (isMinimized())
+        setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    show();
+    raise();
+    // Before the focus comes: the task bar marks a window that is not active.
+    QApplication::alert(this);
+    activateWindow();
 }
 
 void CAlarmDlg::onUnexpectedTimer(int id)
@@ -117,31 +161,40 @@ void CAlarmDlg::refreshStatusText()
 void CAlarmDlg::OnPlayerUnavailable(const QString& reason)
 {
     Q_UNUSED(reason); // the loader has logged it
-    AddTitleNote(m_bPlayerUnavailable, kPlayerUnavailableSuffix);
+    AddTitleNote(m_bPlayerUnavailable);
 }
 
 void CAlarmDlg::OnOtherCopyUnanswered()
 {
-    AddTitleNote(m_bOtherCopyUnanswered, kOtherCopyUnansweredSuffix);
+    AddTitleNote(m_bOtherCopyUnanswered);
 }
 
-void CAlarmDlg::AddTitleNote(bool& noted, const char* note)
+void CAlarmDlg::AddTitleNote(bool& noted)
 {
     if (noted)
         return;
     noted = true;
-    setWindowTitle(windowTitle() + QString::fromUtf8(note));
+    RefreshTitle();
+}
+
+void CAlarmDlg::RefreshTitle()
+{
+    // The passing note first, where a narrow task bar entry still shows it.
+    QString title = m_strCaption + m_strSnoozeNote;
+    if (m_bPlayerUnavailable)
+        title += QString::fromUtf8(kPlayerUnavailableSuffix);
+    if (m_bOtherCopyUnanswered)
+        title += QString::fromUtf8(kOtherCopyUnansweredSuffix);
+    setWindowTitle(title);
 }
 
 void CAlarmDlg::OnSettings()
 {
     CSettingDlg dialog(m_services.config, m_services.players, m_services.shell, this);
-    setSettingDialog(&dialog);
     // The launch-target dialog inside may set keys even when this one is cancelled; they are
     // shown after the next applied one.
     if (dialog.DoModal() == IDOK)
         RefreshChangedSettings();
-    setSettingDialog(nullptr);
 }
 
 void CAlarmDlg::OnSettingChanged(SettingId id)

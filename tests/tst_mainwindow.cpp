@@ -173,7 +173,6 @@ void MainWindowTest::alarmClosesOpenSettingsDialog()
     CAlarmDlg& dlg = f.open();
     auto* settings = new QDialog(&dlg);
     settings->show();
-    dlg.setSettingDialog(settings);
     const QString before = dlg.control<QLabel>(MainWindowId::AlarmTime)->text();
     f.tickAt(2026, 12, 14, 7, 30, 0);
     QTRY_VERIFY(!settings->isVisible());

@@ -3,6 +3,7 @@
 #include "ui/MessageBox.h"
 
 #include "base/DialogResult.h"
+#include "ui/OpenBoxes.h"
 
 #include <QMessageBox>
 
@@ -69,6 +70,8 @@ int show(const MessageBoxRequest& request)
                              ? QMessageBox::Ok
                              : QMessageBox::Yes);
     box.exec();
+    if (WasClosedAsBox(&box))
+        return dismissedResult(shown.buttons);
     switch (box.standardButton(box.clickedButton())) {
     case QMessageBox::Ok: return IDOK;
     case QMessageBox::Cancel: return IDCANCEL;

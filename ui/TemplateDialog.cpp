@@ -2,6 +2,8 @@
 // The dialog base: builds a template's controls and wires its OK and Cancel buttons.
 #include "ui/TemplateDialog.h"
 
+#include "ui/OpenBoxes.h"
+
 #include <QAbstractButton>
 
 #include <string>
@@ -45,7 +47,9 @@ void CTemplateDialogBase::placeControls(const DialogUnits& units)
 
 int CTemplateDialogBase::DoModal()
 {
-    return exec() == QDialog::Accepted ? IDOK : IDCANCEL;
+    const bool accepted = exec() == QDialog::Accepted;
+    // Closed for the alarm while its OK was being handled: the alarm wins.
+    return accepted && !WasClosedAsBox(this) ? IDOK : IDCANCEL;
 }
 
 void CTemplateDialogBase::OnOK()

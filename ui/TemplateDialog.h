@@ -17,7 +17,7 @@ class CTemplateDialogBase : public QDialog {
     Q_OBJECT
 public:
     // Runs the dialog modally: IDOK when it ends accepted, IDCANCEL however else it ends
-    // (Cancel, Escape, the close box, a close request).
+    // (Cancel, Escape, the close box, a close request, CloseEveryBox).
     int DoModal();
 
     // Every control the template names by id, for code that treats all controls alike.

@@ -19,6 +19,10 @@ void CAlarmDlg::OnPowerSave()
 {
     const int answer = MessageBox::show(this, QStringLiteral("スタンバイ状態に入るまでの時間を設定しますか？"),
                                         QString(), MessageBoxRequest::YesNoCancel);
+    // An alarm that started meanwhile closed the question unanswered: nothing changes, and a
+    // delay already running goes on.
+    if (m_engine.ringing())
+        return;
     if (answer == IDYES) {
         CSuspendDlg dlg(this);
         const IniLocation& settingsFile = m_services.config.location();

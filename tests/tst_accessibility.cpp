@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // What a screen reader gets from the main window and the stop quiz: controls found by what
-// they are for, and names and texts that follow what the window shows.
+// they are for, and names and texts that follow what the window shows, the window's own name
+// saying when a snoozed alarm sounds again.
 #include "support/MainWindowFixture.h"
 
 #include <QAccessible>
@@ -50,6 +51,8 @@ private Q_SLOTS:
     void labelsReadWhatTheyShow();
     void clockIsReadAsItRuns();
     void quizCanBeReadAndAnsweredByScreenReader();
+    void snoozePauseIsReadInTheWindowName_data();
+    void snoozePauseIsReadInTheWindowName();
 };
 
 void AccessibilityTest::labelsReadWhatTheyShow_data()
@@ -132,6 +135,46 @@ void AccessibilityTest::quizCanBeReadAndAnsweredByScreenReader()
     QVERIFY(!dlg.ringing());
     QCOMPARE(f.boxes.size(), 1);
     QCOMPARE(f.boxes[0].text, QStringLiteral("正解！！"));
+}
+
+void AccessibilityTest::snoozePauseIsReadInTheWindowName_data()
+{
+    // clang-format off
+    QTest::addColumn<bool>("stopped"); // the alarm ends in the pause; else the pause ends
+    QTest::newRow("pause ends")  << false;
+    QTest::newRow("STOP in it")  << true;
+    // clang-format on
+}
+
+void AccessibilityTest::snoozePauseIsReadInTheWindowName()
+{
+    QFETCH(bool, stopped);
+    MainWindowFixture f;
+    f.writeIni("[SNOOZE]\nSNZ_CHK=1\nSNZ_INTVL=3\n"); // 7 minutes
+    CAlarmDlg& dlg = f.open();
+    f.tickAt(2026, 12, 14, 7, 30, 0);
+    QVERIFY(dlg.ringing());
+    for (int i = 0; i < 25; ++i)
+        f.tick();
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&dlg);
+    QVERIFY(window);
+    const QString name = QStringLiteral("Korvalen!! v2.1.2");
+    QCOMPARE(window->text(QAccessible::Name), name);
+
+    QTest::mouseClick(dlg.control(MainWindowId::Snooze), Qt::LeftButton);
+    QVERIFY(dlg.engine().snoozing());
+    const QString paused = name + QStringLiteral("（スヌーズ中・AM 07:37に再開）");
+    QCOMPARE(dlg.windowTitle(), paused);
+    QCOMPARE(window->text(QAccessible::Name), paused);
+
+    if (stopped)
+        QTest::mouseClick(dlg.control(MainWindowId::Stop), Qt::LeftButton);
+    else
+        dlg.OnTimer(IDT_SNOOZE);
+    QCOMPARE(bool(dlg.ringing()), !stopped);
+    QVERIFY(!dlg.engine().snoozing());
+    QCOMPARE(dlg.windowTitle(), name);
+    QCOMPARE(window->text(QAccessible::Name), name);
 }
 
 QTEST_MAIN(AccessibilityTest)

@@ -82,6 +82,8 @@ private Q_SLOTS:
     void snoozeLimits_data();
     void snoozeLimits();
     void snoozeDuringPauseRestartsInterval();
+    void snoozeTellsWhenTheAlarmSoundsAgain_data();
+    void snoozeTellsWhenTheAlarmSoundsAgain();
     void snoozeResumesWithFirstSong();
     void songsRotateWhileSounding();
     void firstSoundIsPrerolledAndStartedAtTheAlarm_data();
@@ -398,6 +400,53 @@ void RingingTest::snoozeDuringPauseRestartsInterval()
     QVERIFY(dlg.timers().isActive(IDT_SNOOZE));
     QCOMPARE(dlg.snoozeCount(), 0);
     QVERIFY(dlg.snoozing());
+}
+
+void RingingTest::snoozeTellsWhenTheAlarmSoundsAgain_data()
+{
+    // clang-format off
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<int>("pressedAt");   // seconds after the alarm's 07:30:00
+    QTest::addColumn<int>("againAfter");  // seconds after that, a second press within the pause (0: none)
+    QTest::addColumn<QTime>("resumesAt"); // the clock minute the last press names
+    QTest::newRow("1 minute")                 << QByteArray("[SNOOZE]\nSNZ_INTVL=0\n") << 20 << 0 << QTime(7, 31);
+    QTest::newRow("5 minutes, the default")   << QByteArray()                          << 59 << 0 << QTime(7, 35);
+    QTest::newRow("pressed again in a pause") << QByteArray("[SNOOZE]\nSNZ_INTVL=2\n") << 5 << 200 << QTime(7, 38);
+    QTest::newRow("past midnight")
+        << QByteArray("[SNOOZE]\nSNZ_INTVL=9\n[TIME]\nMON_HOUR=23\nMON_MINUTE=11\n") << 10 << 0 << QTime(0, 55);
+    // clang-format on
+}
+
+void RingingTest::snoozeTellsWhenTheAlarmSoundsAgain()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(int, pressedAt);
+    QFETCH(int, againAfter);
+    QFETCH(QTime, resumesAt);
+    EngineFixture f;
+    f.writeIni(ini);
+    AlarmEngine& engine = f.open();
+    const NextAlarm alarm = engine.nextAlarm();
+    tickMonday(f, alarm.hour, alarm.minute, 0);
+    QVERIFY(engine.ringing());
+    QSignalSpy started(&engine, &AlarmEngine::snoozeStarted);
+    QSignalSpy ended(&engine, &AlarmEngine::snoozeEnded);
+    f.clock.advance(pressedAt);
+    engine.OnSnooze();
+    if (againAfter) {
+        f.clock.advance(againAfter);
+        engine.OnSnooze();
+    }
+    QCOMPARE(started.size(), againAfter ? 2 : 1);
+    const auto told = started.last().at(0).value<ClockMinute>();
+    QCOMPARE(QTime(told.hour, told.minute), resumesAt);
+    QCOMPARE(ended.size(), 0);
+    engine.OnTimer(IDT_SNOOZE);
+    QCOMPARE(ended.size(), 1);
+    // The alarm sounds again; a STOP now ends no pause.
+    engine.StopAlarm();
+    QCOMPARE(ended.size(), 1);
+    QCOMPARE(started.size(), againAfter ? 2 : 1);
 }
 
 void RingingTest::snoozeResumesWithFirstSong()

@@ -88,7 +88,12 @@ void ProcessReport::forget(const QProcess& process)
 
 void ProcessReport::report()
 {
-    if (m_reported || !QTest::currentTestFailed())
+    report(QTest::currentTestFailed());
+}
+
+void ProcessReport::report(bool failed)
+{
+    if (m_reported || !failed)
         return;
     m_reported = true;
     // First how each stood at the failure, then each still running is ended, the last started

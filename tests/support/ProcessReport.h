@@ -26,8 +26,10 @@ public:
     // The process must outlive this report or be forgotten first.
     void watch(const QString& name, QProcess& process);
     void forget(const QProcess& process);
-    // Reports once, and only after a failure; a later call does nothing.
+    // Reports once, and only after a failure of the running test function (or when failed
+    // says so, outside a test function); a later call does nothing.
     void report();
+    void report(bool failed);
 
 private:
     struct Watched {

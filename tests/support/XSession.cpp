@@ -2,14 +2,19 @@
 // The private X server, its window manager and the processes a test starts on it.
 #include "support/XSession.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QThread>
 
+#include <cstdio>
 #include <functional>
 
 namespace {
+
+// Set in the run of a test program that is on its private desktop.
+constexpr char kOnPrivateDesktop[] = "KORVALEN_TEST_ON_PRIVATE_DESKTOP";
 
 // How long one probe window may wait for the window manager to take it before it is mapped anew.
 constexpr int kProbeAttemptMs = 10000;
@@ -158,4 +163,32 @@ bool startWindowManager(Started& started, const QString& display)
             return waitUntil([&clients] { return !clients(); });
     }
     return false;
+}
+
+bool RunAgainOnPrivateDesktop(int argc, char** argv, int& exitCode)
+{
+    if (qEnvironmentVariableIsSet(kOnPrivateDesktop))
+        return false;
+    const QCoreApplication app(argc, argv);
+    exitCode = 1;
+    Started desktop;
+    const QString display = startXServer(desktop);
+    if (display.isEmpty() || !startWindowManager(desktop, display)) {
+        std::fprintf(stderr, "the private X server or its window manager did not come up\n");
+        desktop.reportFailure();
+        return true;
+    }
+    // The tests print straight to this program's output, as if they had run here.
+    Started tests(QProcess::ForwardedChannels);
+    tests.setSessionBus(desktop.sessionBus());
+    qputenv(kOnPrivateDesktop, "1");
+    QProcess& run = tests.start(display, QCoreApplication::applicationFilePath(), QCoreApplication::arguments().mid(1));
+    // ctest's own time limit bounds the run.
+    run.waitForFinished(-1);
+    exitCode = run.exitStatus() == QProcess::NormalExit ? run.exitCode() : 1;
+    if (exitCode != 0) {
+        std::fprintf(stderr, "the tests on the private desktop: %s\n", qPrintable(processState(run)));
+        desktop.reportFailure();
+    }
+    return true;
 }

@@ -34,6 +34,9 @@ public:
                     const QString& workingDirectory = QString());
     // The bus of the session that programs started on a display belong to.
     void setSessionBus(const QString& address) { m_sessionBus = address; }
+    const QString& sessionBus() const { return m_sessionBus; }
+    // Reports every process now, as after a failed test (for code outside a test function).
+    void reportFailure() { m_report.report(true); }
 
 private:
     QProcess::ProcessChannelMode m_channels;
@@ -47,3 +50,9 @@ private:
 QString startXServer(Started& started);
 // Starts openbox on the display and waits until it manages windows.
 bool startWindowManager(Started& started, const QString& display);
+
+// For a test program whose window must be on a desktop of its own: when this run is not yet on
+// one, starts an X server with a window manager and runs this program again there (the same
+// arguments, Qt on that display), and returns true with exitCode set to that run's. False: this
+// run is the one on the desktop, and runs its tests.
+bool RunAgainOnPrivateDesktop(int argc, char** argv, int& exitCode);

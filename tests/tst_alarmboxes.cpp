@@ -176,6 +176,20 @@ void AlarmBoxesTest::alarmClosesEveryBoxAsCancelled()
     };
     Seen atAlarm;
 
+    // Boxes still open a while after the alarm are closed by the test, which then fails
+    // rather than hangs in their loops.
+    QObject guard;
+    bool forced = false;
+    const auto closeLeftOvers = [&] {
+        forced = true;
+        while (QWidget* box = innermostBox()) {
+            if (auto* dialog = qobject_cast<QDialog*>(box))
+                dialog->reject();
+            else
+                box->close();
+        }
+    };
+
     // Each step once the box opened by the step before is the innermost; after the last, the alarm.
     bool ticked = false;
     std::function<void(int, QWidget*)> awaitBox = [&](int step, QWidget* previous) {
@@ -185,6 +199,7 @@ void AlarmBoxesTest::alarmClosesEveryBoxAsCancelled()
                 atAlarm = seen();
                 f.tickAt(2026, 12, 14, 7, 30, 0);
                 ticked = true;
+                QTimer::singleShot(5000, &guard, closeLeftOvers);
                 return;
             }
             awaitBox(step + 1, box);
@@ -201,7 +216,8 @@ void AlarmBoxesTest::alarmClosesEveryBoxAsCancelled()
     QVERIFY(dlg.ringing());
 
     // Every box closed, and the code after each went its cancelled way.
-    QTRY_VERIFY(returned);
+    QTRY_VERIFY_WITH_TIMEOUT(returned, 10000);
+    QVERIFY2(!forced, "boxes were still open after the alarm had started");
     QVERIFY(!anyBoxShown(&dlg));
     QTest::qWait(100);
     QVERIFY2(!anyBoxShown(&dlg), "a box opened after the others closed");

@@ -119,6 +119,7 @@ void AlarmEngine::OnTimer(int id)
         m_bSnoozing = 0;
         PlayNextSong();
         ++m_nSnoozeCount;
+        Q_EMIT ringingResumed();
         return;
     case IDT_SUSPEND: OnSuspendTimer(); return;
     default:
@@ -194,6 +195,7 @@ void AlarmEngine::OnSnooze()
     // A pause started again lasts its whole interval: nothing opened for its old end waits that long.
     m_snoozeEnds = m_services.clock.now() + interval / 1000;
     m_players.dropPrepared();
+    Q_EMIT snoozeStarted(m_snoozeEnds);
 }
 
 bool AlarmEngine::stopNeedsQuiz() const

@@ -131,6 +131,11 @@ Q_SIGNALS:
     void nextAlarmChanged(const NextAlarm& next);
     // The alarm starts sounding; SNOOZE is offered when snoozeShown.
     void ringingStarted(bool snoozeShown);
+    // A snooze pause began, or began again: the sound returns at ringsAgain (by the clock).
+    void snoozeStarted(std::time_t ringsAgain);
+    // A snooze pause is over and the alarm sounds again.
+    void ringingResumed();
+    // STOP or the snooze limit ended the alarm (an end by a signal or the session says nothing).
     void ringingStopped();
     // A standby did not happen: the message for the user and its caption (empty: the program's).
     void standbyFailed(const QString& text, const QString& caption);

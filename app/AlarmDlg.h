@@ -112,6 +112,9 @@ private:
     void ConfirmFonts();
     // Follows what the engine publishes.
     void connectEngine();
+    // Shows the ringing alarm on the desktop too, and takes SNOOZE and STOP from there.
+    void connectDesktopAlarm();
+    void bringUp();
     void onRingingStarted(bool snoozeShown);
     void onRingingStopped();
     void onUnexpectedTimer(int id);

@@ -5,6 +5,7 @@
 #include "app/AlarmDlg.h"
 
 #include "alarm/Schedule.h"
+#include "base/Clock.h"
 #include "platform/DesktopAlarm.h"
 #include "ui/StopQuizDlg.h"
 
@@ -14,11 +15,15 @@
 
 namespace {
 
-// A time by the clock as the window writes the alarm's.
-QString AlarmTextAt(std::time_t when)
+// A time by the clock, written as the window writes the alarm's: as far from the clock's local
+// time now as it is from the clock's now.
+QString AlarmTextAt(const Clock& clock, std::time_t when)
 {
-    const QDateTime local = QDateTime::fromSecsSinceEpoch(when);
-    return FormatAlarmText(local.date().dayOfWeek() % 7, local.time().hour(), local.time().minute());
+    const LocalTime now = clock.localTime();
+    const QDateTime then =
+        QDateTime(QDate(now.year, now.month, now.day), QTime(now.hour, now.minute, now.second), Qt::UTC)
+            .addSecs(when - clock.now());
+    return FormatAlarmText(then.date().dayOfWeek() % 7, then.time().hour(), then.time().minute());
 }
 
 } // namespace
@@ -37,8 +42,8 @@ void CAlarmDlg::connectDesktopAlarm()
                                  .stopNeedsQuiz = m_engine.stopNeedsQuiz()};
         later([desktop, alarm] { desktop->alarmStarted(alarm); });
     });
-    connect(&m_engine, &AlarmEngine::snoozeStarted, desktop, [desktop, later](std::time_t ringsAgain) {
-        later([desktop, text = AlarmTextAt(ringsAgain)] { desktop->snoozePaused(text); });
+    connect(&m_engine, &AlarmEngine::snoozeStarted, desktop, [this, desktop, later](std::time_t ringsAgain) {
+        later([desktop, text = AlarmTextAt(m_services.clock, ringsAgain)] { desktop->snoozePaused(text); });
     });
     connect(&m_engine, &AlarmEngine::ringingResumed, desktop,
             [desktop, later] { later([desktop] { desktop->alarmResumed(); }); });

@@ -15,14 +15,17 @@ MprisPlayer::MprisPlayer(QObject* parent)
     : QObject(parent)
     , m_connection(QString())
 {
-    // Owned by this object, and exported with it.
-    new MprisRootAdaptor(this);
-    new MprisPlayerAdaptor(this);
 }
 
 bool MprisPlayer::exportOn(const QDBusConnection& connection)
 {
     unexport();
+    if (!m_bAdapted) {
+        // Made with the first alarm, not at start-up; owned by this object and exported with it.
+        new MprisRootAdaptor(this);
+        new MprisPlayerAdaptor(this);
+        m_bAdapted = true;
+    }
     m_connection = connection;
     m_bExported = m_connection.registerObject(kObjectPath, this, QDBusConnection::ExportAdaptors);
     return m_bExported;

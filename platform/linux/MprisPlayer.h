@@ -56,6 +56,7 @@ private:
     State m_state;
     int m_track = 0;
     bool m_bExported = false;
+    bool m_bAdapted = false; // the interfaces are made
     QDBusConnection m_connection;
 };
 

@@ -131,6 +131,7 @@ Q_SIGNALS:
     void nextAlarmChanged(const NextAlarm& next);
     // The alarm starts sounding; SNOOZE is offered when snoozeShown.
     void ringingStarted(bool snoozeShown);
+    // STOP or the snooze limit ended the alarm (an end by a signal or the session says nothing).
     void ringingStopped();
     // SNOOZE silenced the alarm, or started its pause again: it sounds again at resumesAt, a
     // clock time of the engine's clock (hour and minute; the seconds are those of the press).

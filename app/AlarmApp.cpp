@@ -11,6 +11,7 @@
 #include "base/Clock.h"
 #include "config/AlarmConfig.h"
 #include "platform/Autostart.h"
+#include "platform/DesktopAlarm.h"
 #include "platform/Platform.h"
 #include "platform/PowerBackend.h"
 #include "platform/SettingsFolder.h"
@@ -144,6 +145,8 @@ void CAlarmApp::makeServices()
     m_power = m_platform.makePowerBackend();
     m_shell = m_platform.makeShellOpen();
     m_autostart = m_platform.makeAutostart();
+    // Reaches the session bus only once an alarm rings.
+    m_desktopAlarm = m_platform.makeDesktopAlarm();
 }
 
 int CAlarmApp::runWindow()
@@ -162,6 +165,7 @@ int CAlarmApp::runWindow()
                 .autostart = *m_autostart,
                 .media = m_media.get(),
                 .power = m_power.get(),
+                .desktopAlarm = m_desktopAlarm.get(),
             },
             m_windowFonts->source(), m_rememberedFonts);
         StartupTrace::mark("window built");

@@ -15,6 +15,7 @@
 class Autostart;
 class BackgroundWork;
 class CAlarmConfig;
+class DesktopAlarm;
 class MediaServices;
 class Platform;
 class PowerBackend;
@@ -59,4 +60,5 @@ private:
     std::unique_ptr<PowerBackend> m_power;
     std::unique_ptr<ShellOpen> m_shell;
     std::unique_ptr<Autostart> m_autostart;
+    std::unique_ptr<DesktopAlarm> m_desktopAlarm;
 };

@@ -7,6 +7,7 @@
 #include "config/AlarmConfig.h"
 #include "config/IniAccess.h"
 #include "platform/Autostart.h"
+#include "platform/DesktopAlarm.h"
 #include "res/Resources.h"
 #include "ui/ColorStatic.h"
 #include "ui/Fonts.h"
@@ -101,6 +102,7 @@ CAlarmDlg::CAlarmDlg(AlarmServices services, const MainWindowFontsSource& fonts,
     connect(m_btnSnooze, &QPushButton::clicked, this, &CAlarmDlg::OnSnooze);
     connect(m_btnPowerSave, &QPushButton::clicked, this, &CAlarmDlg::OnPowerSave);
     connectEngine();
+    connectDesktopAlarm();
     m_services.config.setChangeListener([this](SettingId id) { OnSettingChanged(id); });
     if (!OnInitDialog(m_remembered ? *m_remembered : fonts()))
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
@@ -385,6 +387,8 @@ void CAlarmDlg::setLoginStart(bool on)
 
 bool CAlarmDlg::SaveForShutdown()
 {
+    if (m_services.desktopAlarm && m_engine.ringing())
+        m_services.desktopAlarm->alarmEnded(AlarmEnd::Shutdown);
     m_engine.stopForShutdown();
     m_services.config.setChangeListener({});
     if (!m_bLoaded || m_bClosing)

@@ -109,6 +109,8 @@ private:
     void ConfirmFonts();
     // Follows what the engine publishes.
     void connectEngine();
+    // Shows the ringing alarm on the desktop too, and takes SNOOZE and STOP from there.
+    void connectDesktopAlarm();
     void onRingingStarted(bool snoozeShown);
     void onRingingStopped();
     void onSnoozeStarted(ClockMinute resumesAt);

@@ -11,6 +11,7 @@
 class Autostart;
 class CAlarmConfig;
 class Clock;
+class DesktopAlarm;
 class MediaServices;
 class PowerBackend;
 class SoundPlayerFactory;
@@ -34,4 +35,7 @@ struct AlarmServices {
     MediaServices* media = nullptr;
     // Suspend, wake-up and staying awake. Null: the machine cannot be suspended from here.
     PowerBackend* power = nullptr;
+    // The ringing alarm on the desktop: the lock screen's player, the media keys, a notification.
+    // Null: only the window shows it.
+    DesktopAlarm* desktopAlarm = nullptr;
 };

@@ -11,6 +11,7 @@
 
 class Autostart;
 class ClientSoundPlayers;
+class DesktopAlarm;
 class ModuleLoader;
 class PowerBackend;
 class SessionPlatform;
@@ -43,6 +44,8 @@ public:
     virtual std::unique_ptr<PowerBackend> makePowerBackend() = 0;
     virtual std::unique_ptr<ClientSoundPlayers> makeClientSoundPlayers() = 0;
     virtual std::unique_ptr<ModuleLoader> makeModuleLoader() = 0;
+    // Reaches no service before the first alarm starts.
+    virtual std::unique_ptr<DesktopAlarm> makeDesktopAlarm() = 0;
     // The path of the file of that name among the program's own cache files: what it has worked
     // out before and may lose at any time. Its folder may not exist yet.
     virtual QString cacheFilePath(const QString& name) const = 0;

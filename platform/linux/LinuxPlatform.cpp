@@ -10,6 +10,7 @@
 #include "platform/linux/LogindPowerBackend.h"
 #include "platform/linux/PosixShutdownWatcher.h"
 #include "platform/linux/ProcessShellOpen.h"
+#include "platform/linux/SessionDesktopAlarm.h"
 #include "platform/linux/UnixSingleInstance.h"
 #include "platform/linux/XdgAutostart.h"
 #include "platform/linux/XdgConfig.h"
@@ -69,6 +70,11 @@ std::unique_ptr<ClientSoundPlayers> LinuxPlatform::makeClientSoundPlayers()
 std::unique_ptr<ModuleLoader> LinuxPlatform::makeModuleLoader()
 {
     return std::make_unique<DlModuleLoader>();
+}
+
+std::unique_ptr<DesktopAlarm> LinuxPlatform::makeDesktopAlarm()
+{
+    return std::make_unique<SessionDesktopAlarm>();
 }
 
 QString LinuxPlatform::cacheFilePath(const QString& name) const

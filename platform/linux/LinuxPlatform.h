@@ -15,6 +15,7 @@ public:
     std::unique_ptr<PowerBackend> makePowerBackend() override;
     std::unique_ptr<ClientSoundPlayers> makeClientSoundPlayers() override;
     std::unique_ptr<ModuleLoader> makeModuleLoader() override;
+    std::unique_ptr<DesktopAlarm> makeDesktopAlarm() override;
     QString cacheFilePath(const QString& name) const override;
     double msecsSinceProcessStart() const override;
     void releaseIdleMemory() override;

@@ -65,6 +65,7 @@ AlarmServices MainWindowFixture::services(VolumeBackend& mixer, SoundPlayerFacto
         .timerGate = std::move(gate),
         .media = media,
         .power = power,
+        .desktopAlarm = desktopAlarm,
     };
 }
 

@@ -71,9 +71,10 @@ public:
     ShellOpen* shellOpen = &shell; // what the window opens targets with; set before opening
     XdgAutostart autostart;
     FakePowerBackend fakePower;
-    PowerBackend* power = &fakePower; // the back end the next window opens with
-    QList<MessageBoxRequest> boxes;   // every message box shown
-    int boxAnswer;                    // the answer every box gets
+    PowerBackend* power = &fakePower;     // the back end the next window opens with
+    DesktopAlarm* desktopAlarm = nullptr; // the ringing alarm on the desktop, for the next window
+    QList<MessageBoxRequest> boxes;       // every message box shown
+    int boxAnswer;                        // the answer every box gets
 
 private:
     AlarmServices services(VolumeBackend& mixer, SoundPlayerFactory& playerFactory, VolumeRunner& volumeRunner,

@@ -1,0 +1,222 @@
+// SPDX-License-Identifier: MIT
+// The ringing alarm on the session bus: its player, its notification and the other players.
+#include "platform/linux/SessionDesktopAlarm.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QFileInfo>
+#include <QThread>
+
+#include <atomic>
+
+namespace {
+
+// The bus daemon's flag: fail rather than wait in line behind another owner.
+constexpr uint kDoNotQueue = 4;
+// How long the program's end waits for a bus connection still being made.
+constexpr unsigned long kConnectorWaitMs = 2000;
+
+QString NextConnectionName()
+{
+    static std::atomic<int> serial{0};
+    return QStringLiteral("korvalen-desktop-alarm-%1").arg(++serial);
+}
+
+QDBusMessage BusCall(const QString& method, const QString& name)
+{
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                                       QStringLiteral("org.freedesktop.DBus"), method);
+    call << name;
+    return call;
+}
+
+// What the lock screen's player and the notification say: the alarm and what the buttons do.
+QString StopHint(const RingingAlarm& alarm)
+{
+    return alarm.stopNeedsQuiz ? QStringLiteral("停止：STOP（かけ算に答えて止めます）") : QStringLiteral("停止：STOP");
+}
+
+QStringList ButtonHints(const RingingAlarm& alarm, bool sounding)
+{
+    QStringList hints;
+    if (sounding && alarm.snoozeOffered)
+        hints << QStringLiteral("一時停止：SNOOZE");
+    hints << StopHint(alarm);
+    return {hints.join(QStringLiteral("　"))};
+}
+
+} // namespace
+
+SessionDesktopAlarm::SessionDesktopAlarm(int callBoundMs, QObject* parent)
+    : DesktopAlarm(parent)
+    , m_callBound(callBoundMs)
+    , m_connectionName(NextConnectionName())
+    , m_notification(callBoundMs)
+    , m_others(callBoundMs)
+{
+    // Asked for inside a call on the bus, done once that call is answered: STOP may open the
+    // quiz, which waits for the user.
+    connect(&m_player, &MprisPlayer::snoozeRequested, this, &DesktopAlarm::snoozeRequested, Qt::QueuedConnection);
+    connect(&m_player, &MprisPlayer::stopRequested, this, &DesktopAlarm::stopRequested, Qt::QueuedConnection);
+    connect(&m_player, &MprisPlayer::raiseRequested, this, &DesktopAlarm::raiseRequested, Qt::QueuedConnection);
+    connect(&m_notification, &AlarmNotification::snoozeRequested, this, &DesktopAlarm::snoozeRequested,
+            Qt::QueuedConnection);
+    connect(&m_notification, &AlarmNotification::stopRequested, this, &DesktopAlarm::stopRequested,
+            Qt::QueuedConnection);
+    connect(&m_notification, &AlarmNotification::raiseRequested, this, &DesktopAlarm::raiseRequested,
+            Qt::QueuedConnection);
+}
+
+SessionDesktopAlarm::~SessionDesktopAlarm()
+{
+    if (m_connector && !m_connector->wait(kConnectorWaitMs)) {
+        // A bus that does not answer the connection: the thread is left to end with the program.
+        m_connector->setParent(nullptr);
+        m_connector = nullptr;
+    }
+    m_notification.finish();
+    m_player.unexport();
+    if (m_bConnected)
+        QDBusConnection::disconnectFromBus(m_connectionName);
+}
+
+QString SessionDesktopAlarm::serviceName()
+{
+    return QStringLiteral("org.mpris.MediaPlayer2.korvalen.instance%1").arg(QCoreApplication::applicationPid());
+}
+
+QString SessionDesktopAlarm::sessionBusAddress()
+{
+    // Read at each connection: the bus library reads it only once per process.
+    const QString address = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS");
+    if (!qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS")) {
+        const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+        if (!runtime.isEmpty() && QFileInfo::exists(runtime + QStringLiteral("/bus")))
+            return QStringLiteral("unix:path=") + runtime + QStringLiteral("/bus");
+    }
+    return address;
+}
+
+void SessionDesktopAlarm::alarmStarted(const RingingAlarm& alarm)
+{
+    m_phase = Phase::Sounding;
+    m_alarm = alarm;
+    m_ringsAgain.clear();
+    m_player.newTrack();
+    if (m_bConnected && QDBusConnection(m_connectionName).isConnected())
+        goLive();
+    else
+        connectSessionBus();
+}
+
+void SessionDesktopAlarm::snoozePaused(const QString& ringsAgainText)
+{
+    if (m_phase == Phase::Idle)
+        return;
+    m_phase = Phase::Paused;
+    m_ringsAgain = ringsAgainText;
+    publish();
+}
+
+void SessionDesktopAlarm::alarmResumed()
+{
+    if (m_phase == Phase::Idle)
+        return;
+    m_phase = Phase::Sounding;
+    publish();
+}
+
+void SessionDesktopAlarm::alarmEnded(AlarmEnd how)
+{
+    if (m_phase == Phase::Idle)
+        return;
+    m_phase = Phase::Idle;
+    if (!m_bLive)
+        return; // still connecting: nothing was shown or paused
+    m_bLive = false;
+    releaseName();
+    m_notification.close(how == AlarmEnd::Shutdown);
+    // Ended by a signal or the session, the user's players stay as the alarm left them.
+    if (how == AlarmEnd::Stopped)
+        m_others.resumePaused();
+    else
+        m_others.forget();
+}
+
+void SessionDesktopAlarm::connectSessionBus()
+{
+    if (m_connector)
+        return; // still connecting
+    if (m_bConnected) {
+        // The bus went away: the next connection is a new one.
+        m_player.unexport();
+        QDBusConnection::disconnectFromBus(m_connectionName);
+        m_bConnected = false;
+    }
+    const QString address = sessionBusAddress();
+    if (address.isEmpty())
+        return;
+    // Connecting waits for the bus's answer: never on the window's thread.
+    m_connector = QThread::create([address, name = m_connectionName] { QDBusConnection::connectToBus(address, name); });
+    m_connector->setParent(this);
+    connect(m_connector, &QThread::finished, this, &SessionDesktopAlarm::onBusConnected);
+    m_connector->start();
+}
+
+void SessionDesktopAlarm::onBusConnected()
+{
+    m_connector->deleteLater();
+    m_connector = nullptr;
+    if (!QDBusConnection(m_connectionName).isConnected()) {
+        // Nothing is kept of a failed attempt, so that a bus that comes up later is found.
+        QDBusConnection::disconnectFromBus(m_connectionName);
+        return;
+    }
+    m_bConnected = true;
+    if (m_phase != Phase::Idle)
+        goLive();
+}
+
+void SessionDesktopAlarm::goLive()
+{
+    QDBusConnection bus(m_connectionName);
+    m_bLive = true;
+    // The others first, so that the media keys find this one the player that plays.
+    m_others.pausePlaying(bus, serviceName());
+    m_player.exportOn(bus);
+    m_notification.begin(bus);
+    publish();
+    bus.asyncCall(BusCall(QStringLiteral("RequestName"), serviceName()) << kDoNotQueue, m_callBound);
+}
+
+void SessionDesktopAlarm::releaseName()
+{
+    QDBusConnection bus(m_connectionName);
+    bus.asyncCall(BusCall(QStringLiteral("ReleaseName"), serviceName()), m_callBound);
+    m_player.unexport();
+}
+
+void SessionDesktopAlarm::publish()
+{
+    if (!m_bLive)
+        return;
+    const bool sounding = m_phase == Phase::Sounding;
+    MprisPlayer::State state;
+    state.sounding = sounding;
+    state.snoozeOffered = m_alarm.snoozeOffered;
+    state.artist = ButtonHints(m_alarm, sounding);
+    AlarmNotification::Content content;
+    content.summary = QStringLiteral("アラーム ") + m_alarm.alarmText;
+    content.snooze = m_alarm.snoozeOffered;
+    if (sounding) {
+        state.title = QStringLiteral("アラーム ") + m_alarm.alarmText + QStringLiteral(" が鳴っています");
+        content.body = QStringLiteral("アラームが鳴っています。");
+    } else {
+        state.title = QStringLiteral("スヌーズ中：") + m_ringsAgain + QStringLiteral(" にまた鳴ります");
+        content.body = QStringLiteral("スヌーズ中です。") + m_ringsAgain + QStringLiteral(" にまた鳴ります。");
+    }
+    m_player.setState(state);
+    m_notification.show(content);
+}

@@ -40,9 +40,33 @@ void AlarmVolume::RingingStep(int k, bool ramp, int maxVolume)
 // of its alarm. The runner keeps its own copy of the volume read, so a STOP that comes before
 // the read's answer reached the window's thread still puts that volume back.
 
+bool AlarmVolume::pinOutput()
+{
+    return m_volume.isPinned() || m_volume.PinVolumeControl();
+}
+
+void AlarmVolume::startRinging()
+{
+    m_runner.post([this] {
+        // A silent output would make the whole alarm silent, whatever its volume.
+        bool muted = false;
+        if (!pinOutput() || !m_volume.GetMasterMute(muted) || !muted)
+            return;
+        if (m_volume.SetMasterMute(false))
+            m_bMuteLifted = true;
+    });
+}
+
+void AlarmVolume::claimAlarmStreams()
+{
+    m_runner.post([this] { m_volume.ClaimAlarmStreams(kStreamWait); });
+}
+
 void AlarmVolume::readVolume()
 {
     m_runner.post([this] {
+        // The output of the alarm's start, unless that could not be found then.
+        pinOutput();
         unsigned percent = 0;
         if (!m_volume.GetMasterVolume(percent))
             return;
@@ -64,7 +88,11 @@ void AlarmVolume::restoreVolume()
     m_runner.post([this] {
         if (m_bVolumeRead)
             m_volume.SetMasterVolume(m_nVolumeRead);
+        if (m_bMuteLifted)
+            m_volume.SetMasterMute(true);
         m_bVolumeRead = false;
+        m_bMuteLifted = false;
+        m_volume.UnpinVolumeControl();
     });
 }
 

@@ -50,10 +50,12 @@ void AlarmVolume::startRinging()
     m_runner.post([this] {
         // A silent output would make the whole alarm silent, whatever its volume.
         bool muted = false;
-        if (!pinOutput() || !m_volume.GetMasterMute(muted) || !muted)
+        if (!pinOutput() || !m_volume.GetMasterMute(muted))
             return;
-        if (m_volume.SetMasterMute(false))
-            m_bMuteLifted = true;
+        m_bMuteRead = true;
+        m_bMutedBefore = muted;
+        if (muted)
+            m_volume.SetMasterMute(false);
     });
 }
 
@@ -88,10 +90,11 @@ void AlarmVolume::restoreVolume()
     m_runner.post([this] {
         if (m_bVolumeRead)
             m_volume.SetMasterVolume(m_nVolumeRead);
-        if (m_bMuteLifted)
-            m_volume.SetMasterMute(true);
+        // As found, like the volume: also after a mute pressed during the alarm.
+        if (m_bMuteRead)
+            m_volume.SetMasterMute(m_bMutedBefore);
         m_bVolumeRead = false;
-        m_bMuteLifted = false;
+        m_bMuteRead = false;
         m_volume.UnpinVolumeControl();
     });
 }

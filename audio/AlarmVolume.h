@@ -40,7 +40,7 @@ public:
     void readVolume();
     void setVolume(unsigned percent);
     // Puts back the volume read during this alarm, if any (without one the volume stays),
-    // and the mute that startRinging lifted, on the output they were found on.
+    // and the mute that startRinging found, on the output they were found on.
     void restoreVolume();
     void resetVolumeControl();
     // The program ends: the steps still waiting are dropped, a volume read during the alarm
@@ -60,7 +60,9 @@ private:
     MasterVolume m_volume;
     bool m_bVolumeRead = false;
     unsigned m_nVolumeRead = 0;
-    bool m_bMuteLifted = false; // the output was muted when the alarm started, and unmuted
+    // The output's mute when the alarm started, read once this alarm.
+    bool m_bMuteRead = false;
+    bool m_bMutedBefore = false;
     // Pins the alarm's output unless it is pinned already; true when it is.
     bool pinOutput();
 };

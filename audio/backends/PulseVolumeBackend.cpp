@@ -230,6 +230,7 @@ bool PulseVolumeBackend::findVolumeControl(std::uint32_t wanted, std::uint32_t& 
         else if (!streams.streams.empty())
             index = streams.streams.front().sink;
     }
+    std::uint8_t channels = 0;
     if (index == kAnyControl) {
         // The server's answer to queryCaps may be missing when it did not answer then.
         if (m_defaultSink.empty() && !fetchDefaultSinkName())
@@ -241,9 +242,11 @@ bool PulseVolumeBackend::findVolumeControl(std::uint32_t wanted, std::uint32_t& 
             || !reply.found)
             return false;
         index = reply.index;
+        channels = reply.channels;
+    } else if (!sinkInfo(index, &channels, nullptr, nullptr)) {
+        return false;
     }
-    std::uint8_t channels = 0;
-    if (!sinkInfo(index, &channels, nullptr, nullptr) || channels == 0)
+    if (channels == 0)
         return false;
     m_channels = channels;
     controlId = index;

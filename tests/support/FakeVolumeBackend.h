@@ -30,7 +30,6 @@ public:
     int capsQueries = 0;
     int controlSearches = 0;
     int writes = 0;
-    int muteWrites = 0;
     int claims = 0;
     // Calls that a correct caller never makes: opening twice, or using a closed device
     // or a control id it was not given.
@@ -120,7 +119,6 @@ public:
     }
     bool setMute(std::uint32_t id, bool newMuted) override
     {
-        ++muteWrites;
         checkControl(id);
         if (!muteSucceeds)
             return false;

@@ -60,6 +60,8 @@ AlarmEngine::AlarmEngine(AlarmEngineServices services, QObject* parent)
     connect(&m_timers, &WindowTimers::timeout, this, &AlarmEngine::OnTimer);
     connect(&m_players, &PlayerHost::notifyMode, this,
             [this](PlayerHandle player, PlayerMode mode) { OnPlayerNotifyMode(player, mode); });
+    // Every sound of the alarm plays as the alarm's, not as the user left this program's streams.
+    m_players.setAlarmStreams(true);
     m_timers.setGate(m_services.timerGate);
     m_timers.setAlignedId(IDT_CLOCK);
     InitPowerServices();
@@ -174,6 +176,8 @@ void AlarmEngine::StartAlarm()
     m_bSnoozing = 0;
     m_nSnoozeCount = 0;
     Q_EMIT ringingStarted(m_services.config.m_bSnooze == 1);
+    // Ahead of the first sound, on the volume's runner: the output it plays on is unmuted.
+    m_volume.startRinging();
     BuildSongMask();
     PlayNextSong();
 }
@@ -264,6 +268,8 @@ bool AlarmEngine::OnPlayerNotifyMode(PlayerHandle player, PlayerMode mode)
 {
     if (player != m_hMciWnd)
         return true; // a player that is no longer current: consumed, starts nothing
+    if (mode == PlayerMode::Playing && m_bRinging == 1)
+        m_volume.claimAlarmStreams();
     if (mode == PlayerMode::Stopped && m_bRinging == 1 && m_bSnoozing == 0) {
         const bool failed = m_players.failed(player);
         m_players.close(player);

@@ -40,9 +40,35 @@ void AlarmVolume::RingingStep(int k, bool ramp, int maxVolume)
 // of its alarm. The runner keeps its own copy of the volume read, so a STOP that comes before
 // the read's answer reached the window's thread still puts that volume back.
 
+bool AlarmVolume::pinOutput()
+{
+    return m_volume.isPinned() || m_volume.PinVolumeControl();
+}
+
+void AlarmVolume::startRinging()
+{
+    m_runner.post([this] {
+        // A silent output would make the whole alarm silent, whatever its volume.
+        bool muted = false;
+        if (!pinOutput() || !m_volume.GetMasterMute(muted))
+            return;
+        m_bMuteRead = true;
+        m_bMutedBefore = muted;
+        if (muted)
+            m_volume.SetMasterMute(false);
+    });
+}
+
+void AlarmVolume::claimAlarmStreams()
+{
+    m_runner.post([this] { m_volume.ClaimAlarmStreams(kStreamWait); });
+}
+
 void AlarmVolume::readVolume()
 {
     m_runner.post([this] {
+        // The output of the alarm's start, unless that could not be found then.
+        pinOutput();
         unsigned percent = 0;
         if (!m_volume.GetMasterVolume(percent))
             return;
@@ -64,7 +90,12 @@ void AlarmVolume::restoreVolume()
     m_runner.post([this] {
         if (m_bVolumeRead)
             m_volume.SetMasterVolume(m_nVolumeRead);
+        // As found, like the volume: also after a mute pressed during the alarm.
+        if (m_bMuteRead)
+            m_volume.SetMasterMute(m_bMutedBefore);
         m_bVolumeRead = false;
+        m_bMuteRead = false;
+        m_volume.UnpinVolumeControl();
     });
 }
 

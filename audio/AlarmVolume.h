@@ -15,6 +15,8 @@ class AlarmVolume : public QObject {
 public:
     // How long an ending program waits for the volume's work, a last restore included.
     static constexpr std::chrono::milliseconds kShutdownBound{1000};
+    // How long the runner waits for a sound's stream to appear on the sound server.
+    static constexpr std::chrono::milliseconds kStreamWait{1500};
 
     AlarmVolume(VolumeBackend& backend, VolumeRunner& runner, QObject* parent = nullptr);
     // No task may outlive the state it uses: the runner gets the shutdown bound to finish.
@@ -25,11 +27,20 @@ public:
     // quarters at 15 and to maxVolume at 30; without it, read and set to maxVolume at k = 1.
     void RingingStep(int k, bool ramp, int maxVolume);
 
+    // The alarm starts sounding: from here to its restore every call acts on the output the
+    // alarm's sound plays on now (the alarm's stream's sink, else the default one), and that
+    // output is unmuted if it was muted. Posted before the first sound is started.
+    void startRinging();
+    // An alarm's sound has started: the alarm's streams play unmuted at full stream volume,
+    // whatever the sound server put on them when they connected.
+    void claimAlarmStreams();
+
     // Reads the volume; the runner keeps it for restoreVolume, the window's thread gets it
     // as savedVolume(). A failed read leaves both as they were.
     void readVolume();
     void setVolume(unsigned percent);
-    // Puts back the volume read during this alarm, if any; without one the volume stays.
+    // Puts back the volume read during this alarm, if any (without one the volume stays),
+    // and the mute that startRinging found, on the output they were found on.
     void restoreVolume();
     void resetVolumeControl();
     // The program ends: the steps still waiting are dropped, a volume read during the alarm
@@ -49,4 +60,9 @@ private:
     MasterVolume m_volume;
     bool m_bVolumeRead = false;
     unsigned m_nVolumeRead = 0;
+    // The output's mute when the alarm started, read once this alarm.
+    bool m_bMuteRead = false;
+    bool m_bMutedBefore = false;
+    // Pins the alarm's output unless it is pinned already; true when it is.
+    bool pinOutput();
 };

@@ -33,7 +33,7 @@ bool MasterVolume::FindVolumeControl()
     std::uint32_t id = kNoControl;
     std::uint32_t minimum = 0;
     std::uint32_t maximum = 0;
-    if (!m_backend.findVolumeControl(id, minimum, maximum))
+    if (!m_backend.findVolumeControl(m_dwPinnedControl, id, minimum, maximum))
         return false;
     m_dwVolumeMin = minimum;
     m_dwVolumeMax = maximum;
@@ -67,6 +67,47 @@ bool MasterVolume::GetMasterVolume(unsigned& percent)
         return false;
     // Nearest percent, halves going up.
     percent = ((value - m_dwVolumeMin) * 100u + range / 2u) / range;
+    ResetVolumeControl();
+    return true;
+}
+
+bool MasterVolume::SetMasterMute(bool muted)
+{
+    if (!FindVolumeControl())
+        return false;
+    if (!m_backend.setMute(m_dwVolumeControlId, muted))
+        return false;
+    ResetVolumeControl();
+    return true;
+}
+
+bool MasterVolume::GetMasterMute(bool& muted)
+{
+    if (!FindVolumeControl())
+        return false;
+    bool current = false;
+    if (!m_backend.getMute(m_dwVolumeControlId, current))
+        return false;
+    muted = current;
+    ResetVolumeControl();
+    return true;
+}
+
+bool MasterVolume::PinVolumeControl()
+{
+    if (!FindVolumeControl())
+        return false;
+    // The device stays open for the operation that follows.
+    m_dwPinnedControl = m_dwVolumeControlId;
+    return true;
+}
+
+bool MasterVolume::ClaimAlarmStreams(std::chrono::milliseconds wait)
+{
+    if (!OpenMixer())
+        return false;
+    if (!m_backend.claimAlarmStreams(wait))
+        return false;
     ResetVolumeControl();
     return true;
 }

@@ -4,6 +4,7 @@
 
 #include "audio/VolumeBackend.h"
 
+#include <chrono>
 #include <cstdint>
 
 class MasterVolume {
@@ -13,14 +14,26 @@ public:
 
     bool SetMasterVolume(unsigned percent);
     bool GetMasterVolume(unsigned& percent);
+    // The mute of the same control, cached and closed as the volume's are.
+    bool SetMasterMute(bool muted);
+    bool GetMasterMute(bool& muted);
     void ResetVolumeControl();
+
+    // Finds the control now and keeps to it: every later operation acts on that output,
+    // and fails when it is gone, until UnpinVolumeControl. False when none is found.
+    bool PinVolumeControl();
+    void UnpinVolumeControl() { m_dwPinnedControl = kNoControl; }
+    bool isPinned() const { return m_dwPinnedControl != kNoControl; }
+
+    // The alarm's own streams play unmuted at full stream volume (VolumeBackend::claimAlarmStreams).
+    bool ClaimAlarmStreams(std::chrono::milliseconds wait);
 
     // For tests: the cache state.
     bool isDeviceOpen() const { return m_bMixerOpen; }
     bool hasControl() const { return m_dwVolumeControlId != kNoControl; }
 
 private:
-    static constexpr std::uint32_t kNoControl = 0xFFFFFFFFu;
+    static constexpr std::uint32_t kNoControl = VolumeBackend::kAnyControl;
     bool OpenMixer();
     bool FindVolumeControl();
 
@@ -28,5 +41,6 @@ private:
     std::uint32_t m_dwVolumeMin = 0;
     std::uint32_t m_dwVolumeMax = 0;
     std::uint32_t m_dwVolumeControlId = kNoControl;
+    std::uint32_t m_dwPinnedControl = kNoControl;
     bool m_bMixerOpen = false; // stands for m_hMixer != null
 };

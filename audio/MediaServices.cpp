@@ -135,11 +135,29 @@ bool MediaServices::LazyVolume::queryCaps()
     return backend && backend->queryCaps();
 }
 
-bool MediaServices::LazyVolume::findVolumeControl(std::uint32_t& controlId, std::uint32_t& minimum,
-                                                  std::uint32_t& maximum)
+bool MediaServices::LazyVolume::findVolumeControl(std::uint32_t wanted, std::uint32_t& controlId,
+                                                  std::uint32_t& minimum, std::uint32_t& maximum)
 {
     VolumeBackend* backend = real();
-    return backend && backend->findVolumeControl(controlId, minimum, maximum);
+    return backend && backend->findVolumeControl(wanted, controlId, minimum, maximum);
+}
+
+bool MediaServices::LazyVolume::getMute(std::uint32_t controlId, bool& muted)
+{
+    VolumeBackend* backend = real();
+    return backend && backend->getMute(controlId, muted);
+}
+
+bool MediaServices::LazyVolume::setMute(std::uint32_t controlId, bool muted)
+{
+    VolumeBackend* backend = real();
+    return backend && backend->setMute(controlId, muted);
+}
+
+bool MediaServices::LazyVolume::claimAlarmStreams(std::chrono::milliseconds wait)
+{
+    VolumeBackend* backend = real();
+    return backend && backend->claimAlarmStreams(wait);
 }
 
 bool MediaServices::LazyVolume::setValue(std::uint32_t controlId, std::uint32_t value)

@@ -71,9 +71,13 @@ private:
         }
         bool openDevice() override;
         bool queryCaps() override;
-        bool findVolumeControl(std::uint32_t& controlId, std::uint32_t& minimum, std::uint32_t& maximum) override;
+        bool findVolumeControl(std::uint32_t wanted, std::uint32_t& controlId, std::uint32_t& minimum,
+                               std::uint32_t& maximum) override;
         bool setValue(std::uint32_t controlId, std::uint32_t value) override;
         bool getValue(std::uint32_t controlId, std::uint32_t& value) override;
+        bool getMute(std::uint32_t controlId, bool& muted) override;
+        bool setMute(std::uint32_t controlId, bool muted) override;
+        bool claimAlarmStreams(std::chrono::milliseconds wait) override;
         void closeDevice() override;
 
     private:

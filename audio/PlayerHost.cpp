@@ -80,7 +80,14 @@ std::unique_ptr<SoundPlayer> PlayerHost::makePlayer(const QString& path, bool* b
     const bool forBell = isBell(path);
     if (bell)
         *bell = forBell;
-    return forBell ? m_bellFactory->createPlayer() : m_factory.createPlayer();
+    return madeBy(forBell ? *m_bellFactory : m_factory);
+}
+
+std::unique_ptr<SoundPlayer> PlayerHost::madeBy(SoundPlayerFactory& factory) const
+{
+    std::unique_ptr<SoundPlayer> player = factory.createPlayer();
+    player->setAlarmStream(m_alarmStreams);
+    return player;
 }
 
 PlayerHandle PlayerHost::adopt(std::unique_ptr<SoundPlayer> player, const QString& path, bool prerolled)
@@ -170,7 +177,7 @@ void PlayerHost::prepare(const QString& path)
         return;
     if (isBell(path))
         return; // a bell's own player needs no loading
-    m_prepared.player = m_factory.createPlayer();
+    m_prepared.player = madeBy(m_factory);
 }
 
 void PlayerHost::preroll(const QString& path)

@@ -28,6 +28,8 @@ public:
     // resort): when set, the paths that isBell picks get their players from this factory,
     // which needs no media framework, instead.
     void setBellPlayers(SoundPlayerFactory* factory, std::function<bool(const QString&)> isBell);
+    // The alarm's host: every player it makes plays an alarm stream (SoundPlayer::setAlarmStream).
+    void setAlarmStreams(bool alarm) { m_alarmStreams = alarm; }
 
     // Creates a player for path and opens the file in it.
     PlayerHandle create(const QString& path);
@@ -77,6 +79,7 @@ private:
     };
 
     std::unique_ptr<SoundPlayer> makePlayer(const QString& path, bool* bell = nullptr);
+    std::unique_ptr<SoundPlayer> madeBy(SoundPlayerFactory& factory) const;
     bool isBell(const QString& path) const { return m_bellFactory && m_isBell(path); }
     static void stampFile(Prepared& prepared);
     bool reopenPrerolled(PlayerHandle handle);
@@ -93,6 +96,7 @@ private:
     SoundPlayerFactory& m_factory;
     SoundPlayerFactory* m_bellFactory = nullptr;
     std::function<bool(const QString&)> m_isBell;
+    bool m_alarmStreams = false;
     PlayerHandle m_nextHandle = 1;
     std::unordered_map<PlayerHandle, Entry> m_players;
     Prepared m_prepared;

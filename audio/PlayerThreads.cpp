@@ -100,7 +100,10 @@ public:
     void open(const QString& path) override
     {
         m_failed = false;
-        call([path](SoundPlayer& player) { player.open(path); });
+        call([path, alarm = alarmStream()](SoundPlayer& player) {
+            player.setAlarmStream(alarm);
+            player.open(path);
+        });
     }
 
     void play() override

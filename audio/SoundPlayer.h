@@ -10,6 +10,12 @@
 #include <memory>
 #include <utility>
 
+// The sound server's stream property that marks the alarm's own streams, and its value. A
+// stream so marked is remembered by the sound server apart from this program's other
+// streams (the settings dialog's test playback), and the mixer finds the alarm's output by it.
+inline constexpr const char* kAlarmStreamProperty = "application.id";
+inline constexpr const char* kAlarmStreamId = "org.example.korvalen.alarm";
+
 enum class PlayerMode {
     Playing,
     Stopped, // played to its end, or could not be played (see SoundPlayer::failed)
@@ -36,6 +42,12 @@ public:
     // from inside play() or stop().
     void setModeCallback(ModeCallback callback) { m_modeCallback = std::move(callback); }
 
+    // An alarm's sound: its stream plays unmuted at full stream volume, whatever the sound
+    // server remembers for this program, and carries kAlarmStreamId. Any other sound (a
+    // test playback) plays as the user left its stream. Set before open().
+    void setAlarmStream(bool alarm) { m_alarmStream = alarm; }
+    bool alarmStream() const { return m_alarmStream; }
+
 protected:
     void reportMode(PlayerMode mode)
     {
@@ -45,6 +57,7 @@ protected:
 
 private:
     ModeCallback m_modeCallback;
+    bool m_alarmStream = false;
 };
 
 class SoundPlayerFactory {

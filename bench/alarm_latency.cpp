@@ -2,7 +2,8 @@
 // From an alarm's second boundary to the first audible sample on the sink, for a WAV, an MP3
 // and a MIDI song, the bell, the first alarm after a resume and the sound after a snooze
 // pause, each against paplay started at the same moment; that nothing is heard before the
-// boundary while the sound waits pre-rolled; and from STOP or SNOOZE to silence, against
+// boundary while the sound waits pre-rolled; the same on a sink muted before the alarm (heard
+// once the alarm unmutes it); and from STOP or SNOOZE to silence, against
 // paplay killed at the same moment. All on a private sound server whose monitor is recorded.
 // Then an alarm whose one song cannot be decoded: how much of it sounds, and the longest time
 // the window's event loop was held up meanwhile.
@@ -161,6 +162,7 @@ struct Case {
     QString baseline; // what paplay plays at the same moment
     bool bell = false;
     Ring ring = Ring::Alarm;
+    bool muted = false; // the sink is muted before the alarm: it is heard once the alarm unmutes it
 };
 
 struct Results {
@@ -200,6 +202,7 @@ public:
     void run(const Case& c, Results& results)
     {
         m_pulse.setSinkVolumePercent(100);
+        m_pulse.setSinkMuted(c.muted);
         // The recorder blocks until its first data arrives: start it before the alarm is set.
         m_pulse.startRecording();
         // Seven seconds ahead: the back end is loaded on the first tick of the minute before
@@ -257,6 +260,7 @@ public:
     // paplay started at a second boundary, killed 1.5 s later.
     void runBaseline(const Case& c, Results& results)
     {
+        m_pulse.setSinkMuted(false);
         m_pulse.startRecording();
         const qint64 boundary = boundaryAfter(1000);
         waitUntil(boundary);
@@ -336,6 +340,8 @@ int main(int argc, char** argv)
         {"bell", bell, bell, true},
         {"after resume (WAV)", wav, wav, false, Ring::Resume},
         {"snooze's end (WAV)", wav, wav, false, Ring::Snooze},
+        {"muted sink (WAV)", wav, wav, false, Ring::Alarm, true},
+        {"muted sink (bell)", bell, bell, true, Ring::Alarm, true},
     };
 
     int early = 0;

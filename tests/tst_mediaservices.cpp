@@ -85,7 +85,7 @@ void MediaServicesTest::shouldLoadRealModule()
     // Its mixer is the sound server's.
     QVERIFY(media.volume().openDevice());
     std::uint32_t control = 0, minimum = 1, maximum = 0;
-    QVERIFY(media.volume().findVolumeControl(control, minimum, maximum));
+    QVERIFY(media.volume().findVolumeControl(VolumeBackend::kAnyControl, control, minimum, maximum));
     QVERIFY(maximum > minimum);
     media.volume().closeDevice();
 

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The real program at an alarm, where the sound cannot come from the media module's song
 // player: without the module beside it, or with a song that cannot be decoded. It rings
-// all the same, and a signal still ends it at once.
+// all the same, also on an output muted beforehand, and a signal still ends it at once and
+// puts the output's volume and mute back.
 #include "support/ProcessReport.h"
 #include "support/ProgramRun.h"
 #include "support/PulseFixture.h"
@@ -35,9 +36,12 @@ void ProgramSoundTest::ringsAndEndsOnSignal_data()
     // clang-format off
     QTest::addColumn<bool>("withoutModule"); // the executable and its bell alone in a folder
     QTest::addColumn<QByteArray>("song"); // the content of the one enabled song
-    QTest::newRow("without the media module") << true << QByteArray();
-    QTest::newRow("undecodable song") << false << QByteArray(20000, '\x5a');
-    QTest::newRow("zero-byte WAV song") << false << QByteArray("");
+    QTest::addColumn<bool>("muted"); // the output, when the program starts
+    QTest::newRow("without the media module") << true << QByteArray() << false;
+    QTest::newRow("undecodable song") << false << QByteArray(20000, '\x5a') << false;
+    QTest::newRow("zero-byte WAV song") << false << QByteArray("") << false;
+    // The mixer is the media module's: without it the output can be neither raised nor unmuted.
+    QTest::newRow("muted output, undecodable song") << false << QByteArray(20000, '\x5a') << true;
     // clang-format on
 }
 
@@ -45,6 +49,10 @@ void ProgramSoundTest::ringsAndEndsOnSignal()
 {
     QFETCH(bool, withoutModule);
     QFETCH(QByteArray, song);
+    QFETCH(bool, muted);
+    // The volume as the user left it; the mute key maybe pressed at bedtime.
+    QVERIFY(m_pulse.setSinkVolumePercent(40));
+    QVERIFY(m_pulse.setSinkMuted(muted));
 
     QTemporaryDir dir;
     QString program = QStringLiteral(KORVALEN_BINARY_DIR "/korvalen");
@@ -96,6 +104,9 @@ void ProgramSoundTest::ringsAndEndsOnSignal()
     QCOMPARE(korvalen.exitStatus(), QProcess::NormalExit);
     QCOMPARE(korvalen.exitCode(), 0);
     QVERIFY(m_pulse.recordMonitorRms(300) < PulseFixture::silentRms);
+    // The output as it was before the alarm.
+    QCOMPARE(m_pulse.sinkVolumePercent(), 40);
+    QCOMPARE(m_pulse.sinkMuted(), muted ? 1 : 0);
     if (withoutModule) {
         const QByteArray log = korvalen.readAll();
         QVERIFY2(log.contains("libkorvalen_media.so"), log.constData());

@@ -76,6 +76,10 @@ private Q_SLOTS:
     void volumeSteps();
     void stopRestoresVolumeReadAtFirstTick();
     void stopBeforeFirstTickLeavesVolume();
+    void mutedOutputIsUnmutedWhileTheAlarmLasts_data();
+    void mutedOutputIsUnmutedWhileTheAlarmLasts();
+    void restoreGoesToTheOutputOfTheAlarmsStart();
+    void alarmSoundsPlayAsTheAlarmsStreams();
     void stuckMixerHoldsUpNeitherClockNorStop();
     void shutdownRestoresVolumeWithinBound_data();
     void shutdownRestoresVolumeWithinBound();
@@ -269,6 +273,111 @@ void RingingTest::stopBeforeFirstTickLeavesVolume()
     dlg.StopAlarm(); // within the alarm's first second: nothing was read
     QCOMPARE(f.volume.percent(), 40);
     QCOMPARE(f.volume.writes, 0);
+}
+
+void RingingTest::mutedOutputIsUnmutedWhileTheAlarmLasts_data()
+{
+    // clang-format off
+    QTest::addColumn<bool>("muted");    // the output before the alarm
+    QTest::addColumn<QString>("ending");
+    QTest::newRow("STOP") << true << "stop";
+    QTest::newRow("STOP within the first second") << true << "stop at once";
+    QTest::newRow("the snooze limit") << true << "snooze limit";
+    QTest::newRow("the program ends") << true << "shutdown";
+    QTest::newRow("not muted, STOP") << false << "stop";
+    QTest::newRow("not muted, muted during the alarm, STOP") << false << "mute, stop";
+    // clang-format on
+}
+
+void RingingTest::mutedOutputIsUnmutedWhileTheAlarmLasts()
+{
+    QFETCH(bool, muted);
+    QFETCH(QString, ending);
+    EngineFixture f;
+    f.volume.muted = muted;
+    f.volume.setPercent(40);
+    QList<bool> mutedAtPlay;
+    f.players.onPlay = [&f, &mutedAtPlay](FakeSoundPlayer&) { mutedAtPlay << f.volume.muted; };
+    AlarmEngine& dlg = ringing(f, "[SNOOZE]\nSNZ_CHK=1\nSNZ_CNT=0\nSNZ_INTVL=0\n");
+    QVERIFY(dlg.ringing());
+    // Unmuted before the first sound, a second before the volume is read.
+    QCOMPARE(mutedAtPlay, QList<bool>{false});
+    QVERIFY(!f.volume.muted);
+    QCOMPARE(f.volume.percent(), 40);
+    if (ending == u"stop at once") {
+        dlg.StopAlarm();
+    } else {
+        f.tick();
+        QCOMPARE(f.volume.percent(), 100);
+        if (ending == u"snooze limit") {
+            dlg.OnSnooze();
+            QVERIFY(dlg.snoozing());
+            for (int k = 0; k < 20; ++k)
+                f.tick();
+            QVERIFY(!f.volume.muted); // the pause keeps it lifted, as it keeps the volume raised
+            dlg.OnTimer(IDT_SNOOZE);
+            QCOMPARE(mutedAtPlay, (QList<bool>{false, false}));
+            dlg.OnSnooze(); // the one snooze allowed has been used: this ends the alarm
+        } else if (ending == u"shutdown") {
+            dlg.stopForShutdown();
+        } else {
+            if (ending == u"mute, stop")
+                f.volume.muted = true;
+            dlg.StopAlarm();
+        }
+        QCOMPARE(f.volume.percent(), 40);
+    }
+    QVERIFY(!dlg.ringing());
+    QCOMPARE(f.volume.muted, muted);
+    QCOMPARE(f.volume.misuses, 0);
+}
+
+void RingingTest::restoreGoesToTheOutputOfTheAlarmsStart()
+{
+    EngineFixture f;
+    f.volume.muted = true;
+    f.volume.setPercent(40);
+    f.volume.otherOutputs[9] = FakeVolumeBackend::Output{65535u / 4u, false};
+    AlarmEngine& dlg = ringing(f, "[MUSIC]\nVOLUME_INC=1\nMAX_VOLUME=100\n");
+    f.tick();
+    // The system's default output changes during the alarm: the steps, the restore and the
+    // mute still go to the output the alarm started on.
+    f.volume.switchOutput(9);
+    for (int k = 2; k <= 30; ++k)
+        f.tick();
+    QCOMPARE(f.volume.percentOf(7), 100);
+    dlg.StopAlarm();
+    QCOMPARE(f.volume.percentOf(7), 40);
+    QVERIFY(f.volume.mutedOf(7));
+    QCOMPARE(f.volume.percentOf(9), 25);
+    QVERIFY(!f.volume.mutedOf(9));
+    // The next alarm finds the output anew.
+    f.tickAt(2026, 12, 15, 7, 30, 0);
+    QVERIFY(dlg.ringing());
+    f.tick();
+    QCOMPARE(f.volume.percentOf(9), 50);
+    QCOMPARE(f.volume.misuses, 0);
+}
+
+void RingingTest::alarmSoundsPlayAsTheAlarmsStreams()
+{
+    EngineFixture f;
+    const QString song = f.touch(QStringLiteral("song.wav"));
+    AlarmEngine& dlg = ringing(f, oneSongIni(song));
+    QCOMPARE(f.players.playingPaths(), QStringList{song});
+    QVERIFY(f.players.playingPlayer()->alarmStream());
+    // Once it sounds, its stream is claimed for the alarm (after the output's unmute).
+    QTRY_COMPARE(f.volume.claims, 1);
+    f.players.playingPlayer()->finish();
+    QTRY_COMPARE(f.volume.claims, 2);
+    QVERIFY(f.players.playingPlayer()->alarmStream());
+    dlg.StopAlarm();
+    // A host that is not the alarm's (the settings dialog's test playback) leaves its sounds be.
+    PlayerHost testPlayback(f.players);
+    testPlayback.play(testPlayback.create(song));
+    QVERIFY(!f.players.playingPlayer()->alarmStream());
+    QTest::qWait(50);
+    QCOMPARE(f.volume.claims, 2);
 }
 
 void RingingTest::stuckMixerHoldsUpNeitherClockNorStop()

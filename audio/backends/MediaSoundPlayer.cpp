@@ -80,6 +80,7 @@ MediaSoundPlayer::MediaSoundPlayer()
         g_object_get(sink, "buffer-time", &bufferUs, nullptr);
         m_drainMs = static_cast<int>(bufferUs / 1000);
         g_object_set(m_pipeline, "audio-sink", sink, nullptr);
+        m_sink = sink;
     }
     g_signal_connect(m_pipeline, "source-setup", G_CALLBACK(&MediaSoundPlayer::onSourceSetup), this);
 
@@ -150,6 +151,8 @@ void MediaSoundPlayer::open(const QString& path)
         g_free(fileUri);
     }
     g_object_set(m_pipeline, "uri", uri.constData(), nullptr);
+    if (alarmStream())
+        markAlarmStream();
     m_opened = true;
     // Pre-rolled: the file opened, its type found, the first sound decoded and waiting in
     // the sink, whose stream stays corked (silent) until PLAYING.
@@ -158,6 +161,20 @@ void MediaSoundPlayer::open(const QString& path)
         return;
     }
     m_atStart = true;
+}
+
+void MediaSoundPlayer::markAlarmStream()
+{
+    if (!m_sink)
+        return;
+    // Given when the stream connects (pre-rolling, below), the volume and the mute are the
+    // stream's own, and the sound server's memory of this program's streams (a mute or a low
+    // volume set in a mixer during a test playback) does not replace them. A volume of 1.0 is
+    // the server's full stream volume, which leaves the output's own volume in charge.
+    GstStructure* properties =
+        gst_structure_new("properties", kAlarmStreamProperty, G_TYPE_STRING, kAlarmStreamId, nullptr);
+    g_object_set(m_sink, "volume", 1.0, "mute", FALSE, "stream-properties", properties, nullptr);
+    gst_structure_free(properties);
 }
 
 void MediaSoundPlayer::play()

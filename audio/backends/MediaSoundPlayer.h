@@ -16,7 +16,9 @@ struct BusRelay;
 // Plays MP3, WAV and MIDI files (MIDI through GStreamer's FluidSynth decoder and the
 // General MIDI sound font). A path beginning with ":/" names a sound compiled into the
 // program. open() pre-rolls the sound, paused and silent, so that play() only has to
-// start it. Reports Playing once the sound runs and Stopped when it has played to its end
+// start it. An alarm stream (setAlarmStream) tells the sound server its volume and mute
+// when it connects, which the server then does not replace by what it remembers for this
+// program. Reports Playing once the sound runs and Stopped when it has played to its end
 // or could not be played; an explicit stop() or close() reports nothing by itself.
 // Lives on the thread that made it, which must run an event loop.
 class MediaSoundPlayer final : public SoundPlayer {
@@ -38,6 +40,7 @@ private:
     void onBusEvent(const BusEvent& event);
     void fail();
     void reportStopped();
+    void markAlarmStream();
     static void onSourceSetup(_GstElement* playbin, _GstElement* source, MediaSoundPlayer* self);
 
     // Bus messages from the pipeline's threads are delivered here, on the player's thread;
@@ -45,8 +48,9 @@ private:
     QObject m_receiver;
     std::shared_ptr<BusRelay> m_relay;
     _GstElement* m_pipeline = nullptr;
-    QByteArray m_resource; // a compiled-in sound, fed to the pipeline from memory
-    int m_drainMs = 0;     // how long the sink's buffer takes to play out
+    _GstElement* m_sink = nullptr; // the sound server's sink, owned by the pipeline; may be null
+    QByteArray m_resource;         // a compiled-in sound, fed to the pipeline from memory
+    int m_drainMs = 0;             // how long the sink's buffer takes to play out
     bool m_opened = false;
     bool m_failed = false;
     // The pipeline sits pre-rolled at the start of the sound: play() needs no rewind.

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The master volume's mixer on PulseAudio (or PipeWire's PulseAudio server): the default sink.
+// The master volume's mixer on PulseAudio (or PipeWire's PulseAudio server): the sink that
+// the alarm's stream plays on, else the default sink.
 #pragma once
 
 #include "audio/VolumeBackend.h"
@@ -28,12 +29,22 @@ public:
 
     bool openDevice() override;
     bool queryCaps() override;
-    // The control is the default sink: its index is the id, bounds 0..PA_VOLUME_NORM.
-    bool findVolumeControl(std::uint32_t& controlId, std::uint32_t& minimum, std::uint32_t& maximum) override;
+    // The control is a sink: its index is the id, bounds 0..PA_VOLUME_NORM. Unless one is
+    // wanted, the sink of a stream marked as the alarm's (kAlarmStreamId; one that plays
+    // before one that is corked), else the default sink: the sound server moves a stream
+    // that was not given a sink of its own to the new default when the default changes, so
+    // either is where the alarm is heard.
+    bool findVolumeControl(std::uint32_t wanted, std::uint32_t& controlId, std::uint32_t& minimum,
+                           std::uint32_t& maximum) override;
     bool setValue(std::uint32_t controlId, std::uint32_t value) override;
     // The loudest channel of the sink (pa_cvolume_max), which is what desktop volume
     // controls show as the sink's volume.
     bool getValue(std::uint32_t controlId, std::uint32_t& value) override;
+    bool getMute(std::uint32_t controlId, bool& muted) override;
+    bool setMute(std::uint32_t controlId, bool muted) override;
+    // Looks for the alarm's sink inputs every few milliseconds until one is there or `wait`
+    // has passed, and sets each of them unmuted at PA_VOLUME_NORM.
+    bool claimAlarmStreams(std::chrono::milliseconds wait) override;
     void closeDevice() override;
 
 private:
@@ -41,6 +52,7 @@ private:
     bool waitUntilReady(Clock::time_point deadline);
     bool waitFor(pa_operation* operation, const bool& done);
     bool fetchDefaultSinkName();
+    bool sinkInfo(std::uint32_t index, std::uint8_t* channels, std::uint32_t* volume, bool* muted);
     bool iterate(Clock::time_point deadline);
 
     std::chrono::milliseconds m_timeout;

@@ -58,7 +58,8 @@ private:
         const ClientSoundPlayerFactory::Program program = m_candidates.takeFirst();
         m_process = new QProcess(&m_reaper);
         m_process->setProgram(program.name);
-        m_process->setArguments(program.options + QStringList{m_file});
+        m_process->setArguments(program.options + (alarmStream() ? program.alarmOptions : QStringList())
+                                + QStringList{m_file});
         m_process->setStandardInputFile(QProcess::nullDevice());
         m_process->setStandardOutputFile(QProcess::nullDevice());
         m_process->setStandardErrorFile(QProcess::nullDevice());
@@ -130,7 +131,9 @@ QList<ClientSoundPlayerFactory::Program> ClientSoundPlayerFactory::defaultProgra
 {
     // clang-format off
     return {
-        {QStringLiteral("paplay"), {}},
+        {QStringLiteral("paplay"), {},
+         {QStringLiteral("--volume=65536"),
+          QStringLiteral("--property=%1=%2").arg(QLatin1String(kAlarmStreamProperty), QLatin1String(kAlarmStreamId))}},
         {QStringLiteral("pw-play"), {}},
         // Told it is a WAV, so that any other file is refused rather than played as noise.
         {QStringLiteral("aplay"), {QStringLiteral("-q"), QStringLiteral("-t"), QStringLiteral("wav")}},
@@ -167,7 +170,7 @@ QList<ClientSoundPlayerFactory::Program> ClientSoundPlayerFactory::foundPrograms
         for (const Program& program : std::as_const(m_programs)) {
             const QString path = QStandardPaths::findExecutable(program.name);
             if (!path.isEmpty())
-                m_found.append(Program{path, program.options});
+                m_found.append(Program{path, program.options, program.alarmOptions});
         }
     }
     return m_found;

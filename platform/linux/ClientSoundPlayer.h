@@ -25,6 +25,10 @@ public:
     struct Program {
         QString name;        // looked up on PATH
         QStringList options; // before the file
+        // After options for an alarm's sound: its stream's full volume and the alarm's
+        // mark (kAlarmStreamId), which the mixer also finds it by to lift a mute that the
+        // sound server put on it (the client has no way to ask for an unmuted stream).
+        QStringList alarmOptions = {};
     };
 
     // The PulseAudio client first (it serves PipeWire's PulseAudio server as well, the

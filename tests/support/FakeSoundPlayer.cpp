@@ -12,6 +12,8 @@ void FakeSoundPlayer::open(const QString& openedPath)
 void FakeSoundPlayer::play()
 {
     ++plays;
+    if (m_factory.onPlay)
+        m_factory.onPlay(*this);
     if (failPlay || m_factory.failingPaths.contains(path)) {
         m_failed = true;
         playing = false;

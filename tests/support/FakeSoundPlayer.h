@@ -10,6 +10,8 @@
 #include <QSet>
 #include <QStringList>
 
+#include <functional>
+
 class FakeSoundPlayerFactory;
 
 class FakeSoundPlayer final : public QObject, public SoundPlayer {
@@ -56,6 +58,8 @@ public:
     QSet<QString> failingPaths;
     QSet<QString> silentPaths; // play() starts them, but they never report (a hung pipeline)
     bool stopNotifiesAtOnce = false;
+    // Called as each player starts to play, before it reports.
+    std::function<void(FakeSoundPlayer&)> onPlay;
 
     // The player now playing, if exactly one is.
     FakeSoundPlayer* playingPlayer() const;

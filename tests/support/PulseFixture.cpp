@@ -5,6 +5,9 @@
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -14,6 +17,7 @@
 
 #include <sys/prctl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <optional>
@@ -120,7 +124,12 @@ QString PulseFixture::sinkName() const
     return QStringLiteral("korvalen_test");
 }
 
-bool PulseFixture::start()
+QString PulseFixture::secondSinkName() const
+{
+    return QStringLiteral("korvalen_test2");
+}
+
+bool PulseFixture::start(const PulseOptions& options)
 {
     if (m_daemon && m_daemon->state() == QProcess::Running)
         return true;
@@ -137,13 +146,19 @@ bool PulseFixture::start()
     const QString script = dir + QStringLiteral("/default.pa");
     const QString daemonConf = dir + QStringLiteral("/daemon.conf");
     const QString clientConf = dir + QStringLiteral("/client.conf");
-    const QByteArray scriptText = "load-module module-native-protocol-unix socket=" + socket.toUtf8()
-        + " auth-anonymous=1\n"
-          "load-module module-null-sink sink_name="
-        + sinkName().toUtf8() + " rate=" + QByteArray::number(recordingSampleRate)
-        + " channels=2\n"
-          "set-default-sink "
-        + sinkName().toUtf8() + "\n";
+    const auto nullSink = [](const QString& name) {
+        return "load-module module-null-sink sink_name=" + name.toUtf8()
+            + " rate=" + QByteArray::number(recordingSampleRate) + " channels=2\n";
+    };
+    QByteArray scriptText = "load-module module-native-protocol-unix socket=" + socket.toUtf8() + " auth-anonymous=1\n"
+        + nullSink(sinkName());
+    if (options.secondSink)
+        scriptText += nullSink(secondSinkName());
+    scriptText += "set-default-sink " + sinkName().toUtf8() + "\n";
+    // Its database goes to PULSE_STATE_PATH, the temp dir. Volumes and mutes only: the sink
+    // a stream plays on stays the server's choice.
+    if (options.streamRestore)
+        scriptText += "load-module module-stream-restore restore_device=false on_hotplug=false on_rescue=false\n";
     if (!writeFile(script, scriptText) || !writeFile(daemonConf, "exit-idle-time = -1\nflat-volumes = no\n")
         || !writeFile(clientConf, "autospawn = no\n")) {
         m_error = QStringLiteral("cannot write the server's configuration in ") + dir;
@@ -214,10 +229,84 @@ bool PulseFixture::runPactl(const QStringList& arguments, QString* output) const
     return pactl.exitStatus() == QProcess::NormalExit && pactl.exitCode() == 0;
 }
 
-int PulseFixture::sinkVolumePercent() const
+bool PulseFixture::setDefaultSink(const QString& sink)
+{
+    return runPactl({QStringLiteral("set-default-sink"), sink});
+}
+
+int PulseFixture::sinkMuted(const QString& sink) const
 {
     QString text;
-    if (!runPactl({QStringLiteral("get-sink-volume"), sinkName()}, &text))
+    if (!runPactl({QStringLiteral("--format=json"), QStringLiteral("list"), QStringLiteral("sinks")}, &text))
+        return -1;
+    const QJsonArray sinks = QJsonDocument::fromJson(text.toUtf8()).array();
+    for (const QJsonValue& entry : sinks) {
+        const QJsonObject object = entry.toObject();
+        if (object.value(QLatin1String("name")).toString() == orDefault(sink))
+            return object.value(QLatin1String("mute")).toBool() ? 1 : 0;
+    }
+    return -1;
+}
+
+bool PulseFixture::setSinkMuted(bool muted, const QString& sink)
+{
+    return runPactl(
+        {QStringLiteral("set-sink-mute"), orDefault(sink), muted ? QStringLiteral("1") : QStringLiteral("0")});
+}
+
+QJsonArray PulseFixture::sinkInputs() const
+{
+    QString text;
+    if (!runPactl({QStringLiteral("--format=json"), QStringLiteral("list"), QStringLiteral("sink-inputs")}, &text))
+        return {};
+    return QJsonDocument::fromJson(text.toUtf8()).array();
+}
+
+QJsonObject PulseFixture::sinkInput(const QString& key, const QString& value) const
+{
+    const QJsonArray inputs = sinkInputs();
+    for (const QJsonValue& entry : inputs) {
+        const QJsonObject object = entry.toObject();
+        if (object.value(QLatin1String("properties")).toObject().value(key).toString() == value)
+            return object;
+    }
+    return {};
+}
+
+int PulseFixture::streamMuted(const QJsonObject& sinkInput)
+{
+    const QJsonValue mute = sinkInput.value(QLatin1String("mute"));
+    return mute.isBool() ? (mute.toBool() ? 1 : 0) : -1;
+}
+
+int PulseFixture::streamVolumePercent(const QJsonObject& sinkInput)
+{
+    const QJsonObject channels = sinkInput.value(QLatin1String("volume")).toObject();
+    int loudest = -1;
+    for (const QJsonValue& channel : channels) {
+        const double value = channel.toObject().value(QLatin1String("value")).toDouble(-1);
+        if (value >= 0)
+            loudest = std::max(loudest, static_cast<int>(std::lround(value * 100.0 / kVolumeNorm)));
+    }
+    return loudest;
+}
+
+bool PulseFixture::setSinkInputMuted(int index, bool muted)
+{
+    return runPactl({QStringLiteral("set-sink-input-mute"), QString::number(index),
+                     muted ? QStringLiteral("1") : QStringLiteral("0")});
+}
+
+bool PulseFixture::setSinkInputVolumePercent(int index, int percent)
+{
+    return runPactl(
+        {QStringLiteral("set-sink-input-volume"), QString::number(index), QString::number(percent) + QLatin1Char('%')});
+}
+
+int PulseFixture::sinkVolumePercent(const QString& sink) const
+{
+    QString text;
+    if (!runPactl({QStringLiteral("get-sink-volume"), orDefault(sink)}, &text))
         return -1;
     // "Volume: front-left: 32768 /  50% / ...": the first raw value.
     static const QRegularExpression raw(QStringLiteral(":\\s*(\\d+)\\s*/"));
@@ -227,22 +316,22 @@ int PulseFixture::sinkVolumePercent() const
     return static_cast<int>(std::lround(match.captured(1).toDouble() * 100.0 / kVolumeNorm));
 }
 
-bool PulseFixture::setSinkVolumePercent(int percent)
+bool PulseFixture::setSinkVolumePercent(int percent, const QString& sink)
 {
     const long value = std::lround(static_cast<double>(kVolumeNorm) * percent / 100.0);
-    return percent >= 0 && runPactl({QStringLiteral("set-sink-volume"), sinkName(), QString::number(value)});
+    return percent >= 0 && runPactl({QStringLiteral("set-sink-volume"), orDefault(sink), QString::number(value)});
 }
 
-QStringList PulseFixture::parecArguments() const
+QStringList PulseFixture::parecArguments(const QString& sink) const
 {
-    return {QStringLiteral("--device=") + sinkName() + QStringLiteral(".monitor"), QStringLiteral("--raw"),
+    return {QStringLiteral("--device=") + orDefault(sink) + QStringLiteral(".monitor"), QStringLiteral("--raw"),
             QStringLiteral("--format=s16le"), QStringLiteral("--channels=1"),
             QStringLiteral("--rate=") + QString::number(recordingSampleRate),
             // Small blocks, so the first sample's time is known closely.
             QStringLiteral("--latency-msec=10")};
 }
 
-double PulseFixture::recordMonitorRms(int milliseconds) const
+double PulseFixture::recordMonitorRms(int milliseconds, const QString& sink) const
 {
     if (!m_dir || m_server.isEmpty() || milliseconds <= 0)
         return -1;
@@ -252,7 +341,7 @@ double PulseFixture::recordMonitorRms(int milliseconds) const
     QProcess recorder;
     recorder.setStandardOutputFile(file.fileName());
     dieWithParent(recorder);
-    recorder.start(QStringLiteral("parec"), parecArguments());
+    recorder.start(QStringLiteral("parec"), parecArguments(sink));
     if (!recorder.waitForStarted(kCommandTimeoutMs) || !waitForFirstSample(file.fileName(), recorder)) {
         stopProcess(recorder);
         return -1;
@@ -263,11 +352,11 @@ double PulseFixture::recordMonitorRms(int milliseconds) const
     return samples.isEmpty() ? -1 : rms(samples);
 }
 
-double PulseFixture::waitForSound(int timeoutMs, double audible) const
+double PulseFixture::waitForSound(int timeoutMs, double audible, const QString& sink) const
 {
     QDeadlineTimer deadline(timeoutMs);
     double rms = -1;
-    while ((rms = recordMonitorRms(250)) <= audible && !deadline.hasExpired()) {}
+    while ((rms = recordMonitorRms(250, sink)) <= audible && !deadline.hasExpired()) {}
     return rms;
 }
 

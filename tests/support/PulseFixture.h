@@ -10,8 +10,19 @@
 
 #include <memory>
 
+class QJsonArray;
+class QJsonObject;
 class QProcess;
 class QTemporaryDir;
+
+// What the private server has beside its one null sink.
+struct PulseOptions {
+    // module-stream-restore, which remembers each program's stream volume and mute (its
+    // database in the server's temp dir), as a desktop's sound server does.
+    bool streamRestore = false;
+    // A second null sink, secondSinkName(), not the default.
+    bool secondSink = false;
+};
 
 class PulseFixture {
 public:
@@ -24,10 +35,26 @@ public:
     // module-null-sink "korvalen_test" as default sink) and points this process at it by
     // setting PULSE_SERVER (and related env) so libpulse and GStreamer in this
     // process use it. Returns false with a reason in error() if it cannot start.
-    bool start();
+    bool start(const PulseOptions& options = PulseOptions());
     QString error() const;
-    QString serverAddress() const; // e.g. unix:/tmp/xxx/native
-    QString sinkName() const;      // "korvalen_test"
+    QString serverAddress() const;  // e.g. unix:/tmp/xxx/native
+    QString sinkName() const;       // "korvalen_test"
+    QString secondSinkName() const; // "korvalen_test2", with PulseOptions::secondSink
+    bool setDefaultSink(const QString& sink);
+
+    // The sink's mute: 1 muted, 0 not, -1 when the server does not answer. Sinks default
+    // to sinkName() here and below.
+    int sinkMuted(const QString& sink = QString()) const;
+    bool setSinkMuted(bool muted, const QString& sink = QString());
+    // The streams playing or corked on the server, as pactl lists them in JSON.
+    QJsonArray sinkInputs() const;
+    // The playback stream whose property key has value; an empty object when none.
+    QJsonObject sinkInput(const QString& key, const QString& value) const;
+    // A stream's mute (1, 0, -1) and volume in percent (its loudest channel; -1), as listed.
+    static int streamMuted(const QJsonObject& sinkInput);
+    static int streamVolumePercent(const QJsonObject& sinkInput);
+    bool setSinkInputMuted(int index, bool muted);
+    bool setSinkInputVolumePercent(int index, int percent);
 
     // Stops the daemon with SIGSTOP: it keeps accepting connections into its socket's
     // backlog and answers nothing, like a server that hangs. resume() lets it go on with
@@ -37,15 +64,15 @@ public:
 
     // Volume of the sink as the server reports it, in percent of PA_VOLUME_NORM (rounded), via pactl;
     // -1 when the server does not answer.
-    int sinkVolumePercent() const;
-    bool setSinkVolumePercent(int percent);
+    int sinkVolumePercent(const QString& sink = QString()) const;
+    bool setSinkVolumePercent(int percent, const QString& sink = QString());
 
     // Records the sink's monitor for the given time and returns the RMS amplitude (0..1) of what
     // was recorded, or -1 on failure.
-    double recordMonitorRms(int milliseconds) const;
+    double recordMonitorRms(int milliseconds, const QString& sink = QString()) const;
     // Records short stretches until one is louder than `audible` or timeoutMs has passed
     // (by the clock: each recording takes its own time); returns the last one's RMS.
-    double waitForSound(int timeoutMs, double audible) const;
+    double waitForSound(int timeoutMs, double audible, const QString& sink = QString()) const;
 
     // Starts a background recording of the monitor (mono s16 at recordingSampleRate). stopRecording
     // returns the samples; startMsecsSinceEpoch receives the wall-clock time of the first sample,
@@ -64,7 +91,8 @@ public:
 
 private:
     bool runPactl(const QStringList& arguments, QString* output = nullptr) const;
-    QStringList parecArguments() const;
+    QStringList parecArguments(const QString& sink = QString()) const;
+    QString orDefault(const QString& sink) const { return sink.isEmpty() ? sinkName() : sink; }
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<QProcess> m_daemon;

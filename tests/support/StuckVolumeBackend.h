@@ -73,10 +73,30 @@ public:
         std::unique_lock lock(m_mutex);
         return answers(lock) && m_mixer.queryCaps();
     }
-    bool findVolumeControl(std::uint32_t& id, std::uint32_t& min, std::uint32_t& max) override
+    bool findVolumeControl(std::uint32_t wanted, std::uint32_t& id, std::uint32_t& min, std::uint32_t& max) override
     {
         std::unique_lock lock(m_mutex);
-        return answers(lock) && m_mixer.findVolumeControl(id, min, max);
+        return answers(lock) && m_mixer.findVolumeControl(wanted, id, min, max);
+    }
+    bool getMute(std::uint32_t id, bool& muted) override
+    {
+        std::unique_lock lock(m_mutex);
+        return answers(lock) && m_mixer.getMute(id, muted);
+    }
+    bool setMute(std::uint32_t id, bool muted) override
+    {
+        std::unique_lock lock(m_mutex);
+        return answers(lock) && m_mixer.setMute(id, muted);
+    }
+    bool claimAlarmStreams(std::chrono::milliseconds wait) override
+    {
+        std::unique_lock lock(m_mutex);
+        return answers(lock) && m_mixer.claimAlarmStreams(wait);
+    }
+    bool muted()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_mixer.muted;
     }
     bool setValue(std::uint32_t id, std::uint32_t value) override
     {

@@ -252,6 +252,7 @@ void PowerSaveTest::cancelTurnsTheModeOff()
     chooseDelay(f, QStringLiteral("0"), QStringLiteral("45"));
     f.tick();
     QCOMPARE(countdown(f), QStringLiteral("45分後"));
+    f.fakePower.calls.clear();
     f.boxAnswer = IDCANCEL;
     f.dlg().OnPowerSave();
     QVERIFY(!f.dlg().suspendPending());

@@ -5,25 +5,22 @@
 #include "platform/linux/LogindPowerBackend.h"
 #include "support/LogindFixture.h"
 #include "support/ScopedEnv.h"
+#include "support/SilentSocket.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <linux/capability.h>
 #include <poll.h>
-#include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/timerfd.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <condition_variable>
-#include <cstring>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -54,35 +51,6 @@ bool holdsLock(const QList<Inhibitor>& inhibitors, const QString& what = QString
 }
 
 const QString kLid = QStringLiteral("handle-lid-switch");
-
-// A bus address where something takes connections into its queue and never reads them, as
-// a bus daemon that hangs.
-class SilentBus {
-public:
-    SilentBus()
-        : m_dir(QStringLiteral("/tmp/korvalen-silent-XXXXXX"))
-    {
-        const QByteArray path = QFile::encodeName(m_dir.path() + QStringLiteral("/bus"));
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        if (!m_dir.isValid() || m_fd < 0 || path.size() >= qsizetype(sizeof address.sun_path))
-            return;
-        std::memcpy(address.sun_path, path.constData(), static_cast<size_t>(path.size()));
-        if (::bind(m_fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 && ::listen(m_fd, 8) == 0)
-            m_address = "unix:path=" + path;
-    }
-    ~SilentBus() { ::close(m_fd); }
-    SilentBus(const SilentBus&) = delete;
-    SilentBus& operator=(const SilentBus&) = delete;
-
-    // Empty when it could not be set up.
-    QByteArray address() const { return m_address; }
-
-private:
-    QTemporaryDir m_dir;
-    int m_fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    QByteArray m_address;
-};
 
 // Ends the test program with a message when the test's thread is held up longer than the
 // bound: a call that never returns would otherwise leave the test to its time-out, unexplained.
@@ -323,12 +291,12 @@ void LogindPowerTest::resumeIsAnnouncedOnlyOnceWatched()
 
 void LogindPowerTest::silentSystemBusHoldsNothingUp()
 {
-    SilentBus silent;
-    QVERIFY(!silent.address().isEmpty());
+    SilentSocket silent;
+    QVERIFY(!silent.busAddress().isEmpty());
     const milliseconds bound(500);
     QElapsedTimer elapsed;
     {
-        std::optional<ScopedEnv> hung(std::in_place, "DBUS_SYSTEM_BUS_ADDRESS", silent.address());
+        std::optional<ScopedEnv> hung(std::in_place, "DBUS_SYSTEM_BUS_ADDRESS", silent.busAddress());
         Watchdog watchdog(std::chrono::seconds(30), "the power back end waits for a bus that never answers");
         LogindPowerBackend power(bound, kResumeBound);
         elapsed.start();
@@ -362,9 +330,9 @@ void LogindPowerTest::silentSystemBusHoldsNothingUp()
 void LogindPowerTest::silentSessionBusLeavesTheSleepLock()
 {
     QVERIFY2(m_bus->startLogind(), qPrintable(m_bus->error()));
-    SilentBus silent;
-    QVERIFY(!silent.address().isEmpty());
-    ScopedEnv hung("DBUS_SESSION_BUS_ADDRESS", silent.address());
+    SilentSocket silent;
+    QVERIFY(!silent.busAddress().isEmpty());
+    ScopedEnv hung("DBUS_SESSION_BUS_ADDRESS", silent.busAddress());
     Watchdog watchdog(std::chrono::seconds(30), "staying awake waits for a session bus that never answers");
     LogindPowerBackend power(milliseconds(500), kResumeBound);
     QElapsedTimer elapsed;

@@ -7,9 +7,12 @@
 #include "platform/linux/LogindPowerBackend.h"
 #include "support/LogindFixture.h"
 #include "support/MainWindowFixture.h"
+#include "support/ScopedEnv.h"
+#include "support/SilentSocket.h"
 #include "ui/SuspendDlg.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -101,6 +104,7 @@ private Q_SLOTS:
     void resumeOnTheBusOpensTheAlarmSoundAgain();
     void wakeUpOfItsOwnLocksTheLidUntilTheAlarmEnds_data();
     void wakeUpOfItsOwnLocksTheLidUntilTheAlarmEnds();
+    void silentSystemBusLeavesTheWindowRunning();
 };
 
 void PowerSaveTest::questionOffersThreeAnswers()
@@ -588,6 +592,33 @@ void PowerSaveTest::wakeUpOfItsOwnLocksTheLidUntilTheAlarmEnds()
     const QList<Inhibitor> held = bus.inhibitors();
     QCOMPARE(held.size(), 1);
     QCOMPARE(held.at(0).what, QStringLiteral("sleep:idle"));
+}
+
+void PowerSaveTest::silentSystemBusLeavesTheWindowRunning()
+{
+    // A bus daemon that takes the connection and never answers: the window goes on, and
+    // power saving says that there is no bus.
+    SilentSocket silent;
+    QVERIFY(!silent.path().isEmpty());
+    ScopedEnv hung("DBUS_SYSTEM_BUS_ADDRESS", silent.busAddress());
+    const std::chrono::milliseconds bound(500);
+    LogindPowerBackend power(bound, bound);
+    MainWindowFixture f;
+    f.power = &power;
+    setMonday(f, 6, 0);
+    f.open();
+    QTest::qWait(300); // past the first paint, which starts watching for resumes
+    QElapsedTimer elapsed;
+    elapsed.start();
+    f.boxAnswer = IDNO;
+    f.dlg().OnPowerSave();
+    QVERIFY2(elapsed.elapsed() < bound.count() * 6, qPrintable(QString::number(elapsed.elapsed())));
+    QCOMPARE(f.boxes.size(), 2);
+    QCOMPARE(f.boxes.at(1).text, kNoStandby + QStringLiteral("システムバスに接続できませんでした。"));
+    QVERIFY(!power.watchesResume());
+    elapsed.restart();
+    f.closeWindow();
+    QVERIFY2(elapsed.elapsed() < bound.count() * 2, qPrintable(QString::number(elapsed.elapsed())));
 }
 
 QTEST_MAIN(PowerSaveTest)

@@ -218,6 +218,7 @@ void AlarmEngine::StopAlarm()
     m_volume.restoreVolume();
     ComputeNextAlarm();
     m_bSnoozing = 0;
+    alarmEnded();
 }
 
 void AlarmEngine::stopForShutdown()
@@ -334,7 +335,11 @@ void AlarmEngine::LaunchWakeupTarget()
     const NextAlarm launched = m_rungAlarm;
     QPointer<AlarmEngine> self(this);
     m_services.shell.open(verb, target, [self, launched](bool opened) {
-        if (!opened && self)
+        if (!self)
+            return;
+        if (opened)
+            self->alarmEnded();
+        else
             self->RingInsteadOfLaunch(launched);
     });
 }

@@ -23,6 +23,7 @@ class ShellOpen;
 class SoundPlayerFactory;
 class VolumeBackend;
 class VolumeRunner;
+enum class WakeUpError;
 
 inline constexpr int IDT_CLOCK = 1;
 inline constexpr int IDT_SNOOZE = 2;
@@ -93,6 +94,9 @@ public:
     void OnSuspendTimer();
     // Both standby paths: suspends when the right to is given, and says why not otherwise.
     void suspendIfPermitted();
+    // Whether a standby could happen now (the right to suspend, a wake-up that can be armed),
+    // asked when a delay is chosen; says why not as the standby itself would. Nothing stays armed.
+    bool standbyPossible();
     // Whether this program may suspend the machine (PowerBackend::canSuspend's answer).
     int EnableShutdownPrivilege();
     // Arms the wake-up before the next alarm and suspends; 1 once resumed, else 0 (too near
@@ -152,6 +156,10 @@ private:
     void InitSoundServices();
     void InitPowerServices();
     void refuseStandby(const QString& text, const QString& caption);
+    void refuseWakeUp(WakeUpError error, const QString& detail);
+    bool standbyPermitted();
+    // The alarm is over: stopped, its snoozes used up, or its target opened.
+    void alarmEnded();
     void RingInsteadOfLaunch(const NextAlarm& launched);
 
     AlarmEngineServices m_services;

@@ -78,11 +78,30 @@ void AlarmEngine::watchResumes()
 
 void AlarmEngine::suspendIfPermitted()
 {
-    const int permitted = EnableShutdownPrivilege();
-    if (permitted == 1)
+    if (standbyPermitted())
         SuspendWithWakeUp();
-    else
+}
+
+bool AlarmEngine::standbyPermitted()
+{
+    const int permitted = EnableShutdownPrivilege();
+    if (permitted != 1)
         refuseStandby(NoStandbyText(NoPermissionReason(permitted)), QStringLiteral("Korvalen"));
+    return permitted == 1;
+}
+
+bool AlarmEngine::standbyPossible()
+{
+    if (!standbyPermitted())
+        return false;
+    // Only tried, so that a suspend still waiting for its resume keeps its own wake-up.
+    WakeUpError error = WakeUpError::None;
+    QString detail;
+    if (!m_services.power->checkWakeUp(&error, &detail)) {
+        refuseWakeUp(error, detail);
+        return false;
+    }
+    return true;
 }
 
 int AlarmEngine::EnableShutdownPrivilege()
@@ -100,8 +119,7 @@ int AlarmEngine::SuspendWithWakeUp()
     WakeUpError error = WakeUpError::None;
     QString detail;
     if (!m_services.power->armWakeUp(plan.minutesToWakeUp, &error, &detail)) {
-        // A machine that cannot be woken would sleep through the alarm: it is not suspended.
-        refuseStandby(WakeUpFailureText(error, detail), QString());
+        refuseWakeUp(error, detail);
         return 0;
     }
     m_bSuspending = true;
@@ -123,6 +141,19 @@ void AlarmEngine::refuseStandby(const QString& text, const QString& caption)
     // A standby that did not happen is said, never passed over: the user would walk away
     // believing that the machine sleeps and wakes for the alarm.
     Q_EMIT standbyFailed(text, caption);
+}
+
+void AlarmEngine::refuseWakeUp(WakeUpError error, const QString& detail)
+{
+    // A machine that cannot be woken would sleep through the alarm: it is not suspended.
+    refuseStandby(WakeUpFailureText(error, detail), QString());
+}
+
+void AlarmEngine::alarmEnded()
+{
+    // Whatever kept the machine from going back to sleep before the alarm is let go.
+    if (m_services.power)
+        m_services.power->alarmEnded();
 }
 
 void AlarmEngine::OnPowerBroadcast(int event)

@@ -46,6 +46,12 @@ void CAlarmDlg::OnPowerSave()
         delay.writeInt(StateId::SuspendHours, h);
         delay.writeInt(StateId::SuspendMinutes, m);
         delay.commit();
+        // A standby that cannot happen is said now, not when the delay has gone by and the
+        // user has walked away; the mode is off then.
+        if (!m_engine.standbyPossible()) {
+            m_engine.CancelSuspendDelay();
+            return;
+        }
         m_engine.ArmSuspendDelay(h, m);
     } else if (answer == IDNO) {
         m_engine.CancelSuspendDelay();

@@ -35,6 +35,9 @@ public:
     // armed and error says why.
     virtual bool armWakeUp(int minutes, WakeUpError* error, QString* detail) = 0;
     virtual void disarmWakeUp() = 0;
+    // Whether armWakeUp would succeed now, tried without arming anything: a wake-up already
+    // armed stays as it is, and none is left behind. On failure error and detail say why.
+    virtual bool checkWakeUp(WakeUpError* error, QString* detail) = 0;
     // Suspends the machine; returns once it has resumed (true), or when the request was
     // refused or no resume was seen within a bound (false, and error and detail say why).
     virtual bool suspend(SuspendError* error, QString* detail) = 0;
@@ -44,6 +47,10 @@ public:
     // Starts watching for resumes (each one is reported by resumed()); until then none is.
     // Without a system bus it returns at once, watching nothing.
     virtual void watchResume() = 0;
+    // The alarm has ended (stopped, its snoozes used up, or its target opened): what was held
+    // since a wake-up of armWakeUp's so that nothing put the machine back to sleep before the
+    // alarm is let go. Staying awake (stayAwake) is not.
+    virtual void alarmEnded() = 0;
 
 Q_SIGNALS:
     // The machine has resumed from a suspend, whoever caused it; delivered on this object's thread.

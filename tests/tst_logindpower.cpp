@@ -5,6 +5,7 @@
 #include "platform/linux/LogindPowerBackend.h"
 #include "support/LogindFixture.h"
 #include "support/ScopedEnv.h"
+#include "support/SilentSocket.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -19,7 +20,9 @@
 #include <sys/timerfd.h>
 #include <unistd.h>
 
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -38,13 +41,50 @@ QByteArray noBusAddress()
     return "unix:path=" + QFile::encodeName(QDir::tempPath()) + "/korvalen-no-bus-here";
 }
 
-bool holdsLock(const QList<Inhibitor>& inhibitors)
+bool holdsLock(const QList<Inhibitor>& inhibitors, const QString& what = QStringLiteral("sleep:idle"))
 {
     for (const Inhibitor& inhibitor : inhibitors) {
-        if (inhibitor.what == QLatin1String("sleep:idle") && inhibitor.mode == QLatin1String("block"))
+        if (inhibitor.what == what && inhibitor.mode == QLatin1String("block"))
             return true;
     }
     return false;
+}
+
+const QString kLid = QStringLiteral("handle-lid-switch");
+
+// Ends the test program with a message when the test's thread is held up longer than the
+// bound: a call that never returns would otherwise leave the test to its time-out, unexplained.
+class Watchdog {
+public:
+    Watchdog(std::chrono::seconds bound, const char* what)
+        : m_thread([this, bound, what] {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            if (!m_done.wait_for(lock, bound, [this] { return m_finished; }))
+                qFatal("held up for more than %lld s: %s", static_cast<long long>(bound.count()), what);
+        })
+    {
+    }
+    ~Watchdog()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_finished = true;
+        }
+        m_done.notify_all();
+        m_thread.join();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_done;
+    bool m_finished = false;
+    std::thread m_thread;
+};
+
+// How many descriptors the process has open.
+int openDescriptors()
+{
+    return static_cast<int>(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot).size());
 }
 
 // Takes the right to wake the machine from the calling thread alone (capabilities belong to
@@ -78,11 +118,19 @@ private Q_SLOTS:
     void suspendWithoutResumeEndsAtItsBound();
     void refusedSuspendSaysSoAtOnce();
     void resumeIsAnnouncedOnlyOnceWatched();
+    void silentSystemBusHoldsNothingUp();
+    void silentSessionBusLeavesTheSleepLock();
     void stayingAwakeHoldsASleepLockUntilTheEnd();
+    void lidIsLockedAfterAWakeUpOfItsOwnUntilTheAlarmEnds_data();
+    void lidIsLockedAfterAWakeUpOfItsOwnUntilTheAlarmEnds();
+    void refusedLockIsAskedAgain_data();
+    void refusedLockIsAskedAgain();
+    void lockRefusedEachTimeIsAskedAFewTimesOnly();
     void wakeUpIsArmedForItsMinutes_data();
     void wakeUpIsArmedForItsMinutes();
     void wakeUpDueAtOnceIsArmedAndExpired();
     void wakeUpWithoutTheRightIsRefused();
+    void checkingTheWakeUpLeavesNothingArmed();
 
 private:
     std::unique_ptr<LogindFixture> m_bus;
@@ -241,6 +289,60 @@ void LogindPowerTest::resumeIsAnnouncedOnlyOnceWatched()
     QTRY_COMPARE(resumed.size(), 1);
 }
 
+void LogindPowerTest::silentSystemBusHoldsNothingUp()
+{
+    SilentSocket silent;
+    QVERIFY(!silent.busAddress().isEmpty());
+    const milliseconds bound(500);
+    QElapsedTimer elapsed;
+    {
+        std::optional<ScopedEnv> hung(std::in_place, "DBUS_SYSTEM_BUS_ADDRESS", silent.busAddress());
+        Watchdog watchdog(std::chrono::seconds(30), "the power back end waits for a bus that never answers");
+        LogindPowerBackend power(bound, kResumeBound);
+        elapsed.start();
+        // As the window does right after its first paint: it must go on at once.
+        power.watchResume();
+        QVERIFY2(elapsed.elapsed() < bound.count(), qPrintable(QString::number(elapsed.elapsed())));
+        // The window's timers go on meanwhile.
+        QElapsedTimer ticking;
+        ticking.start();
+        QTest::qWait(200);
+        QVERIFY(ticking.elapsed() < bound.count() * 2);
+        // Asked for an answer, it is told there is no bus once the bound has gone by.
+        elapsed.restart();
+        QCOMPARE(power.canSuspend(), 0);
+        SuspendError error = SuspendError::None;
+        QVERIFY(!power.suspend(&error, nullptr));
+        QCOMPARE(error, SuspendError::NoBus);
+        QVERIFY2(elapsed.elapsed() < bound.count() * 6, qPrintable(QString::number(elapsed.elapsed())));
+        power.stayAwake();
+        QVERIFY(!power.watchesResume());
+        elapsed.restart();
+    }
+    // Gone at once, and the bus library still serves every other bus of the program.
+    QVERIFY2(elapsed.elapsed() < bound.count() * 2, qPrintable(QString::number(elapsed.elapsed())));
+    Watchdog watchdog(std::chrono::seconds(30), "the bus library is held up by the silent bus");
+    QVERIFY2(m_bus->startLogind(), qPrintable(m_bus->error()));
+    LogindPowerBackend power(kCallBound, kResumeBound);
+    QCOMPARE(power.canSuspend(), 1);
+}
+
+void LogindPowerTest::silentSessionBusLeavesTheSleepLock()
+{
+    QVERIFY2(m_bus->startLogind(), qPrintable(m_bus->error()));
+    SilentSocket silent;
+    QVERIFY(!silent.busAddress().isEmpty());
+    ScopedEnv hung("DBUS_SESSION_BUS_ADDRESS", silent.busAddress());
+    Watchdog watchdog(std::chrono::seconds(30), "staying awake waits for a session bus that never answers");
+    LogindPowerBackend power(milliseconds(500), kResumeBound);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    power.stayAwake();
+    QVERIFY2(elapsed.elapsed() < 500, qPrintable(QString::number(elapsed.elapsed())));
+    QTRY_VERIFY(power.holdsSleepLock());
+    QVERIFY(holdsLock(m_bus->inhibitors()));
+}
+
 void LogindPowerTest::stayingAwakeHoldsASleepLockUntilTheEnd()
 {
     QVERIFY2(m_bus->startLogind(), qPrintable(m_bus->error()));
@@ -249,7 +351,8 @@ void LogindPowerTest::stayingAwakeHoldsASleepLockUntilTheEnd()
         QVERIFY(!holdsLock(m_bus->inhibitors()));
         power.stayAwake();
         power.stayAwake(); // a second resume takes no second lock
-        QVERIFY(power.holdsSleepLock());
+        QTRY_VERIFY(power.holdsSleepLock());
+        power.stayAwake();
         QTest::qWait(500);
         const QList<Inhibitor> held = m_bus->inhibitors();
         QCOMPARE(held.size(), 1);
@@ -257,6 +360,100 @@ void LogindPowerTest::stayingAwakeHoldsASleepLockUntilTheEnd()
     }
     // The program's end lets it go.
     QTRY_VERIFY(!holdsLock(m_bus->inhibitors()));
+}
+
+void LogindPowerTest::lidIsLockedAfterAWakeUpOfItsOwnUntilTheAlarmEnds_data()
+{
+    QTest::addColumn<int>("wakeUpMinutes"); // -1: none armed
+    QTest::addColumn<bool>("lidLocked");
+    QTest::newRow("woken by its wake-up") << 0 << true;
+    QTest::newRow("woken before its wake-up was due") << 5 << false;
+    QTest::newRow("no wake-up armed") << -1 << false;
+}
+
+void LogindPowerTest::lidIsLockedAfterAWakeUpOfItsOwnUntilTheAlarmEnds()
+{
+    QFETCH(int, wakeUpMinutes);
+    QFETCH(bool, lidLocked);
+    QVERIFY2(m_bus->startLogind(), qPrintable(m_bus->error()));
+    LogindPowerBackend power(kCallBound, kResumeBound);
+    QSignalSpy resumed(&power, &PowerBackend::resumed);
+    power.watchResume();
+    QTRY_VERIFY(power.watchesResume());
+    QCOMPARE(power.canSuspend(), 1); // answered on the same connection: the watch is in place
+    if (wakeUpMinutes >= 0) {
+        QVERIFY(power.armWakeUp(wakeUpMinutes, nullptr, nullptr));
+        pollfd due{power.wakeUpTimer(), POLLIN, 0};
+        QCOMPARE(poll(&due, 1, wakeUpMinutes == 0 ? 1000 : 0), wakeUpMinutes == 0 ? 1 : 0);
+    }
+    QVERIFY(m_bus->emitPrepareForSleep(true));
+    QVERIFY(m_bus->emitPrepareForSleep(false));
+    QTRY_COMPARE(resumed.size(), 1);
+    power.stayAwake(); // as the window does at every resume
+    QTRY_VERIFY(power.holdsSleepLock());
+    if (!lidLocked) {
+        QTest::qWait(500);
+        QVERIFY(!power.holdsLidLock());
+        QVERIFY(!holdsLock(m_bus->inhibitors(), kLid));
+        return;
+    }
+    QTRY_VERIFY(power.holdsLidLock());
+    QVERIFY(holdsLock(m_bus->inhibitors(), kLid));
+    // Another resume before the alarm takes no second lock.
+    QVERIFY(m_bus->emitPrepareForSleep(false));
+    QTRY_COMPARE(resumed.size(), 2);
+    QTest::qWait(300);
+    QCOMPARE(m_bus->inhibitors().size(), 2);
+    // The alarm ends: the lid may suspend the machine again; it still stays awake otherwise.
+    power.alarmEnded();
+    QVERIFY(!power.holdsLidLock());
+    QTRY_VERIFY(!holdsLock(m_bus->inhibitors(), kLid));
+    QVERIFY(holdsLock(m_bus->inhibitors()));
+}
+
+void LogindPowerTest::refusedLockIsAskedAgain_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::newRow("staying awake") << QStringLiteral("sleep:idle");
+    QTest::newRow("the lid after a wake-up") << kLid;
+}
+
+void LogindPowerTest::refusedLockIsAskedAgain()
+{
+    QFETCH(QString, what);
+    QVERIFY2(m_bus->startLogind(), qPrintable(m_bus->error()));
+    QVERIFY(m_bus->refuseNext(QStringLiteral("Inhibit"), QStringLiteral("ssss"), QStringLiteral("h"), 1));
+    LogindPowerBackend power(kCallBound, kResumeBound);
+    if (what == kLid) {
+        power.watchResume();
+        QTRY_VERIFY(power.watchesResume());
+        QCOMPARE(power.canSuspend(), 1);
+        QVERIFY(power.armWakeUp(0, nullptr, nullptr));
+        QVERIFY(m_bus->emitPrepareForSleep(false));
+    } else {
+        power.stayAwake();
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(holdsLock(m_bus->inhibitors(), what), 15000);
+    const QList<QVariantList> calls = m_bus->calls(QStringLiteral("Inhibit"));
+    QCOMPARE(calls.size(), 2);
+    QCOMPARE(calls.at(1).value(0).toString(), what);
+    QCOMPARE(calls.at(1).value(3).toString(), QStringLiteral("block"));
+}
+
+void LogindPowerTest::lockRefusedEachTimeIsAskedAFewTimesOnly()
+{
+    QVERIFY2(m_bus->startLogind(), qPrintable(m_bus->error()));
+    QVERIFY(m_bus->refuseNext(QStringLiteral("Inhibit"), QStringLiteral("ssss"), QStringLiteral("h"), 1000));
+    LogindPowerBackend power(kCallBound, kResumeBound);
+    power.stayAwake();
+    QTRY_VERIFY_WITH_TIMEOUT(m_bus->calls(QStringLiteral("Inhibit")).size() >= 3, 15000);
+    // Asked again a second apart, and not for ever.
+    QTest::qWait(6000);
+    const qsizetype asked = m_bus->calls(QStringLiteral("Inhibit")).size();
+    QVERIFY2(asked >= 3 && asked <= 6, qPrintable(QString::number(asked)));
+    QTest::qWait(2500);
+    QCOMPARE(m_bus->calls(QStringLiteral("Inhibit")).size(), asked);
+    QVERIFY(!power.holdsSleepLock());
 }
 
 void LogindPowerTest::wakeUpIsArmedForItsMinutes_data()
@@ -309,6 +506,37 @@ void LogindPowerTest::wakeUpWithoutTheRightIsRefused()
     QVERIFY(!armed);
     QCOMPARE(error, WakeUpError::NoPermission);
     QCOMPARE(power.wakeUpTimer(), -1);
+}
+
+void LogindPowerTest::checkingTheWakeUpLeavesNothingArmed()
+{
+    LogindPowerBackend power(kCallBound, kResumeBound);
+    QVERIFY(power.armWakeUp(117, nullptr, nullptr));
+    const int armed = power.wakeUpTimer();
+    const int descriptors = openDescriptors();
+    WakeUpError error = WakeUpError::None;
+    QString detail;
+    QVERIFY2(power.checkWakeUp(&error, &detail), qPrintable(detail));
+    // The armed wake-up is the same and still due when it was, and no timer is left open.
+    QCOMPARE(power.wakeUpTimer(), armed);
+    itimerspec left{};
+    QCOMPARE(timerfd_gettime(armed, &left), 0);
+    QVERIFY2(left.it_value.tv_sec > 116 * kSecondsPerMinute, qPrintable(QString::number(left.it_value.tv_sec)));
+    QCOMPARE(openDescriptors(), descriptors);
+    power.disarmWakeUp();
+
+    // Without the right it says so, as arming would.
+    bool dropped = false;
+    bool checked = true;
+    std::thread withoutRight([&] {
+        dropped = dropWakeAlarmCapability();
+        checked = power.checkWakeUp(&error, nullptr);
+    });
+    withoutRight.join();
+    QVERIFY(dropped);
+    QVERIFY(!checked);
+    QCOMPARE(error, WakeUpError::NoPermission);
+    QCOMPARE(openDescriptors(), descriptors - 1);
 }
 
 QTEST_GUILESS_MAIN(LogindPowerTest)

@@ -7,9 +7,12 @@
 #include "platform/linux/LogindPowerBackend.h"
 #include "support/LogindFixture.h"
 #include "support/MainWindowFixture.h"
+#include "support/ScopedEnv.h"
+#include "support/SilentSocket.h"
 #include "ui/SuspendDlg.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -88,6 +91,8 @@ private Q_SLOTS:
     void noSuspendsAtOnceUnlessTheAlarmIsNear_data();
     void noSuspendsAtOnceUnlessTheAlarmIsNear();
     void cancelTurnsTheModeOff();
+    void delayThatCannotEndInStandbyIsRefusedAtOnce_data();
+    void delayThatCannotEndInStandbyIsRefusedAtOnce();
     void delaysEndSuspendsAndEndsInOff();
     void noWakeUpMeansNoSuspend_data();
     void noWakeUpMeansNoSuspend();
@@ -97,6 +102,9 @@ private Q_SLOTS:
     void resumeKeepsTheMachineAwake();
     void resumeWithTheButtonNeverPressedTakesALockThatStays();
     void resumeOnTheBusOpensTheAlarmSoundAgain();
+    void wakeUpOfItsOwnLocksTheLidUntilTheAlarmEnds_data();
+    void wakeUpOfItsOwnLocksTheLidUntilTheAlarmEnds();
+    void silentSystemBusLeavesTheWindowRunning();
 };
 
 void PowerSaveTest::questionOffersThreeAnswers()
@@ -135,6 +143,8 @@ void PowerSaveTest::yesArmsTheDelayWithItsCountdown()
     f.open();
     f.tickAt(2026, 12, 14, 10, 30, 5);
     QCOMPARE(countdown(f), QStringLiteral("OFF"));
+    QTRY_VERIFY(f.fakePower.calls.contains(QStringLiteral("watchResume")));
+    f.fakePower.calls.clear();
 
     const DelayDialogSeen seen = chooseDelay(f, QStringLiteral("0"), QStringLiteral("30"));
     QVERIFY(seen.opened);
@@ -148,6 +158,10 @@ void PowerSaveTest::yesArmsTheDelayWithItsCountdown()
     QCOMPARE(f.dlg().suspendMinute(), 0);
     const QByteArray ini = f.readIni();
     QVERIFY2(ini.contains("[TIME]") && ini.contains("SUS_HOUR=0") && ini.contains("SUS_MIN=30"), ini.constData());
+    // Whether the standby can happen is asked at once; nothing is left armed by it.
+    QCOMPARE(f.fakePower.calls, (QStringList{"canSuspend", "checkWakeUp"}));
+    QVERIFY(!f.fakePower.armed);
+    QCOMPARE(f.boxes.size(), 1); // the question only
 
     f.tickAt(2026, 12, 14, 10, 30, 59);
     QCOMPARE(countdown(f), QStringLiteral("30分後"));
@@ -252,6 +266,7 @@ void PowerSaveTest::cancelTurnsTheModeOff()
     chooseDelay(f, QStringLiteral("0"), QStringLiteral("45"));
     f.tick();
     QCOMPARE(countdown(f), QStringLiteral("45分後"));
+    f.fakePower.calls.clear();
     f.boxAnswer = IDCANCEL;
     f.dlg().OnPowerSave();
     QVERIFY(!f.dlg().suspendPending());
@@ -259,6 +274,53 @@ void PowerSaveTest::cancelTurnsTheModeOff()
     f.tick();
     QCOMPARE(countdown(f), QStringLiteral("OFF"));
     QVERIFY(!f.fakePower.calls.contains(QStringLiteral("canSuspend")));
+}
+
+void PowerSaveTest::delayThatCannotEndInStandbyIsRefusedAtOnce_data()
+{
+    QTest::addColumn<int>("canSuspend");
+    QTest::addColumn<WakeUpError>("armFailure");
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("told");
+    const QString wakeUp = QStringLiteral("アラームの前にコンピューターを起動するタイマーを設定できませんでした");
+    QTest::newRow("no system bus") << 0 << WakeUpError::None << QStringList{"canSuspend"}
+                                   << kNoStandby + QStringLiteral("システムバスに接続できませんでした。");
+    QTest::newRow("login manager says no") << -3 << WakeUpError::None << QStringList{"canSuspend"}
+                                           << kNoStandby
+            + QStringLiteral("ログインマネージャーがスタンバイを許可しませんでした"
+                             "（このユーザーに権限がないか、このコンピューターがスタンバイに対応していません）。");
+    QTest::newRow("no right to wake the machine")
+        << 1 << WakeUpError::NoPermission << QStringList{"canSuspend", "checkWakeUp"} << wakeUp;
+    QTest::newRow("no timer that wakes the machine")
+        << 1 << WakeUpError::NoAlarmTimer << QStringList{"canSuspend", "checkWakeUp"} << wakeUp;
+}
+
+void PowerSaveTest::delayThatCannotEndInStandbyIsRefusedAtOnce()
+{
+    QFETCH(int, canSuspend);
+    QFETCH(WakeUpError, armFailure);
+    QFETCH(QStringList, steps);
+    QFETCH(QString, told);
+    MainWindowFixture f;
+    setMonday(f, 5, 30);
+    f.open();
+    QTRY_VERIFY(f.fakePower.calls.contains(QStringLiteral("watchResume")));
+    chooseDelay(f, QStringLiteral("1"), QStringLiteral("0")); // a delay running before
+    f.fakePower.calls.clear();
+    f.fakePower.canSuspendAnswer = canSuspend;
+    f.fakePower.armFailure = armFailure;
+    const qsizetype boxesBefore = f.boxes.size();
+    chooseDelay(f, QStringLiteral("0"), QStringLiteral("30"));
+    QCOMPARE(f.fakePower.calls, steps);
+    QVERIFY(!f.fakePower.armed);
+    // Said at once, by the same message the end of the delay would show; no countdown.
+    QCOMPARE(f.boxes.size(), boxesBefore + 2); // the question, then why not
+    QVERIFY2(f.boxes.constLast().text.startsWith(told), qPrintable(f.boxes.constLast().text));
+    QCOMPARE(f.boxes.constLast().buttons, MessageBoxRequest::Ok);
+    QVERIFY(!f.dlg().suspendPending());
+    QVERIFY(!f.dlg().timers().isActive(IDT_SUSPEND));
+    f.tick();
+    QCOMPARE(countdown(f), QStringLiteral("OFF"));
 }
 
 void PowerSaveTest::delaysEndSuspendsAndEndsInOff()
@@ -463,6 +525,100 @@ void PowerSaveTest::resumeOnTheBusOpensTheAlarmSoundAgain()
     QVERIFY(afterResume);
     QVERIFY(afterResume->playing);
     QCOMPARE(afterResume->opens, 1);
+}
+
+void PowerSaveTest::wakeUpOfItsOwnLocksTheLidUntilTheAlarmEnds_data()
+{
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<QString>("end");
+    QTest::newRow("STOP") << QByteArray() << QStringLiteral("stop");
+    QTest::newRow("the last snooze") << QByteArray("[SNOOZE]\nSNZ_CHK=1\nSNZ_CNT=0\n") << QStringLiteral("snooze");
+    QTest::newRow("a launch") << QByteArray("[NEWS]\nNEWS FLG=1\n") << QStringLiteral("launch");
+}
+
+void PowerSaveTest::wakeUpOfItsOwnLocksTheLidUntilTheAlarmEnds()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(QString, end);
+    LogindFixture bus;
+    KORVALEN_REQUIRE_OWN_SYSTEM_BUS(bus);
+    QVERIFY2(bus.startLogind(), qPrintable(bus.error()));
+    LogindPowerBackend power;
+    MainWindowFixture f;
+    f.writeIni(ini);
+    f.power = &power;
+    f.open();
+    QTRY_VERIFY_WITH_TIMEOUT(power.watchesResume(), kBusWaitMs);
+    QCOMPARE(power.canSuspend(), 1);
+    const auto lidLocked = [&bus] {
+        for (const Inhibitor& held : bus.inhibitors()) {
+            if (held.what == QLatin1String("handle-lid-switch") && held.mode == QLatin1String("block"))
+                return true;
+        }
+        return false;
+    };
+    // Standby at 07:25: the wake-up is due at once, and the machine is woken by it.
+    setMonday(f, 7, 25);
+    f.boxAnswer = IDNO;
+    QTimer::singleShot(200, &f.dlg(), [&bus] {
+        QVERIFY(bus.emitPrepareForSleep(true));
+        QVERIFY(bus.emitPrepareForSleep(false));
+    });
+    f.dlg().OnPowerSave();
+    QCOMPARE(bus.calls(QStringLiteral("Suspend")).size(), 1);
+    QCOMPARE(f.boxes.size(), 1); // the standby happened: nothing to say
+    QTRY_VERIFY_WITH_TIMEOUT(lidLocked(), kBusWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(power.holdsSleepLock(), kBusWaitMs);
+
+    f.tickAt(2026, 12, 14, 7, 30, 0);
+    if (end == QLatin1String("launch")) {
+        QCOMPARE(f.shell.calls.size(), 1);
+    } else {
+        QVERIFY(f.dlg().ringing());
+        if (end == QLatin1String("snooze")) {
+            f.dlg().OnSnooze();
+            f.dlg().OnTimer(IDT_SNOOZE);
+            QTest::qWait(300);
+            QVERIFY(lidLocked()); // the alarm goes on after a snooze
+            f.dlg().OnSnooze();   // the limit: the alarm ends
+        } else {
+            f.dlg().OnStop();
+        }
+        QVERIFY(!f.dlg().ringing());
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!lidLocked(), kBusWaitMs);
+    QVERIFY(!power.holdsLidLock());
+    // Staying awake goes on.
+    const QList<Inhibitor> held = bus.inhibitors();
+    QCOMPARE(held.size(), 1);
+    QCOMPARE(held.at(0).what, QStringLiteral("sleep:idle"));
+}
+
+void PowerSaveTest::silentSystemBusLeavesTheWindowRunning()
+{
+    // A bus daemon that takes the connection and never answers: the window goes on, and
+    // power saving says that there is no bus.
+    SilentSocket silent;
+    QVERIFY(!silent.path().isEmpty());
+    ScopedEnv hung("DBUS_SYSTEM_BUS_ADDRESS", silent.busAddress());
+    const std::chrono::milliseconds bound(500);
+    LogindPowerBackend power(bound, bound);
+    MainWindowFixture f;
+    f.power = &power;
+    setMonday(f, 6, 0);
+    f.open();
+    QTest::qWait(300); // past the first paint, which starts watching for resumes
+    QElapsedTimer elapsed;
+    elapsed.start();
+    f.boxAnswer = IDNO;
+    f.dlg().OnPowerSave();
+    QVERIFY2(elapsed.elapsed() < bound.count() * 6, qPrintable(QString::number(elapsed.elapsed())));
+    QCOMPARE(f.boxes.size(), 2);
+    QCOMPARE(f.boxes.at(1).text, kNoStandby + QStringLiteral("システムバスに接続できませんでした。"));
+    QVERIFY(!power.watchesResume());
+    elapsed.restart();
+    f.closeWindow();
+    QVERIFY2(elapsed.elapsed() < bound.count() * 2, qPrintable(QString::number(elapsed.elapsed())));
 }
 
 QTEST_MAIN(PowerSaveTest)

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: MIT
 // The real program on a private sound server, started at a faked wall-clock time just
 // before an alarm: it rings through the default sink at the set volume, and when it is
-// ended by SIGTERM while ringing it puts the volume back and saves its settings.
+// ended by SIGTERM while ringing it puts the volume back and saves its settings; a system
+// bus that takes connections and never answers holds up neither the alarm nor the end.
 #include "support/ProcessReport.h"
 #include "support/ProgramRun.h"
 #include "support/PulseFixture.h"
+#include "support/SilentSocket.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -17,6 +20,7 @@ class ProgramTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void ringsAtTheAlarmAndRestoresVolumeWhenEnded();
+    void silentSystemBusHoldsUpNeitherTheAlarmNorTheEnd();
 };
 
 void ProgramTest::ringsAtTheAlarmAndRestoresVolumeWhenEnded()
@@ -58,6 +62,41 @@ void ProgramTest::ringsAtTheAlarmAndRestoresVolumeWhenEnded()
     const QByteArray text = ini.readAll();
     QVERIFY(text.contains("MAX_VOLUME=90\n"));
     QVERIFY(text.contains("[POS]\n"));
+}
+
+void ProgramTest::silentSystemBusHoldsUpNeitherTheAlarmNorTheEnd()
+{
+    PulseFixture pulse;
+    QVERIFY2(pulse.start(), qPrintable(pulse.error()));
+    SilentSocket silentBus;
+    QVERIFY(!silentBus.path().isEmpty());
+
+    QTemporaryDir dir;
+    // Monday 07:29:50, ten seconds before the default alarm. The program connects to the
+    // system bus right after its window is first painted, to watch for resumes.
+    QProcessEnvironment env = FakedTimeEnvironment(QStringLiteral("2026-12-14 07:29:50"));
+    env.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), QString::fromUtf8(silentBus.busAddress()));
+    QProcess korvalen;
+    korvalen.setProcessEnvironment(env);
+    korvalen.setWorkingDirectory(dir.path());
+    korvalen.setProcessChannelMode(QProcess::MergedChannels);
+    korvalen.start(QStringLiteral(KORVALEN_BINARY_DIR "/korvalen"), {});
+    ProcessReport report;
+    report.watch(QStringLiteral("korvalen"), korvalen);
+    QVERIFY(korvalen.waitForStarted());
+
+    // The clock goes on to the alarm, which rings.
+    const double rms = pulse.waitForSound(30000, PulseFixture::audibleRms);
+    QVERIFY2(rms > PulseFixture::audibleRms, qPrintable(QString::number(rms)));
+
+    QElapsedTimer ending;
+    ending.start();
+    ::kill(static_cast<pid_t>(korvalen.processId()), SIGTERM);
+    // Generous for a loaded machine: the point is that nothing waits for the bus.
+    QVERIFY(korvalen.waitForFinished(5000));
+    QVERIFY2(ending.elapsed() < 5000, qPrintable(QString::number(ending.elapsed())));
+    QCOMPARE(korvalen.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(korvalen.exitCode(), 0);
 }
 
 QTEST_GUILESS_MAIN(ProgramTest)

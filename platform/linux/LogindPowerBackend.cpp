@@ -6,7 +6,6 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QEventLoop>
-#include <QTimer>
 
 #include <sys/timerfd.h>
 
@@ -22,10 +21,60 @@ const QString kLogindService = QStringLiteral("org.freedesktop.login1");
 const QString kLogindPath = QStringLiteral("/org/freedesktop/login1");
 const QString kLogindManager = QStringLiteral("org.freedesktop.login1.Manager");
 
-QString NextConnectionName()
+// A lock refused at a resume (the login manager may still be finishing the sleep) is asked
+// again this many times in all, this long apart.
+constexpr int kLockAttempts = 5;
+constexpr std::chrono::milliseconds kLockRetryInterval(1000);
+// How far ahead the wake-up that only tries the right is set: it is closed long before.
+constexpr int kCheckWakeUpMinutes = 24 * 60;
+
+QString NextConnectionName(const char* bus)
 {
     static std::atomic<int> serial{0};
-    return QStringLiteral("korvalen-power-%1").arg(++serial);
+    return QStringLiteral("korvalen-power-%1-%2").arg(QLatin1String(bus)).arg(++serial);
+}
+
+// Read at each connection (the bus library reads it only once per process).
+QString SystemBusAddress()
+{
+    const QString address = qEnvironmentVariable("DBUS_SYSTEM_BUS_ADDRESS");
+    return address.isEmpty() ? QStringLiteral("unix:path=/var/run/dbus/system_bus_socket") : address;
+}
+
+// A one-shot timer on the alarm clock of the kernel, due the given minutes from now; -1 and
+// errno on failure.
+int ArmAlarmTimer(int minutes, std::int64_t* due)
+{
+    const int fd = timerfd_create(CLOCK_REALTIME_ALARM, TFD_CLOEXEC | TFD_NONBLOCK);
+    if (fd < 0)
+        return -1;
+    // An absolute due time: a relative zero would disarm the timer instead of making it due.
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    itimerspec when{};
+    when.it_value.tv_sec = now.tv_sec + static_cast<time_t>(minutes) * 60;
+    when.it_value.tv_nsec = now.tv_nsec;
+    if (timerfd_settime(fd, TFD_TIMER_ABSTIME, &when, nullptr) != 0) {
+        const int code = errno;
+        ::close(fd);
+        errno = code;
+        return -1;
+    }
+    if (due)
+        *due = when.it_value.tv_sec;
+    return fd;
+}
+
+bool WakeUpFailed(int code, WakeUpError* error, QString* detail)
+{
+    if (error) {
+        *error = (code == EPERM || code == EACCES)                  ? WakeUpError::NoPermission
+            : (code == EINVAL || code == ENODEV || code == ENOTSUP) ? WakeUpError::NoAlarmTimer
+                                                                    : WakeUpError::Other;
+    }
+    if (detail)
+        *detail = QString::fromLocal8Bit(std::strerror(code));
+    return false;
 }
 
 QDBusMessage LogindCall(const QString& method)
@@ -54,48 +103,58 @@ LogindPowerBackend::LogindPowerBackend(std::chrono::milliseconds callBound, std:
     : PowerBackend(parent)
     , m_callBound(callBound)
     , m_resumeBound(resumeBound)
-    , m_connectionName(NextConnectionName())
+    , m_system(NextConnectionName("system"), callBound)
+    , m_session(NextConnectionName("session"), callBound)
 {
+    connect(&m_system, &BusConnector::attemptEnded, this, &LogindPowerBackend::onSystemBusAttempt);
+    connect(&m_session, &BusConnector::attemptEnded, this, [this](bool connected) {
+        if (connected)
+            inhibitScreenSaver();
+    });
+    for (Lock* lock : {&m_sleepLock, &m_lidLock}) {
+        lock->retry.setSingleShot(true);
+        lock->retry.setInterval(kLockRetryInterval);
+        connect(&lock->retry, &QTimer::timeout, this, [this, lock] { ask(*lock); });
+    }
 }
 
 LogindPowerBackend::~LogindPowerBackend()
 {
+    // The bus connections close with their connectors, and the locks with their descriptors.
     disarmWakeUp();
-    if (m_bConnected)
-        QDBusConnection::disconnectFromBus(m_connectionName);
+}
+
+void LogindPowerBackend::startSystemBus()
+{
+    if (m_system.isConnected())
+        return;
+    // A watch of a connection that went away went with it.
+    m_bWatching = false;
+    m_system.connectTo(SystemBusAddress());
 }
 
 bool LogindPowerBackend::connectSystemBus()
 {
-    if (m_bConnected) {
-        if (QDBusConnection(m_connectionName).isConnected())
-            return true;
-        // The bus went away, and the watch for resumes with it: the next use connects anew.
-        QDBusConnection::disconnectFromBus(m_connectionName);
-        m_bConnected = false;
-        m_bWatching = false;
-    }
-    // A connection of our own, closed at the end, which drops the inhibitor lock with it. The
-    // address is read at each connection (the bus library reads it only once per process).
-    QString address = qEnvironmentVariable("DBUS_SYSTEM_BUS_ADDRESS");
-    if (address.isEmpty())
-        address = QStringLiteral("unix:path=/var/run/dbus/system_bus_socket");
-    if (!QDBusConnection::connectToBus(address, m_connectionName).isConnected()) {
-        // Nothing is kept of a failed attempt, so that a bus that comes up later is found.
-        QDBusConnection::disconnectFromBus(m_connectionName);
-        return false;
-    }
-    m_bConnected = true;
-    return true;
+    startSystemBus();
+    return m_system.waitConnected();
+}
+
+void LogindPowerBackend::onSystemBusAttempt(bool connected)
+{
+    if (!connected)
+        return;
+    if (m_bWatchWanted)
+        watchResume();
+    ask(m_sleepLock);
+    ask(m_lidLock);
 }
 
 int LogindPowerBackend::canSuspend()
 {
     if (!connectSystemBus())
         return 0;
-    const QDBusMessage reply =
-        QDBusConnection(m_connectionName)
-            .call(LogindCall(QStringLiteral("CanSuspend")), QDBus::Block, static_cast<int>(m_callBound.count()));
+    const QDBusMessage reply = m_system.connection().call(LogindCall(QStringLiteral("CanSuspend")), QDBus::Block,
+                                                          static_cast<int>(m_callBound.count()));
     if (reply.type() == QDBusMessage::ErrorMessage)
         return IsNoAnswer(QDBusError(reply)) ? -2 : -4;
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 1
@@ -112,31 +171,11 @@ int LogindPowerBackend::canSuspend()
 bool LogindPowerBackend::armWakeUp(int minutes, WakeUpError* error, QString* detail)
 {
     disarmWakeUp();
-    WakeUpError failure = WakeUpError::None;
-    int fd = timerfd_create(CLOCK_REALTIME_ALARM, TFD_CLOEXEC);
-    int code = errno;
-    if (fd >= 0) {
-        // An absolute due time: a relative zero would disarm the timer instead of making it due.
-        timespec now{};
-        clock_gettime(CLOCK_REALTIME, &now);
-        itimerspec due{};
-        due.it_value.tv_sec = now.tv_sec + static_cast<time_t>(minutes) * 60;
-        due.it_value.tv_nsec = now.tv_nsec;
-        if (timerfd_settime(fd, TFD_TIMER_ABSTIME, &due, nullptr) == 0) {
-            m_wakeFd = fd;
-            return true;
-        }
-        code = errno;
-        ::close(fd);
-    }
-    failure = (code == EPERM || code == EACCES)                 ? WakeUpError::NoPermission
-        : (code == EINVAL || code == ENODEV || code == ENOTSUP) ? WakeUpError::NoAlarmTimer
-                                                                : WakeUpError::Other;
-    if (error)
-        *error = failure;
-    if (detail)
-        *detail = QString::fromLocal8Bit(std::strerror(code));
-    return false;
+    const int fd = ArmAlarmTimer(minutes, &m_wakeDue);
+    if (fd < 0)
+        return WakeUpFailed(errno, error, detail);
+    m_wakeFd = fd;
+    return true;
 }
 
 void LogindPowerBackend::disarmWakeUp()
@@ -147,13 +186,42 @@ void LogindPowerBackend::disarmWakeUp()
     }
 }
 
+bool LogindPowerBackend::checkWakeUp(WakeUpError* error, QString* detail)
+{
+    // A timer of its own, closed at once: an armed wake-up is not touched.
+    const int fd = ArmAlarmTimer(kCheckWakeUpMinutes, nullptr);
+    if (fd < 0)
+        return WakeUpFailed(errno, error, detail);
+    ::close(fd);
+    return true;
+}
+
+bool LogindPowerBackend::wokenByWakeUp() const
+{
+    if (m_wakeFd < 0)
+        return false;
+    std::uint64_t expirations = 0;
+    if (::read(m_wakeFd, &expirations, sizeof expirations) == static_cast<ssize_t>(sizeof expirations)
+        && expirations > 0)
+        return true;
+    // Awake at or after the due time with the wake-up armed: the kernel may not have counted
+    // the expiry yet when the resume is announced.
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return now.tv_sec >= m_wakeDue;
+}
+
 void LogindPowerBackend::watchResume()
 {
-    if (m_bWatching || !connectSystemBus())
+    m_bWatchWanted = true;
+    if (m_bWatching)
         return;
-    m_bWatching = QDBusConnection(m_connectionName)
-                      .connect(kLogindService, kLogindPath, kLogindManager, QStringLiteral("PrepareForSleep"), this,
-                               SLOT(onPrepareForSleep(bool)));
+    if (!m_system.isConnected()) {
+        startSystemBus();
+        return;
+    }
+    m_bWatching = m_system.connection().connect(kLogindService, kLogindPath, kLogindManager,
+                                                QStringLiteral("PrepareForSleep"), this, SLOT(onPrepareForSleep(bool)));
 }
 
 void LogindPowerBackend::onPrepareForSleep(bool start)
@@ -161,6 +229,9 @@ void LogindPowerBackend::onPrepareForSleep(bool start)
     if (start)
         return;
     m_bResumeSeen = true;
+    // Woken for an alarm: a lid left shut would send the machine back to sleep at once.
+    if (wokenByWakeUp())
+        want(m_lidLock);
     Q_EMIT resumed();
 }
 
@@ -175,7 +246,8 @@ bool LogindPowerBackend::suspend(SuspendError* error, QString* detail)
     };
     if (m_bSuspending)
         return failed(SuspendError::Busy, QString());
-    watchResume();
+    if (connectSystemBus())
+        watchResume();
     if (!m_bWatching)
         return failed(SuspendError::NoBus, QString());
     m_bSuspending = true;
@@ -191,8 +263,7 @@ bool LogindPowerBackend::suspend(SuspendError* error, QString* detail)
 
     QDBusMessage call = LogindCall(QStringLiteral("Suspend"));
     call << false; // not interactive: no password prompt
-    QDBusPendingCallWatcher watcher(
-        QDBusConnection(m_connectionName).asyncCall(call, static_cast<int>(m_callBound.count())));
+    QDBusPendingCallWatcher watcher(m_system.connection().asyncCall(call, static_cast<int>(m_callBound.count())));
     bool refused = false;
     QString refusal;
     connect(&watcher, &QDBusPendingCallWatcher::finished, &loop,
@@ -213,28 +284,74 @@ bool LogindPowerBackend::suspend(SuspendError* error, QString* detail)
     return refused ? failed(SuspendError::Refused, refusal) : failed(SuspendError::NoResume, QString());
 }
 
+void LogindPowerBackend::want(Lock& lock)
+{
+    // A new round of asking, unless one is under way or the lock is held.
+    if (!lock.asking && !lock.retry.isActive() && !lock.fd.isValid())
+        lock.refusals = 0;
+    lock.wanted = true;
+    ask(lock);
+}
+
+void LogindPowerBackend::ask(Lock& lock)
+{
+    if (!lock.wanted || lock.asking || lock.fd.isValid() || lock.refusals >= kLockAttempts)
+        return;
+    if (!m_system.isConnected()) {
+        startSystemBus(); // asked once the bus answers
+        return;
+    }
+    lock.retry.stop();
+    QDBusMessage call = LogindCall(QStringLiteral("Inhibit"));
+    call << lock.what << QStringLiteral("Korvalen") << lock.why << QStringLiteral("block");
+    lock.asking = true;
+    auto* watcher =
+        new QDBusPendingCallWatcher(m_system.connection().asyncCall(call, static_cast<int>(m_callBound.count())), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, &lock](QDBusPendingCallWatcher* w) {
+        // The reply holds a copy of the descriptor: it goes with the watcher, so that a lock
+        // no longer wanted is let go.
+        w->deleteLater();
+        lock.asking = false;
+        const QDBusPendingReply<QDBusUnixFileDescriptor> reply = *w;
+        if (!lock.wanted)
+            return;
+        if (!reply.isError() && reply.value().isValid()) {
+            lock.fd = reply.value();
+            return;
+        }
+        if (++lock.refusals < kLockAttempts)
+            lock.retry.start();
+    });
+}
+
+void LogindPowerBackend::alarmEnded()
+{
+    m_lidLock.wanted = false;
+    m_lidLock.retry.stop();
+    m_lidLock.fd = QDBusUnixFileDescriptor();
+}
+
 void LogindPowerBackend::stayAwake()
 {
-    if (!m_sleepLock.isValid() && connectSystemBus()) {
-        QDBusMessage call = LogindCall(QStringLiteral("Inhibit"));
-        call << QStringLiteral("sleep:idle") << QStringLiteral("Korvalen")
-             << QStringLiteral("The machine was woken for an alarm") << QStringLiteral("block");
-        const QDBusMessage reply =
-            QDBusConnection(m_connectionName).call(call, QDBus::Block, static_cast<int>(m_callBound.count()));
-        if (reply.type() == QDBusMessage::ReplyMessage && reply.arguments().size() == 1)
-            m_sleepLock = reply.arguments().at(0).value<QDBusUnixFileDescriptor>();
+    want(m_sleepLock);
+    m_bScreenSaverWanted = true;
+    inhibitScreenSaver();
+}
+
+void LogindPowerBackend::inhibitScreenSaver()
+{
+    if (!m_bScreenSaverWanted || m_bScreenSaverInhibited)
+        return;
+    if (!m_session.isConnected()) {
+        m_session.connectTo(BusConnector::sessionBusAddress()); // asked once the bus answers
+        return;
     }
-    if (!m_bScreenSaverInhibited) {
-        // The display: the session's screen saver, asked once without waiting for its answer.
-        // The inhibit lasts as long as the session's connection, that is until the program ends.
-        QDBusConnection session = QDBusConnection::sessionBus();
-        if (session.isConnected()) {
-            QDBusMessage call = QDBusMessage::createMethodCall(
-                QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("/org/freedesktop/ScreenSaver"),
-                QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("Inhibit"));
-            call << QStringLiteral("Korvalen") << QStringLiteral("The machine was woken for an alarm");
-            session.asyncCall(call, static_cast<int>(m_callBound.count()));
-            m_bScreenSaverInhibited = true;
-        }
-    }
+    // The display: the session's screen saver, asked once without waiting for its answer.
+    // The inhibit lasts as long as this connection, that is until the program ends.
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("/org/freedesktop/ScreenSaver"),
+        QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("Inhibit"));
+    call << QStringLiteral("Korvalen") << QStringLiteral("The machine was woken for an alarm");
+    m_session.connection().asyncCall(call, static_cast<int>(m_callBound.count()));
+    m_bScreenSaverInhibited = true;
 }

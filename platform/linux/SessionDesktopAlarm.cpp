@@ -5,8 +5,6 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QFileInfo>
-#include <QThread>
 
 #include <atomic>
 
@@ -14,8 +12,6 @@ namespace {
 
 // The bus daemon's flag: fail rather than wait in line behind another owner.
 constexpr uint kDoNotQueue = 4;
-// How long the program's end waits for a bus connection still being made.
-constexpr unsigned long kConnectorWaitMs = 2000;
 
 QString NextConnectionName()
 {
@@ -52,7 +48,7 @@ QStringList ButtonHints(const RingingAlarm& alarm, bool sounding)
 SessionDesktopAlarm::SessionDesktopAlarm(int callBoundMs, QObject* parent)
     : DesktopAlarm(parent)
     , m_callBound(callBoundMs)
-    , m_connectionName(NextConnectionName())
+    , m_bus(NextConnectionName(), std::chrono::milliseconds(callBoundMs))
     , m_notification(callBoundMs)
     , m_others(callBoundMs)
 {
@@ -65,38 +61,20 @@ SessionDesktopAlarm::SessionDesktopAlarm(int callBoundMs, QObject* parent)
             Qt::QueuedConnection);
     connect(&m_notification, &AlarmNotification::stopRequested, this, &DesktopAlarm::stopRequested,
             Qt::QueuedConnection);
+    connect(&m_bus, &BusConnector::attemptEnded, this, &SessionDesktopAlarm::onBusConnected);
     connect(&m_notification, &AlarmNotification::raiseRequested, this, &DesktopAlarm::raiseRequested,
             Qt::QueuedConnection);
 }
 
 SessionDesktopAlarm::~SessionDesktopAlarm()
 {
-    if (m_connector && !m_connector->wait(kConnectorWaitMs)) {
-        // A bus that does not answer the connection: the thread is left to end with the program.
-        m_connector->setParent(nullptr);
-        m_connector = nullptr;
-    }
     m_notification.finish();
     m_player.unexport();
-    if (m_bConnected)
-        QDBusConnection::disconnectFromBus(m_connectionName);
 }
 
 QString SessionDesktopAlarm::serviceName()
 {
     return QStringLiteral("org.mpris.MediaPlayer2.korvalen.instance%1").arg(QCoreApplication::applicationPid());
-}
-
-QString SessionDesktopAlarm::sessionBusAddress()
-{
-    // Read at each connection: the bus library reads it only once per process.
-    const QString address = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS");
-    if (!qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS")) {
-        const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-        if (!runtime.isEmpty() && QFileInfo::exists(runtime + QStringLiteral("/bus")))
-            return QStringLiteral("unix:path=") + runtime + QStringLiteral("/bus");
-    }
-    return address;
 }
 
 void SessionDesktopAlarm::alarmStarted(const RingingAlarm& alarm)
@@ -105,7 +83,7 @@ void SessionDesktopAlarm::alarmStarted(const RingingAlarm& alarm)
     m_alarm = alarm;
     m_ringsAgain.clear();
     m_player.newTrack();
-    if (m_bConnected && QDBusConnection(m_connectionName).isConnected())
+    if (m_bus.isConnected())
         goLive();
     else
         connectSessionBus();
@@ -147,41 +125,20 @@ void SessionDesktopAlarm::alarmEnded(AlarmEnd how)
 
 void SessionDesktopAlarm::connectSessionBus()
 {
-    if (m_connector)
-        return; // still connecting
-    if (m_bConnected) {
-        // The bus went away: the next connection is a new one.
-        m_player.unexport();
-        QDBusConnection::disconnectFromBus(m_connectionName);
-        m_bConnected = false;
-    }
-    const QString address = sessionBusAddress();
-    if (address.isEmpty())
-        return;
-    // Connecting waits for the bus's answer: never on the window's thread.
-    m_connector = QThread::create([address, name = m_connectionName] { QDBusConnection::connectToBus(address, name); });
-    m_connector->setParent(this);
-    connect(m_connector, &QThread::finished, this, &SessionDesktopAlarm::onBusConnected);
-    m_connector->start();
+    // A connection that went away is made anew; none is made while one is being made.
+    m_player.unexport();
+    m_bus.connectTo(BusConnector::sessionBusAddress());
 }
 
-void SessionDesktopAlarm::onBusConnected()
+void SessionDesktopAlarm::onBusConnected(bool connected)
 {
-    m_connector->deleteLater();
-    m_connector = nullptr;
-    if (!QDBusConnection(m_connectionName).isConnected()) {
-        // Nothing is kept of a failed attempt, so that a bus that comes up later is found.
-        QDBusConnection::disconnectFromBus(m_connectionName);
-        return;
-    }
-    m_bConnected = true;
-    if (m_phase != Phase::Idle)
+    if (connected && m_phase != Phase::Idle)
         goLive();
 }
 
 void SessionDesktopAlarm::goLive()
 {
-    QDBusConnection bus(m_connectionName);
+    QDBusConnection bus = m_bus.connection();
     m_bLive = true;
     // The others first, so that the media keys find this one the player that plays.
     m_others.pausePlaying(bus, serviceName());
@@ -193,7 +150,7 @@ void SessionDesktopAlarm::goLive()
 
 void SessionDesktopAlarm::releaseName()
 {
-    QDBusConnection bus(m_connectionName);
+    QDBusConnection bus = m_bus.connection();
     bus.asyncCall(BusCall(QStringLiteral("ReleaseName"), serviceName()), m_callBound);
     m_player.unexport();
 }

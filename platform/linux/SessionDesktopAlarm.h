@@ -7,11 +7,10 @@
 #pragma once
 
 #include "platform/DesktopAlarm.h"
+#include "platform/linux/BusConnector.h"
 #include "platform/linux/AlarmNotification.h"
 #include "platform/linux/MprisPlayer.h"
 #include "platform/linux/OtherPlayers.h"
-
-class QThread;
 
 class SessionDesktopAlarm final : public DesktopAlarm {
     Q_OBJECT
@@ -32,10 +31,8 @@ public:
 private:
     enum class Phase { Idle, Sounding, Paused };
 
-    // The session bus's address: the environment's, else the usual socket of the user's session.
-    static QString sessionBusAddress();
     void connectSessionBus();
-    void onBusConnected();
+    void onBusConnected(bool connected);
     void goLive();
     void publish();
     void releaseName();
@@ -44,9 +41,7 @@ private:
     Phase m_phase = Phase::Idle;
     RingingAlarm m_alarm;
     QString m_ringsAgain;
-    QString m_connectionName;
-    QThread* m_connector = nullptr; // connects the bus, then goes
-    bool m_bConnected = false;
+    BusConnector m_bus;
     bool m_bLive = false; // this alarm is on the bus
     MprisPlayer m_player;
     AlarmNotification m_notification;

@@ -30,6 +30,18 @@ void FakePowerBackend::disarmWakeUp()
     armed = false;
 }
 
+bool FakePowerBackend::checkWakeUp(WakeUpError* error, QString* detail)
+{
+    calls << QStringLiteral("checkWakeUp");
+    if (armFailure == WakeUpError::None)
+        return true;
+    if (error)
+        *error = armFailure;
+    if (detail)
+        *detail = QStringLiteral("Operation not permitted");
+    return false;
+}
+
 bool FakePowerBackend::suspend(SuspendError* error, QString* detail)
 {
     calls << QStringLiteral("suspend");
@@ -54,4 +66,9 @@ void FakePowerBackend::stayAwake()
 void FakePowerBackend::watchResume()
 {
     calls << QStringLiteral("watchResume");
+}
+
+void FakePowerBackend::alarmEnded()
+{
+    calls << QStringLiteral("alarmEnded");
 }

@@ -15,9 +15,11 @@ public:
     int canSuspend() override;
     bool armWakeUp(int minutes, WakeUpError* error, QString* detail) override;
     void disarmWakeUp() override;
+    bool checkWakeUp(WakeUpError* error, QString* detail) override;
     bool suspend(SuspendError* error, QString* detail) override;
     void stayAwake() override;
     void watchResume() override;
+    void alarmEnded() override;
 
     // A resume, as the system would announce it.
     void announceResume() { Q_EMIT resumed(); }
@@ -25,9 +27,10 @@ public:
     int canSuspendAnswer = 1;
     // Runs inside suspend(), as the window's own events do while a real suspend waits.
     std::function<void()> whileSuspended;
-    WakeUpError armFailure = WakeUpError::None;       // None: arming works
+    WakeUpError armFailure = WakeUpError::None;       // None: arming (and checking it) works
     SuspendError suspendFailure = SuspendError::None; // None: the machine sleeps and resumes
-    // "canSuspend", "arm <minutes>", "suspend", "disarm", "stayAwake", "watchResume", in order.
+    // "canSuspend", "arm <minutes>", "checkWakeUp", "suspend", "disarm", "stayAwake",
+    // "watchResume", "alarmEnded", in order.
     QStringList calls;
     int suspends = 0;
     bool armed = false;

@@ -183,6 +183,24 @@ bool LogindFixture::refuse(const QString& method, const QString& signature) cons
     return bus().call(call, QDBus::Block, kCallMs).type() == QDBusMessage::ReplyMessage;
 }
 
+bool LogindFixture::refuseNext(const QString& method, const QString& signature, const QString& answerSignature,
+                               int times) const
+{
+    // The template's own method stays in its module; the refusals are counted on the mock.
+    const QString code = QStringLiteral("import sys\n"
+                                        "refused = getattr(self, 'korvalen_refused_%1', 0)\n"
+                                        "if refused < %2:\n"
+                                        "    self.korvalen_refused_%1 = refused + 1\n"
+                                        "    raise dbus.exceptions.DBusException('There is already a shutdown or sleep "
+                                        "operation in progress', name='org.freedesktop.login1.OperationInProgress')\n"
+                                        "ret = getattr(sys.modules['dbusmock.templates.logind'], '%1')(self, *args)\n")
+                             .arg(method)
+                             .arg(times);
+    QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kMock, QStringLiteral("AddMethod"));
+    call << kManager << method << signature << answerSignature << code;
+    return bus().call(call, QDBus::Block, kCallMs).type() == QDBusMessage::ReplyMessage;
+}
+
 bool LogindFixture::emitPrepareForSleep(bool start) const
 {
     QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kMock, QStringLiteral("EmitSignal"));

@@ -46,6 +46,10 @@ public:
     // From now on the mock answers every call of the method (with the given argument
     // signature) with an access-denied error, as a login manager that refuses it.
     bool refuse(const QString& method, const QString& signature) const;
+    // From now on the mock refuses the next `times` calls of the template's own method (with
+    // the given signatures of its arguments and its answer) as a login manager busy with a
+    // sleep, and answers the ones after as the template does. The calls are recorded from then on.
+    bool refuseNext(const QString& method, const QString& signature, const QString& answerSignature, int times) const;
     // The login manager announces a suspend (true) or a resume (false).
     bool emitPrepareForSleep(bool start) const;
     QList<Inhibitor> inhibitors() const;

@@ -7,8 +7,8 @@
 #pragma once
 
 #include "platform/DesktopAlarm.h"
-#include "platform/linux/BusConnector.h"
 #include "platform/linux/AlarmNotification.h"
+#include "platform/linux/BusConnector.h"
 #include "platform/linux/MprisPlayer.h"
 #include "platform/linux/OtherPlayers.h"
 

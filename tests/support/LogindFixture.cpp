@@ -2,10 +2,11 @@
 // The private system bus and mock login manager that the power tests run against.
 #include "support/LogindFixture.h"
 
+#include "support/MockCalls.h"
+
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
-#include <QDBusVariant>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QThread>
@@ -140,32 +141,10 @@ void LogindFixture::stopLogind()
 
 QList<QVariantList> LogindFixture::calls(const QString& method) const
 {
-    QList<QVariantList> result;
     QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kMock, QStringLiteral("GetMethodCalls"));
     call << method;
     const QDBusMessage reply = bus().call(call, QDBus::Block, kCallMs);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-        return result;
-    // a(tav): when, and the arguments
-    const QDBusArgument list = reply.arguments().at(0).value<QDBusArgument>();
-    list.beginArray();
-    while (!list.atEnd()) {
-        quint64 when = 0;
-        QVariantList args;
-        list.beginStructure();
-        list >> when;
-        list.beginArray();
-        while (!list.atEnd()) {
-            QDBusVariant value;
-            list >> value;
-            args << value.variant();
-        }
-        list.endArray();
-        list.endStructure();
-        result << args;
-    }
-    list.endArray();
-    return result;
+    return MockCallsFromReply(reply);
 }
 
 void LogindFixture::clearCalls() const

@@ -2,7 +2,8 @@
 // The private session bus and the stand-ins that the desktop tests run against.
 #include "support/SessionBusFixture.h"
 
-#include <QDBusArgument>
+#include "support/MockCalls.h"
+
 #include <QDBusConnectionInterface>
 #include <QDBusPendingCall>
 #include <QDBusVariant>
@@ -204,30 +205,8 @@ bool SessionBusFixture::addProperties(const QString& name, const QString& path, 
 
 QList<QVariantList> SessionBusFixture::calls(const QString& name, const QString& path, const QString& method) const
 {
-    QList<QVariantList> result;
     const QDBusMessage reply = call(name, path, kMock, QStringLiteral("GetMethodCalls"), {method});
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-        return result;
-    // a(tav): when, and the arguments
-    const QDBusArgument list = reply.arguments().at(0).value<QDBusArgument>();
-    list.beginArray();
-    while (!list.atEnd()) {
-        quint64 when = 0;
-        QVariantList args;
-        list.beginStructure();
-        list >> when;
-        list.beginArray();
-        while (!list.atEnd()) {
-            QDBusVariant value;
-            list >> value;
-            args << value.variant();
-        }
-        list.endArray();
-        list.endStructure();
-        result << args;
-    }
-    list.endArray();
-    return result;
+    return MockCallsFromReply(reply);
 }
 
 bool SessionBusFixture::emitSignal(const QString& name, const QString& path, const QString& interface,

@@ -41,7 +41,7 @@ constexpr char kPlayerUnavailableSuffix[] = "（音声読込不可・ベル鳴�
 constexpr char kOtherCopyUnansweredSuffix[] = "（別のKorvalenが応答なし・二重起動）";
 // During a snooze pause, right after the name: the alarm is silent, not over, and sounds
 // again at the time shown ("AM 07:35").
-constexpr char kSnoozeNote[] = "（スヌーズ中・%1に再開）";
+constexpr char kSnoozeNote[] = "（スヌーズ中～%1）";
 
 } // namespace
 

@@ -163,7 +163,7 @@ void AccessibilityTest::snoozePauseIsReadInTheWindowName()
 
     QTest::mouseClick(dlg.control(MainWindowId::Snooze), Qt::LeftButton);
     QVERIFY(dlg.engine().snoozing());
-    const QString paused = name + QStringLiteral("（スヌーズ中・AM 07:37に再開）");
+    const QString paused = name + QStringLiteral("（スヌーズ中～AM 07:37）");
     QCOMPARE(dlg.windowTitle(), paused);
     QCOMPARE(window->text(QAccessible::Name), paused);
 

@@ -12,6 +12,7 @@
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -30,6 +31,8 @@ constexpr uint kNotificationId = 41;
 constexpr int kBusWaitMs = 15000;
 // How long a call that must not come is given to come anyway, once the ones that must have.
 constexpr int kQuietMs = 500;
+// How long a call's answer may take to come back while the quiz it opened stays open.
+constexpr int kAnswerWaitMs = 5000;
 
 // Monday 07:30, the alarm of every test; a snooze pause lasts five minutes.
 const QByteArray kAlarm = "[TIME]\nMON_HOUR=7\nMON_MINUTE=6\n[SNOOZE]\nSNZ_INTVL=2\n";
@@ -248,6 +251,7 @@ void DesktopAlarmTest::stopAsksTheQuizOutsideTheCall()
     bool windowUp = false;
     qsizetype quizzes = 0;
     bool done = false;
+    QElapsedTimer quizOpenFor;
     // Runs inside the quiz's own loop.
     QTimer poll;
     connect(&poll, &QTimer::timeout, &dlg, [&] {
@@ -255,6 +259,12 @@ void DesktopAlarmTest::stopAsksTheQuizOutsideTheCall()
         if (!quiz)
             return;
         if (!second) {
+            // The answer is on its way back through the bus: it may come a moment after the
+            // quiz shows, but never while a call waits for the quiz, however long that is open.
+            if (!quizOpenFor.isValid())
+                quizOpenFor.start();
+            if (!first.isFinished() && quizOpenFor.elapsed() < kAnswerWaitMs)
+                return;
             answeredWhileQuizOpen = first.isFinished() && !first.isError();
             ringingWhileQuizOpen = dlg.ringing() != 0;
             windowUp = !dlg.isMinimized();

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The main window over this system's real services (media module, sound-server client,
-// shell-open, login start), on a clock of the bench's choosing, with the volume's calls run
+// shell-open, login start, the ringing alarm on the session bus), on a clock of the bench's choosing, with the volume's calls run
 // inline and its settings in one folder: what the benchmarks drive.
 #pragma once
 
@@ -10,6 +10,7 @@
 #include "base/Clock.h"
 #include "config/AlarmConfig.h"
 #include "platform/Autostart.h"
+#include "platform/DesktopAlarm.h"
 #include "platform/Platform.h"
 #include "platform/ShellOpen.h"
 
@@ -24,6 +25,7 @@ struct RealWindow {
         , media(platform->makeModuleLoader(), platform->makeClientSoundPlayers())
         , shell(platform->makeShellOpen())
         , autostart(platform->makeAutostart())
+        , desktopAlarm(platform->makeDesktopAlarm())
         , config(IniLocation(QFile::encodeName(settingsFolder).toStdString()))
         , dlg(AlarmServices{
               .config = config,
@@ -34,6 +36,7 @@ struct RealWindow {
               .shell = *shell,
               .autostart = *autostart,
               .media = &media,
+              .desktopAlarm = desktopAlarm.get(),
           })
     {
         dlg.show();
@@ -43,6 +46,7 @@ struct RealWindow {
     MediaServices media;
     std::unique_ptr<ShellOpen> shell;
     std::unique_ptr<Autostart> autostart;
+    std::unique_ptr<DesktopAlarm> desktopAlarm;
     InlineVolumeRunner volumeRunner;
     CAlarmConfig config;
     CAlarmDlg dlg;

@@ -32,6 +32,41 @@ bench_start_session_bus() {
   export DBUS_SESSION_BUS_ADDRESS
 }
 
+# On a private session bus (bench_start_session_bus first): a notification server and a
+# player of the user's that plays, as python-dbusmock stand-ins, so that the alarm's own
+# player, notification and pausing of other players run as on a desktop; stopped by the
+# caller's EXIT trap through BENCH_STANDIN_PIDS.
+bench_start_desktop_standins() {
+  local player=org.mpris.MediaPlayer2.benchplayer mock=org.freedesktop.DBus.Mock
+  local notifications=org.freedesktop.Notifications path=/org/freedesktop/Notifications
+  local mpris=/org/mpris/MediaPlayer2 iface=org.mpris.MediaPlayer2.Player
+  /usr/bin/python3 -m dbusmock --session "$notifications" "$path" "$notifications" >/dev/null 2>&1 &
+  BENCH_STANDIN_PIDS=$!
+  /usr/bin/python3 -m dbusmock --session "$player" "$mpris" "$iface" >/dev/null 2>&1 &
+  BENCH_STANDIN_PIDS="$BENCH_STANDIN_PIDS $!"
+  for name in "$notifications" "$player"; do
+    for _ in $(seq 100); do
+      dbus-send --session --dest=org.freedesktop.DBus --print-reply /org/freedesktop/DBus \
+        org.freedesktop.DBus.NameHasOwner string:"$name" 2>/dev/null | grep -q 'boolean true' && break
+      sleep 0.05
+    done
+  done
+  add_method() { # name path interface method in out code
+    dbus-send --session --dest="$1" --print-reply "$2" "$mock.AddMethod" string:"$3" string:"$4" \
+      string:"$5" string:"$6" string:"$7" >/dev/null
+  }
+  add_method "$notifications" "$path" "$notifications" GetCapabilities "" as "ret = ['actions']"
+  add_method "$notifications" "$path" "$notifications" Notify "susssasa{sv}i" u "ret = args[1] or 7"
+  add_method "$notifications" "$path" "$notifications" CloseNotification u "" pass
+  dbus-send --session --dest="$player" --print-reply "$mpris" "$mock.AddProperty" string:"$iface" \
+    string:PlaybackStatus variant:string:Playing >/dev/null
+  dbus-send --session --dest="$player" --print-reply "$mpris" "$mock.AddProperty" string:"$iface" \
+    string:CanPause variant:boolean:true >/dev/null
+  for method in Pause:Paused Play:Playing Stop:Stopped; do
+    add_method "$player" "$mpris" "$iface" "${method%%:*}" "" "" "self.Set('$iface', 'PlaybackStatus', '${method#*:}')"
+  done
+}
+
 now_ms() { date +%s%3N; }
 
 # Wake-ups of every thread of a process: each voluntary context switch is a sleep that ends in

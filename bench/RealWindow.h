@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The main window over this system's real services (media module, sound-server client,
-// shell-open, login start, the ringing alarm on the session bus), on a clock of the bench's choosing, with the volume's calls run
-// inline and its settings in one folder: what the benchmarks drive.
+// shell-open, login start, the ringing alarm on the session bus), on a clock of the bench's choosing, with the volume's
+// calls run inline and its settings in one folder: what the benchmarks drive.
 #pragma once
 
 #include "app/AlarmDlg.h"

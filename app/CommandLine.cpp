@@ -40,7 +40,8 @@ QStringList argumentsOf(int argc, char** argv)
 
 // The options that Qt's application object takes out of the command line before the program
 // reads it (the documented ones of the GUI and widget applications and of the X11 platform),
-// each with one dash or two, and whether it takes the next argument as its value.
+// each with one dash or two, and whether it takes the next argument as its value
+// (-qmljsdebugger only ever has one after "=").
 struct QtOption {
     const char* name;
     bool takesValue;
@@ -50,7 +51,7 @@ constexpr QtOption kQtOptions[] = {
     {"plugin", true},       {"qwindowgeometry", true},    {"qwindowicon", true},
     {"qwindowtitle", true}, {"reverse", false},           {"session", true},
     {"style", true},        {"stylesheet", true},         {"widgetcount", false},
-    {"display", true},      {"geometry", true},           {"qmljsdebugger", true},
+    {"display", true},      {"geometry", true},           {"qmljsdebugger", false},
 };
 
 // The arguments without Qt's options and their values; "-style=fusion" is one argument.

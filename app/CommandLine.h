@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The program's command line: its options, read once the application object exists, and the
 // answers to --help and --version, given before any window system is reached so that they
-// work in a terminal without a display.
+// work in a terminal without a display, as does the error for a wrong option there.
 #pragma once
 
 #include <QCommandLineOption>

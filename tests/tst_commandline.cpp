@@ -59,7 +59,7 @@ void CommandLineTest::withoutDisplay_data()
     QTest::newRow("a wrong option") << QStringList{"--bogus"} << 1 << "^$" << unknownOption << noDisplay;
     QTest::newRow("a value where none belongs") << QStringList{"--settings-folder=yes"} << 1 << "^$"
         << "^Korvalen: Unexpected value after '--settings-folder'\\.\\n$" << noDisplay;
-    QTest::newRow("Qt's options are not wrong") << QStringList{"-platform", "xcb", "-style=Fusion", "--reverse", "--settings-folder"}
+    QTest::newRow("Qt's options are not wrong") << QStringList{"-platform", "xcb", "-style=Fusion", "--reverse", "-qmljsdebugger=port:5555", "--settings-folder"}
         << -1 << "^$" << needsSession << noDisplay;
     QTest::newRow("a display whose server has gone") << QStringList{} << -1 << "^$" << needsSession << QStringList{staleDisplay};
     QTest::newRow("the same, --settings-folder") << QStringList{"--settings-folder"} << -1 << "^$" << needsSession

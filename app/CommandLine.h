@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The program's command line: its options, read once the application object exists, and the
 // answers to --help and --version, given before any window system is reached so that they
-// work in a terminal without a display.
+// work in a terminal without a display, as does the error for a wrong option there.
 #pragma once
 
 #include <QCommandLineOption>
@@ -30,3 +30,8 @@ private:
 // or that asks for one of them but is wrong otherwise (the error; exit code 1), without a
 // display. Any other command line is left to the program: no value.
 std::optional<int> AnswerCommandLineWithoutWindow(int& argc, char** argv);
+// Refuses a wrong command line (an unknown option, a value where none belongs) as the program
+// does once it has a window: the error printed, exit code 1. For a start that cannot show a
+// window, whose command line the application object never reads. Qt's own options (-platform,
+// -style, -display...) are not the program's to refuse. A right command line: no value.
+std::optional<int> RefuseWrongCommandLineWithoutWindow(int& argc, char** argv);

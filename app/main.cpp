@@ -23,8 +23,12 @@ int main(int argc, char** argv)
     const std::unique_ptr<SessionPlatform> session = platform->makeSessionPlatform();
     // Before the application object picks its platform.
     session->choosePlatform();
-    // Without a display Qt would abort the process, leaving a core dump behind.
+    // Without a display, or with one whose server has gone (a DISPLAY kept from an ended ssh
+    // login, in tmux), Qt would abort the process, leaving a core dump behind.
     if (!session->canShowWindows(argc, argv)) {
+        // A wrong option is told first, as it is with a display.
+        if (const std::optional<int> refused = RefuseWrongCommandLineWithoutWindow(argc, argv))
+            return *refused;
         std::fputs("korvalen: needs a graphical session (an X11 or Wayland display); none is reachable here\n", stderr);
         return EXIT_FAILURE;
     }

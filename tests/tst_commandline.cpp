@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
-// The real program in a terminal without a display (over ssh, in a package check): --help and
-// --version print and succeed; any other start says in one line that it needs a graphical
-// session and fails, without a crash and without touching its folder.
+// The real program in a terminal without a display (over ssh, in a package check, or with a
+// display whose server has gone, as in tmux after the ssh login ended): --help and --version
+// print and succeed, a wrong option is named, and any other start says in one line that it
+// needs a graphical session and fails, without a crash and without touching its folder.
 #include "support/ProcessReport.h"
+#include "support/TestSockets.h"
 
 #include <QDir>
 #include <QProcess>
@@ -36,19 +38,37 @@ void CommandLineTest::withoutDisplay_data()
     QTest::addColumn<int>("exitCode");       // -1: any code but 0
     QTest::addColumn<QString>("stdoutLike"); // a pattern the whole of stdout matches
     QTest::addColumn<QString>("stderrLike"); // the same for stderr
+    // NAME=VALUE set for the run; in the runtime folder, wayland-1 is a socket whose
+    // compositor has gone.
+    QTest::addColumn<QStringList>("environment");
+    const QString staleDisplay = QStringLiteral("DISPLAY=:%1").arg(FreeLocalX11Display());
     const QString needsSession = QStringLiteral("^korvalen: needs a graphical session[^\\n]*\\n$");
     const QString version = QStringLiteral("^Korvalen \\d+\\.\\d+\\.\\d+\\n$");
     const QString help = QStringLiteral("^Usage: \\S*korvalen \\[options\\]\\n(.|\\n)*--settings-folder(.|\\n)*$");
+    const QString unknownOption = QStringLiteral("^Korvalen: Unknown option 'bogus'\\.\\n$");
+    const QStringList noDisplay;
     // clang-format off
-    QTest::newRow("--help") << QStringList{"--help"} << 0 << help << "^$";
-    QTest::newRow("-h") << QStringList{"-h"} << 0 << help << "^$";
-    QTest::newRow("--help-all") << QStringList{"--help-all"} << 0 << help << "^$";
-    QTest::newRow("--version") << QStringList{"--version"} << 0 << version << "^$";
-    QTest::newRow("-v with the settings folder") << QStringList{"--settings-folder", "-v"} << 0 << version << "^$";
-    QTest::newRow("--version with a wrong option") << QStringList{"--version", "--bogus"} << 1 << "^$" << "bogus";
-    QTest::newRow("no arguments") << QStringList{} << -1 << "^$" << needsSession;
-    QTest::newRow("--settings-folder") << QStringList{"--settings-folder"} << -1 << "^$" << needsSession;
-    QTest::newRow("a wrong option") << QStringList{"--bogus"} << -1 << "^$" << needsSession;
+    QTest::newRow("--help") << QStringList{"--help"} << 0 << help << "^$" << noDisplay;
+    QTest::newRow("-h") << QStringList{"-h"} << 0 << help << "^$" << noDisplay;
+    QTest::newRow("--help-all") << QStringList{"--help-all"} << 0 << help << "^$" << noDisplay;
+    QTest::newRow("--version") << QStringList{"--version"} << 0 << version << "^$" << noDisplay;
+    QTest::newRow("-v with the settings folder") << QStringList{"--settings-folder", "-v"} << 0 << version << "^$" << noDisplay;
+    QTest::newRow("--version with a wrong option") << QStringList{"--version", "--bogus"} << 1 << "^$" << "bogus" << noDisplay;
+    QTest::newRow("no arguments") << QStringList{} << -1 << "^$" << needsSession << noDisplay;
+    QTest::newRow("--settings-folder") << QStringList{"--settings-folder"} << -1 << "^$" << needsSession << noDisplay;
+    QTest::newRow("a wrong option") << QStringList{"--bogus"} << 1 << "^$" << unknownOption << noDisplay;
+    QTest::newRow("a value where none belongs") << QStringList{"--settings-folder=yes"} << 1 << "^$"
+        << "^Korvalen: Unexpected value after '--settings-folder'\\.\\n$" << noDisplay;
+    QTest::newRow("Qt's options are not wrong") << QStringList{"-platform", "xcb", "-style=Fusion", "--reverse", "-qmljsdebugger=port:5555", "--settings-folder"}
+        << -1 << "^$" << needsSession << noDisplay;
+    QTest::newRow("a display whose server has gone") << QStringList{} << -1 << "^$" << needsSession << QStringList{staleDisplay};
+    QTest::newRow("the same, --settings-folder") << QStringList{"--settings-folder"} << -1 << "^$" << needsSession
+        << QStringList{staleDisplay, "XDG_SESSION_TYPE=x11"};
+    QTest::newRow("the same, a wrong option") << QStringList{"--bogus"} << 1 << "^$" << unknownOption << QStringList{staleDisplay};
+    QTest::newRow("a Wayland socket whose compositor has gone") << QStringList{} << -1 << "^$" << needsSession
+        << QStringList{"WAYLAND_DISPLAY=wayland-1", "XDG_SESSION_TYPE=wayland"};
+    QTest::newRow("a wrong option with a display") << QStringList{"--bogus"} << 1 << "^$" << unknownOption
+        << QStringList{"QT_QPA_PLATFORM=offscreen"};
     // clang-format on
 }
 
@@ -58,9 +78,16 @@ void CommandLineTest::withoutDisplay()
     QFETCH(int, exitCode);
     QFETCH(QString, stdoutLike);
     QFETCH(QString, stderrLike);
-    QTemporaryDir dir;
+    QFETCH(QStringList, environment);
+    QTemporaryDir dir(QStringLiteral("/tmp/korvalen-commandline-XXXXXX"));
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("work")) && QDir(dir.path()).mkdir(QStringLiteral("runtime")));
     const QString work = dir.filePath(QStringLiteral("work"));
+    // Private, as Qt wants a runtime folder to be.
+    QVERIFY(QFile::setPermissions(dir.filePath(QStringLiteral("runtime")),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    ListeningSocket gone;
+    QVERIFY(gone.listenLocal(QFile::encodeName(dir.filePath(QStringLiteral("runtime/wayland-1")))));
+    gone.close();
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"})
@@ -70,6 +97,8 @@ void CommandLineTest::withoutDisplay()
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0:verify_asan_link_order=0"));
+    for (const QString& setting : environment)
+        env.insert(setting.section(QLatin1Char('='), 0, 0), setting.section(QLatin1Char('='), 1));
     QProcess korvalen;
     korvalen.setProcessEnvironment(env);
     korvalen.setWorkingDirectory(work);

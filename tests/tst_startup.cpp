@@ -5,6 +5,7 @@
 #include "platform/linux/LinuxSessionPlatform.h"
 #include "platform/linux/XdgSettingsFolder.h"
 #include "support/ScopedEnv.h"
+#include "support/TestSockets.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -29,6 +30,12 @@ private Q_SLOTS:
     void windowsNeedAReachableDisplayServer();
     void platformOnTheCommandLineCounts_data();
     void platformOnTheCommandLineCounts();
+    void namedServersMustAnswer_data();
+    void namedServersMustAnswer();
+    void x11ServerAnswersOnItsSocket_data();
+    void x11ServerAnswersOnItsSocket();
+    void waylandCompositorAnswersOnItsSocket_data();
+    void waylandCompositorAnswersOnItsSocket();
 };
 
 void StartupTest::settingsFolderFollowsXdgConfigHome_data()
@@ -177,8 +184,12 @@ void StartupTest::windowsNeedAReachableDisplayServer()
     SessionEnvironment session{!qtPlatform.isNull(), waylandDisplay, sessionType, x11Display};
     session.qtPlatform = qtPlatform;
     session.platformArgument = platformArgument;
-    session.defaultWaylandSocket = defaultWaylandSocket;
-    QCOMPARE(sessionCanShowWindows(session), canShow);
+    // Every server named answers; without WAYLAND_DISPLAY, the default socket as the row says.
+    const DisplayServers servers{
+        [](const QByteArray&) { return true; },
+        [defaultWaylandSocket](const QByteArray& name) { return !name.isEmpty() || defaultWaylandSocket; },
+    };
+    QCOMPARE(sessionCanShowWindows(session, servers), canShow);
 }
 
 void StartupTest::platformOnTheCommandLineCounts_data()
@@ -211,6 +222,139 @@ void StartupTest::platformOnTheCommandLineCounts()
     for (const QByteArray& text : texts)
         argv.push_back(text.constData());
     QCOMPARE(LinuxSessionPlatform().canShowWindows(static_cast<int>(argv.size()), argv.data()), canShow);
+}
+
+void StartupTest::namedServersMustAnswer_data()
+{
+    QTest::addColumn<QByteArray>("qtPlatform"); // QT_QPA_PLATFORM; null: unset
+    QTest::addColumn<QByteArray>("x11Display");
+    QTest::addColumn<QByteArray>("waylandDisplay");
+    QTest::addColumn<QByteArray>("sessionType");
+    QTest::addColumn<bool>("x11Answers");
+    QTest::addColumn<bool>("waylandAnswers");
+    QTest::addColumn<bool>("canShow");
+    const QByteArray none;
+    // clang-format off
+    QTest::newRow("X11 display gone (ssh, tmux)") << none << QByteArray("localhost:10.0") << none << QByteArray("tty") << false << false << false;
+    QTest::newRow("X11 display there") << none << QByteArray(":0") << none << QByteArray("x11") << true << false << true;
+    QTest::newRow("Wayland socket gone") << none << none << QByteArray("wayland-1") << QByteArray("wayland") << false << false << false;
+    QTest::newRow("Wayland gone, X11 there") << none << QByteArray(":0") << QByteArray("wayland-1") << QByteArray("wayland") << true << false << true;
+    QTest::newRow("X11 gone, Wayland there") << QByteArray("wayland;xcb") << QByteArray(":0") << QByteArray("wayland-1") << none << false << true << true;
+    QTest::newRow("xcb chosen, its server gone") << QByteArray("xcb") << QByteArray(":0") << QByteArray("wayland-1") << QByteArray("wayland") << false << true << false;
+    QTest::newRow("offscreen asks no server") << QByteArray("offscreen") << QByteArray(":0") << none << none << false << false << true;
+    // clang-format on
+}
+
+void StartupTest::namedServersMustAnswer()
+{
+    QFETCH(QByteArray, qtPlatform);
+    QFETCH(QByteArray, x11Display);
+    QFETCH(QByteArray, waylandDisplay);
+    QFETCH(QByteArray, sessionType);
+    QFETCH(bool, x11Answers);
+    QFETCH(bool, waylandAnswers);
+    QFETCH(bool, canShow);
+    SessionEnvironment session{!qtPlatform.isNull(), waylandDisplay, sessionType, x11Display};
+    session.qtPlatform = qtPlatform;
+    QList<QByteArray> asked;
+    const DisplayServers servers{
+        [&](const QByteArray& display) {
+            asked.append("x11 " + display);
+            return x11Answers;
+        },
+        [&](const QByteArray& name) {
+            asked.append("wayland " + name);
+            return waylandAnswers;
+        },
+    };
+    QCOMPARE(sessionCanShowWindows(session, servers), canShow);
+    // Only the servers of the platforms tried are asked: a connection may start one.
+    if (qtPlatform == "offscreen")
+        QCOMPARE(asked, QList<QByteArray>());
+    if (qtPlatform == "xcb")
+        QCOMPARE(asked, QList<QByteArray>{"x11 " + x11Display});
+}
+
+void StartupTest::x11ServerAnswersOnItsSocket_data()
+{
+    // %local: a display whose abstract X socket listens; %nolocal: one with no X socket;
+    // %tcp: a display whose TCP port listens on the loopback address; %closed: the same,
+    // once closed.
+    QTest::addColumn<QByteArray>("display");
+    QTest::addColumn<bool>("answers");
+    // clang-format off
+    QTest::newRow("local") << QByteArray(":%local") << true;
+    QTest::newRow("local, with a screen") << QByteArray("unix:%local.0") << true;
+    QTest::newRow("local, gone") << QByteArray(":%nolocal") << false;
+    QTest::newRow("unix:, gone") << QByteArray("unix:%nolocal.0") << false;
+    QTest::newRow("TCP") << QByteArray("127.0.0.1:%tcp.0") << true;
+    QTest::newRow("TCP, gone (ssh's forwarding ended)") << QByteArray("127.0.0.1:%closed.0") << false;
+    QTest::newRow("IPv6 in brackets, gone") << QByteArray("[::1]:%closed") << false;
+    QTest::newRow("no number") << QByteArray("garbage") << false;
+    QTest::newRow("not a number") << QByteArray(":x") << false;
+    QTest::newRow("empty screen") << QByteArray(":%local.") << false;
+    QTest::newRow("a protocol: left to Qt") << QByteArray("tcp/127.0.0.1:%closed") << true;
+    QTest::newRow("a socket's path: left to Qt") << QByteArray("/nonexistent/korvalen:0") << true;
+    // clang-format on
+}
+
+void StartupTest::x11ServerAnswersOnItsSocket()
+{
+    QFETCH(QByteArray, display);
+    QFETCH(bool, answers);
+    const int local = FreeLocalX11Display();
+    ListeningSocket localServer;
+    QVERIFY(localServer.listenLocal("/tmp/.X11-unix/X" + QByteArray::number(local), true));
+    const int noLocal = FreeLocalX11Display();
+    ListeningSocket tcpServer;
+    const int tcpPort = tcpServer.listenTcp();
+    ListeningSocket closedServer;
+    const int closedPort = closedServer.listenTcp();
+    closedServer.close();
+    QVERIFY(tcpPort > 6000 && closedPort > 6000);
+    display.replace("%nolocal", QByteArray::number(noLocal))
+        .replace("%local", QByteArray::number(local))
+        .replace("%tcp", QByteArray::number(tcpPort - 6000))
+        .replace("%closed", QByteArray::number(closedPort - 6000));
+    QVERIFY2(x11ServerAnswers(display) == answers, display.constData());
+}
+
+void StartupTest::waylandCompositorAnswersOnItsSocket_data()
+{
+    // In the runtime folder %runtime, wayland-0 listens and wayland-1 is the file a compositor
+    // that has gone left behind.
+    QTest::addColumn<QByteArray>("waylandDisplay");
+    QTest::addColumn<QByteArray>("runtimeDir");
+    QTest::addColumn<bool>("answers");
+    const QByteArray runtime("%runtime");
+    // clang-format off
+    QTest::newRow("named") << QByteArray("wayland-0") << runtime << true;
+    QTest::newRow("default") << QByteArray() << runtime << true;
+    QTest::newRow("named, gone") << QByteArray("wayland-1") << runtime << false;
+    QTest::newRow("named, never there") << QByteArray("wayland-7") << runtime << false;
+    QTest::newRow("a path") << QByteArray("%runtime/wayland-0") << QByteArray() << true;
+    QTest::newRow("a path, gone") << QByteArray("%runtime/wayland-1") << runtime << false;
+    QTest::newRow("no runtime folder") << QByteArray("wayland-0") << QByteArray() << false;
+    QTest::newRow("a relative runtime folder") << QByteArray("wayland-0") << QByteArray("run") << false;
+    // clang-format on
+}
+
+void StartupTest::waylandCompositorAnswersOnItsSocket()
+{
+    QFETCH(QByteArray, waylandDisplay);
+    QFETCH(QByteArray, runtimeDir);
+    QFETCH(bool, answers);
+    QTemporaryDir runtime(QStringLiteral("/tmp/korvalen-runtime-XXXXXX"));
+    const QByteArray folder = QFile::encodeName(runtime.path());
+    ListeningSocket compositor;
+    QVERIFY(compositor.listenLocal(folder + "/wayland-0"));
+    ListeningSocket gone;
+    QVERIFY(gone.listenLocal(folder + "/wayland-1"));
+    gone.close();
+    QVERIFY(QFileInfo::exists(runtime.filePath(QStringLiteral("wayland-1"))));
+    waylandDisplay.replace("%runtime", folder);
+    runtimeDir.replace("%runtime", folder);
+    QCOMPARE(waylandCompositorAnswers(waylandDisplay, runtimeDir), answers);
 }
 
 QTEST_GUILESS_MAIN(StartupTest)

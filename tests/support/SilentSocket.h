@@ -3,13 +3,14 @@
 // hangs, as a bus daemon or a sound server stuck in a loop is seen from outside.
 #pragma once
 
+#include "support/TestSockets.h"
+
 #include <QByteArray>
 #include <QTemporaryDir>
 
 class SilentSocket {
 public:
     SilentSocket();
-    ~SilentSocket();
     SilentSocket(const SilentSocket&) = delete;
     SilentSocket& operator=(const SilentSocket&) = delete;
 
@@ -20,6 +21,6 @@ public:
 
 private:
     QTemporaryDir m_dir;
-    int m_fd = -1;
+    ListeningSocket m_socket;
     QByteArray m_path;
 };

@@ -6,22 +6,16 @@
 #include "config/AlarmConfig.h"
 #include "platform/PowerBackend.h"
 
-#include <QCoreApplication>
-
 namespace {
 
-QString WakeUpFailureText(WakeUpError error, const QString& detail)
+QString WakeUpFailureText(WakeUpError error, const QString& detail, const QString& rightAdvice)
 {
     QString text = QStringLiteral("アラームの前にコンピューターを起動するタイマーを設定できませんでした（%1）。\n"
                                   "このままスタンバイするとアラームが鳴らないため、スタンバイしません。")
                        .arg(detail);
     if (error == WakeUpError::NoAlarmTimer)
         return text + QStringLiteral("\n\nこのコンピューターには、スタンバイから起動できるタイマーがありません。");
-    return text
-        + QStringLiteral("\n\nKorvalen にタイマーでコンピューターを起動する権限を与えるには、"
-                         "管理者として次のコマンドを実行してから Korvalen を起動し直してください:\n"
-                         "setcap cap_wake_alarm+ep %1")
-              .arg(QCoreApplication::applicationFilePath());
+    return text + QStringLiteral("\n\n") + rightAdvice;
 }
 
 // Why the right to suspend was not given, by the result of EnableShutdownPrivilege.
@@ -146,7 +140,7 @@ void AlarmEngine::refuseStandby(const QString& text, const QString& caption)
 void AlarmEngine::refuseWakeUp(WakeUpError error, const QString& detail)
 {
     // A machine that cannot be woken would sleep through the alarm: it is not suspended.
-    refuseStandby(WakeUpFailureText(error, detail), QString());
+    refuseStandby(WakeUpFailureText(error, detail, m_services.power->wakeUpRightAdvice()), QString());
 }
 
 void AlarmEngine::alarmEnded()

@@ -87,7 +87,7 @@ public:
     // The standby, now or after a delay (Standby says how); what the window asks of it.
     void ArmSuspendDelay(int hours, int minutes) { m_standby.ArmSuspendDelay(hours, minutes); }
     void CancelSuspendDelay() { m_standby.CancelSuspendDelay(); }
-    void suspendIfPermitted() { m_standby.suspendIfPermitted(); }
+    void SuspendIfPermitted() { m_standby.SuspendIfPermitted(); }
     bool standbyPossible() { return m_standby.standbyPossible(); }
     void OnPowerBroadcast(int event) { m_standby.OnPowerBroadcast(event); }
     void watchResumes() { m_standby.watchResumes(); }

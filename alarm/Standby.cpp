@@ -96,7 +96,7 @@ void Standby::OnSuspendTimer()
     if (m_bSuspendPending != 1)
         return;
     m_timers.KillTimer(IDT_SUSPEND);
-    suspendIfPermitted();
+    SuspendIfPermitted();
     m_bSuspendPending = 0;
 }
 
@@ -114,7 +114,7 @@ void Standby::watchResumes()
         m_power->watchResume();
 }
 
-void Standby::suspendIfPermitted()
+void Standby::SuspendIfPermitted()
 {
     if (standbyPermitted())
         SuspendWithWakeUp();

@@ -35,7 +35,7 @@ public:
     // Whole minutes from the clock time now to the delayed standby, or kCountdownOff.
     int countdownMinutes(const LocalTime& now) const;
     // Both standby paths: suspends when the right to is given, and says why not otherwise.
-    void suspendIfPermitted();
+    void SuspendIfPermitted();
     // Whether a standby could happen now (the right to suspend, a wake-up that can be armed),
     // asked when a delay is chosen; says why not as the standby itself would. Nothing stays armed.
     bool standbyPossible();

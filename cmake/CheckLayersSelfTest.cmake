@@ -4,6 +4,7 @@
 # that it passes the clean ones and names the fault in each broken one:
 # cmake -DCHECKER=<CheckLayers.cmake> -DWORK=<scratch dir> -P CheckLayersSelfTest.cmake
 cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/SelfTestVerdict.cmake)
 
 set(failures "")
 
@@ -64,24 +65,7 @@ function(korvalen_case name)
 
   execute_process(COMMAND ${CMAKE_COMMAND} -DMANIFEST=${root}/layers.manifest -P ${CHECKER}
     RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
-  if(arg_EXPECT STREQUAL "pass")
-    set(ok FALSE)
-    if(rc EQUAL 0)
-      set(ok TRUE)
-    endif()
-  else()
-    set(ok TRUE)
-    if(rc EQUAL 0)
-      set(ok FALSE)
-    endif()
-  endif()
-  if(ok AND arg_MATCH AND NOT out MATCHES "${arg_MATCH}")
-    set(ok FALSE)
-  endif()
-  if(NOT ok)
-    set(failures "${failures}  ${name}: expected ${arg_EXPECT} matching \"${arg_MATCH}\", exit ${rc}:\n${out}\n"
-      PARENT_SCOPE)
-  endif()
+  korvalen_selftest_verdict("${name}" "${arg_EXPECT}" arg_MATCH rc out)
 endfunction()
 
 korvalen_case(clean EXPECT pass MATCH "5 targets checked")

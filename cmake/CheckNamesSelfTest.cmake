@@ -3,6 +3,7 @@
 # member function in each broken one:
 # cmake -DCHECKER=<CheckNames.cmake> -DWORK=<scratch dir> -P CheckNamesSelfTest.cmake
 cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/SelfTestVerdict.cmake)
 
 set(failures "")
 
@@ -25,17 +26,7 @@ function(korvalen_names_case name)
   endif()
   execute_process(COMMAND ${CMAKE_COMMAND} -DROOT=${root} -P ${CHECKER}
     RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
-  set(ok FALSE)
-  if((arg_EXPECT STREQUAL "pass" AND rc EQUAL 0) OR (arg_EXPECT STREQUAL "fail" AND NOT rc EQUAL 0))
-    set(ok TRUE)
-  endif()
-  if(ok AND arg_MATCH AND NOT out MATCHES "${arg_MATCH}")
-    set(ok FALSE)
-  endif()
-  if(NOT ok)
-    set(failures "${failures}  ${name}: expected ${arg_EXPECT} matching \"${arg_MATCH}\", exit ${rc}:\n${out}\n"
-      PARENT_SCOPE)
-  endif()
+  korvalen_selftest_verdict("${name}" "${arg_EXPECT}" arg_MATCH rc out)
 endfunction()
 
 korvalen_names_case(clean EXPECT pass MATCH "Names: 3 files checked")

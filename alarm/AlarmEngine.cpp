@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The alarm engine: the clock tick's decisions, the ringing session, its sound and volume,
-// the launch mode and the delayed standby's countdown (the standby itself: AlarmEngineStandby.cpp).
+// the launch mode, and the standby's place in them.
 #include "alarm/AlarmEngine.h"
 
 #include "audio/MediaServices.h"
@@ -56,6 +56,9 @@ AlarmEngine::AlarmEngine(AlarmEngineServices services, QObject* parent)
     , m_timers(this)
     , m_volume(services.volume, services.volumeRunner)
     , m_players(services.players, this)
+    , m_standby(services.config, services.clock, services.power, m_timers, [this] {
+        return ClockMinute{m_nAlarmHour, m_nAlarmMinute};
+    })
 {
     connect(&m_timers, &WindowTimers::timeout, this, &AlarmEngine::OnTimer);
     connect(&m_players, &PlayerHost::notifyMode, this,
@@ -64,7 +67,13 @@ AlarmEngine::AlarmEngine(AlarmEngineServices services, QObject* parent)
     m_players.setAlarmStreams(true);
     m_timers.setGate(m_services.timerGate);
     m_timers.setAlignedId(IDT_CLOCK);
-    InitPowerServices();
+    connect(&m_standby, &Standby::standbyFailed, this, &AlarmEngine::standbyFailed);
+    connect(&m_standby, &Standby::resumed, this, [this] {
+        // A sound pre-rolled before the sleep may have lost its sound-server stream: it is
+        // opened again on the next tick that is near enough to the alarm or the snooze's end.
+        m_bSoundPrepared = false;
+        m_players.dropPrepared();
+    });
 }
 
 AlarmEngine::~AlarmEngine()
@@ -123,7 +132,7 @@ void AlarmEngine::OnTimer(int id)
         ++m_nSnoozeCount;
         Q_EMIT snoozeEnded();
         return;
-    case IDT_SUSPEND: OnSuspendTimer(); return;
+    case IDT_SUSPEND: m_standby.OnSuspendTimer(); return;
     default:
         m_timers.KillTimer(IDT_CLOCK);
         Q_EMIT unexpectedTimer(id);
@@ -134,9 +143,7 @@ void AlarmEngine::OnTimer(int id)
 void AlarmEngine::OnClockTick()
 {
     const LocalTime t = UpdateClock();
-    Q_EMIT suspendCountdownChanged(m_bSuspendPending == 1
-                                       ? SuspendCountdownMinutes({m_nSuspendHour, m_nSuspendMinute}, t.hour, t.minute)
-                                       : kCountdownOff);
+    Q_EMIT suspendCountdownChanged(m_standby.countdownMinutes(t));
     if (m_bRinging == 1) {
         RingingTick();
         return;
@@ -356,28 +363,8 @@ void AlarmEngine::RingInsteadOfLaunch(const NextAlarm& launched)
     StartAlarm();
 }
 
-void AlarmEngine::ArmSuspendDelay(int hours, int minutes)
+void AlarmEngine::alarmEnded()
 {
-    const LocalTime t = m_services.clock.localTime();
-    m_timers.KillTimer(IDT_SUSPEND);
-    m_timers.SetTimer(IDT_SUSPEND, (hours * 60 + minutes) * kMillisecondsPerMinute);
-    m_bSuspendPending = 1;
-    const ClockMinute target = SuspendTarget(hours, minutes, t.hour, t.minute);
-    m_nSuspendHour = target.hour;
-    m_nSuspendMinute = target.minute;
-}
-
-void AlarmEngine::CancelSuspendDelay()
-{
-    m_timers.KillTimer(IDT_SUSPEND);
-    m_bSuspendPending = 0;
-}
-
-void AlarmEngine::OnSuspendTimer()
-{
-    if (m_bSuspendPending != 1)
-        return;
-    m_timers.KillTimer(IDT_SUSPEND);
-    suspendIfPermitted();
-    m_bSuspendPending = 0;
+    // Whatever kept the machine from going back to sleep before the alarm is let go.
+    m_standby.alarmEnded();
 }

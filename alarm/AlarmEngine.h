@@ -2,11 +2,13 @@
 // The alarm engine: what the main window shows and what happens at the alarm time, without
 // widgets. It keeps the next alarm, runs the window's timers, rings (songs in rotation, the
 // master volume in steps), snoozes and stops, opens the launch target instead of ringing, and
-// puts the machine into standby, now or after a delay, with a wake-up before the next alarm. It tells its window what
-// changed through its signals and takes what the user presses as calls.
+// puts the machine into standby (Standby), now or after a delay, with a wake-up before the
+// next alarm. It tells its window what changed through its signals and takes what the user
+// presses as calls.
 #pragma once
 
 #include "alarm/Schedule.h"
+#include "alarm/Standby.h"
 #include "alarm/WindowTimers.h"
 #include "audio/AlarmVolume.h"
 #include "audio/PlayerHost.h"
@@ -18,16 +20,10 @@
 class CAlarmConfig;
 class Clock;
 class MediaServices;
-class PowerBackend;
 class ShellOpen;
 class SoundPlayerFactory;
 class VolumeBackend;
 class VolumeRunner;
-enum class WakeUpError;
-
-inline constexpr int IDT_CLOCK = 1;
-inline constexpr int IDT_SNOOZE = 2;
-inline constexpr int IDT_SUSPEND = 4;
 
 // What the engine works with, handed in by its window (or by a test).
 struct AlarmEngineServices {
@@ -52,7 +48,7 @@ class AlarmEngine : public QObject {
     Q_OBJECT
 public:
     // The suspend countdown when no standby is pending.
-    static constexpr int kCountdownOff = -1;
+    static constexpr int kCountdownOff = Standby::kCountdownOff;
 
     explicit AlarmEngine(AlarmEngineServices services, QObject* parent = nullptr);
     ~AlarmEngine() override;
@@ -88,24 +84,13 @@ public:
     // opened, the alarm that launched it rings instead.
     void LaunchWakeupTarget();
 
-    // The delayed standby: due the given time from now, its clock minute counted down on each tick.
-    void ArmSuspendDelay(int hours, int minutes);
-    void CancelSuspendDelay();
-    void OnSuspendTimer();
-    // Both standby paths: suspends when the right to is given, and says why not otherwise.
-    void suspendIfPermitted();
-    // Whether a standby could happen now (the right to suspend, a wake-up that can be armed),
-    // asked when a delay is chosen; says why not as the standby itself would. Nothing stays armed.
-    bool standbyPossible();
-    // Whether this program may suspend the machine (PowerBackend::canSuspend's answer).
-    int EnableShutdownPrivilege();
-    // Arms the wake-up before the next alarm and suspends; 1 once resumed, else 0 (too near
-    // the alarm, or what went wrong is told through standbyFailed).
-    int SuspendWithWakeUp();
-    // After any resume the machine stays awake while the program runs.
-    void OnPowerBroadcast(int event);
-    // Starts watching for resumes; the window asks for it once it is shown.
-    void watchResumes();
+    // The standby, now or after a delay (Standby says how); what the window asks of it.
+    void ArmSuspendDelay(int hours, int minutes) { m_standby.ArmSuspendDelay(hours, minutes); }
+    void CancelSuspendDelay() { m_standby.CancelSuspendDelay(); }
+    void SuspendIfPermitted() { m_standby.SuspendIfPermitted(); }
+    bool standbyPossible() { return m_standby.standbyPossible(); }
+    void OnPowerBroadcast(int event) { m_standby.OnPowerBroadcast(event); }
+    void watchResumes() { m_standby.watchResumes(); }
 
     // The window closes: an alarm whose launch target failed no longer rings.
     void setClosing() { m_bClosing = true; }
@@ -122,9 +107,9 @@ public:
     PlayerHandle currentPlayer() const { return m_hMciWnd; }
     int clockTimer() const { return m_nClockTimer; }
     NextAlarm nextAlarm() const { return NextAlarm{m_nAlarmWday, m_nAlarmHour, m_nAlarmMinute, m_nAlarmDay}; }
-    int suspendPending() const { return m_bSuspendPending; }
-    int suspendHour() const { return m_nSuspendHour; }
-    int suspendMinute() const { return m_nSuspendMinute; }
+    int suspendPending() const { return m_standby.suspendPending(); }
+    int suspendHour() const { return m_standby.suspendHour(); }
+    int suspendMinute() const { return m_standby.suspendMinute(); }
     WindowTimers& timers() { return m_timers; }
     SongRotation& rotation() { return m_rotation; }
 
@@ -154,10 +139,6 @@ private:
     void RingingTick();
     void PrepareAlarmSound(const LocalTime& now);
     void InitSoundServices();
-    void InitPowerServices();
-    void refuseStandby(const QString& text, const QString& caption);
-    void refuseWakeUp(WakeUpError error, const QString& detail);
-    bool standbyPermitted();
     // The alarm is over: stopped, its snoozes used up, or its target opened.
     void alarmEnded();
     void RingInsteadOfLaunch(const NextAlarm& launched);
@@ -167,6 +148,7 @@ private:
     AlarmVolume m_volume;
     PlayerHost m_players;
     SongRotation m_rotation;
+    Standby m_standby;
 
     int m_bRinging = 0;
     int m_bSnoozing = 0;
@@ -184,8 +166,4 @@ private:
     bool m_bSoundPrepared = false; // the back end was loaded for the next alarm
     std::time_t m_snoozeEnds = 0;  // by the clock, when the snooze pause ends
     bool m_bClosing = false;
-    bool m_bSuspending = false; // a suspend waits for the resume; the window's loop goes on
-    int m_bSuspendPending = 0;
-    int m_nSuspendHour = 0;
-    int m_nSuspendMinute = 0;
 };

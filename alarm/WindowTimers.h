@@ -11,6 +11,11 @@
 
 class QTimer;
 
+// The main window's timers: the clock tick, the end of a snooze pause, the delayed standby.
+inline constexpr int IDT_CLOCK = 1;
+inline constexpr int IDT_SNOOZE = 2;
+inline constexpr int IDT_SUSPEND = 4;
+
 class WindowTimers : public QObject {
     Q_OBJECT
 public:

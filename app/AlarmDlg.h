@@ -40,9 +40,6 @@ public:
     void BuildSongMask() { m_engine.BuildSongMask(); }
     void PlayNextSong() { m_engine.PlayNextSong(); }
     void LaunchWakeupTarget() { m_engine.LaunchWakeupTarget(); }
-    void OnSuspendTimer() { m_engine.OnSuspendTimer(); }
-    int EnableShutdownPrivilege() { return m_engine.EnableShutdownPrivilege(); }
-    int SuspendWithWakeUp() { return m_engine.SuspendWithWakeUp(); }
     void OnPowerBroadcast(int event) { m_engine.OnPowerBroadcast(event); }
 
     // STOP: after the quiz when the settings ask for it.

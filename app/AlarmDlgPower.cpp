@@ -55,7 +55,7 @@ void CAlarmDlg::OnPowerSave()
         m_engine.ArmSuspendDelay(h, m);
     } else if (answer == IDNO) {
         m_engine.CancelSuspendDelay();
-        m_engine.suspendIfPermitted();
+        m_engine.SuspendIfPermitted();
     } else {
         m_engine.CancelSuspendDelay();
     }

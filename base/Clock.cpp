@@ -29,10 +29,10 @@ LocalTime SystemClock::localTime() const
     const std::time_t t = now();
     std::tm tm{};
     localtime_r(&t, &tm);
-    return LocalTimeFromTm(tm);
+    return localTimeFromTm(tm);
 }
 
-LocalTime LocalTimeFromTm(const std::tm& tm)
+LocalTime localTimeFromTm(const std::tm& tm)
 {
     LocalTime lt;
     lt.second = tm.tm_sec;

@@ -20,7 +20,7 @@ struct LocalTime {
 };
 
 // The C library's broken-down time as a LocalTime.
-LocalTime LocalTimeFromTm(const std::tm& tm);
+LocalTime localTimeFromTm(const std::tm& tm);
 
 class Clock {
 public:

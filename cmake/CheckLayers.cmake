@@ -4,15 +4,18 @@
 # - A layer links only layers below it (LAYERS, lowest first); a module links no layer.
 # - Every .cpp and .h of the tree belongs to exactly one target (outside build trees and the
 #   folders built in OTHER_CONFIGURATIONS).
-# - Every #include "..." that names a file of the project names one of the including target's
-#   own files or one of a target it links (directly or through the targets it links).
+# - Every #include "..." or #include <...> that names a file of the project names one of the
+#   including target's own files or one of a target it links (directly or through the targets
+#   it links). A quoted name is looked for beside the including file first, then in
+#   INCLUDE_ROOTS; a name in angle brackets in INCLUDE_ROOTS only, as the compiler does.
 #   EXCEPTIONS lists known upward includes as "file>included file", relative to ROOT; they are
 #   reported, and one that no longer occurs fails the check so that its entry goes too.
 # - Only COMPOSITION_ROOT, of the layers, links the platform's implementations (PLATFORM_IMPLS);
 #   the others take the platform's services as interfaces handed in.
 # - No file of a layer or a module includes a header of the operating system (<unistd.h>,
-#   <sys/...>, <pulse/...>, <dlfcn.h>...) or loads a library by hand (dlopen, dlsym) unless it
-#   lies in one of OS_FOLDERS (relative to ROOT). Tests and tools are not held to this.
+#   <sys/...>, <pulse/...>, <dlfcn.h>, <malloc.h>, <fontconfig/...>, <gst/...>, <X11/...>...)
+#   or loads a library by hand (dlopen, dlsym) unless it lies in one of OS_FOLDERS (relative
+#   to ROOT). Tests and tools are not held to this.
 cmake_minimum_required(VERSION 3.25)
 
 if(NOT MANIFEST OR NOT EXISTS "${MANIFEST}")
@@ -108,11 +111,19 @@ foreach(target IN LISTS TARGETS)
     endif()
     file(RELATIVE_PATH rel "${ROOT}" "${path}")
     get_filename_component(dir "${path}" DIRECTORY)
-    file(STRINGS "${path}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+    file(STRINGS "${path}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
     foreach(line IN LISTS lines)
-      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*$" "\\1" name "${line}")
+      if(line MATCHES "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\"")
+        set(name "${CMAKE_MATCH_1}")
+        set(bases "${dir}" ${INCLUDE_ROOTS})
+      elseif(line MATCHES "^[ \t]*#[ \t]*include[ \t]*<([^>]+)>")
+        set(name "${CMAKE_MATCH_1}")
+        set(bases ${INCLUDE_ROOTS})
+      else()
+        continue()
+      endif()
       set(included "")
-      foreach(base IN ITEMS "${dir}" ${INCLUDE_ROOTS})
+      foreach(base IN LISTS bases)
         if(EXISTS "${base}/${name}" AND NOT IS_DIRECTORY "${base}/${name}")
           file(RELATIVE_PATH included "${ROOT}" "${base}/${name}")
           break()
@@ -142,7 +153,7 @@ foreach(target IN LISTS TARGETS)
 endforeach()
 
 # The operating system's headers and the dynamic linker, outside the folders that may use them.
-set(os_header_regex "^(sys/.*|linux/.*|pulse/.*|netinet/.*|arpa/.*|unistd\\.h|fcntl\\.h|dlfcn\\.h|signal\\.h|csignal|iconv\\.h|pwd\\.h|grp\\.h|poll\\.h|dirent\\.h|termios\\.h|spawn\\.h|pthread\\.h|sched\\.h|netdb\\.h|syslog\\.h|windows\\.h)$")
+set(os_header_regex "^(sys/.*|linux/.*|pulse/.*|netinet/.*|arpa/.*|unistd\\.h|fcntl\\.h|dlfcn\\.h|signal\\.h|csignal|iconv\\.h|pwd\\.h|grp\\.h|poll\\.h|dirent\\.h|termios\\.h|spawn\\.h|pthread\\.h|sched\\.h|netdb\\.h|syslog\\.h|malloc\\.h|fontconfig/.*|gst/.*|X11/.*|windows\\.h)$")
 list(JOIN OS_FOLDERS ", " os_folders_text)
 foreach(target IN LISTS LAYERS MODULES)
   foreach(path IN LISTS SOURCES_${target})

@@ -4,6 +4,7 @@
 # that it passes the clean ones and names the fault in each broken one:
 # cmake -DCHECKER=<CheckLayers.cmake> -DWORK=<scratch dir> -P CheckLayersSelfTest.cmake
 cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/SelfTestVerdict.cmake)
 
 set(failures "")
 
@@ -64,29 +65,19 @@ function(korvalen_case name)
 
   execute_process(COMMAND ${CMAKE_COMMAND} -DMANIFEST=${root}/layers.manifest -P ${CHECKER}
     RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
-  if(arg_EXPECT STREQUAL "pass")
-    set(ok FALSE)
-    if(rc EQUAL 0)
-      set(ok TRUE)
-    endif()
-  else()
-    set(ok TRUE)
-    if(rc EQUAL 0)
-      set(ok FALSE)
-    endif()
-  endif()
-  if(ok AND arg_MATCH AND NOT out MATCHES "${arg_MATCH}")
-    set(ok FALSE)
-  endif()
-  if(NOT ok)
-    set(failures "${failures}  ${name}: expected ${arg_EXPECT} matching \"${arg_MATCH}\", exit ${rc}:\n${out}\n"
-      PARENT_SCOPE)
-  endif()
+  korvalen_selftest_verdict("${name}" "${arg_EXPECT}" arg_MATCH rc out)
 endfunction()
 
 korvalen_case(clean EXPECT pass MATCH "5 targets checked")
 korvalen_case(upward_include EXPECT fail LOW_INCLUDE "high/High.h"
   MATCH "low/Low.cpp includes high/High.h: up from low to the higher layer high")
+# A project header named in angle brackets is checked as the quoted form is.
+korvalen_case(upward_include_in_angle_brackets EXPECT fail LOW_CODE "#include <high/High.h>\n"
+  MATCH "low/Low.cpp includes high/High.h: up from low to the higher layer high")
+korvalen_case(sideways_include_in_angle_brackets EXPECT fail LOW_CODE "#  include <mod/Api.h>\n"
+  MATCH "low/Low.cpp includes mod/Api.h from api, which low does not link")
+# Its own headers stay allowed in either form.
+korvalen_case(angle_brackets_own_header EXPECT pass LOW_CODE "#include <low/Low.h>\n")
 korvalen_case(sideways_include EXPECT fail LOW_INCLUDE "mod/Api.h"
   MATCH "low/Low.cpp includes mod/Api.h from api, which low does not link")
 korvalen_case(known_exception EXPECT pass LOW_INCLUDE "high/High.h" EXCEPTIONS "low/Low.cpp>high/High.h"
@@ -99,7 +90,8 @@ korvalen_case(unlisted_file EXPECT fail STRAY "low/Stray.h" MATCH "low/Stray.h i
 korvalen_case(platform_impl_below_the_root EXPECT fail LOW_LINKS impl
   MATCH "low links impl: only high builds the platform's implementations")
 # The operating system's headers and the dynamic linker: only in the folders allowed to use them.
-foreach(header IN ITEMS "sys/stat.h" "unistd.h" "fcntl.h" "pulse/context.h" "dlfcn.h" "csignal" "iconv.h" "poll.h")
+foreach(header IN ITEMS "sys/stat.h" "unistd.h" "fcntl.h" "pulse/context.h" "dlfcn.h" "csignal" "iconv.h" "poll.h"
+    "malloc.h" "fontconfig/fontconfig.h" "gst/gst.h" "X11/Xlib.h")
   string(MAKE_C_IDENTIFIER "${header}" id)
   korvalen_case(os_header_${id} EXPECT fail LOW_CODE "#  include <${header}> // spaced as some files do\n"
     MATCH "low/Low.cpp \\(low\\) includes <${header}>, a header of the operating system: that code belongs in one of low/os")
@@ -109,7 +101,7 @@ korvalen_case(os_header_in_module EXPECT fail MODULE_CODE "#include <sys/mman.h>
 korvalen_case(dlopen_outside EXPECT fail LOW_CODE "void* h = dlopen (name, 0);\n"
   MATCH "low/Low.cpp \\(low\\) loads a library by hand")
 korvalen_case(os_code_in_its_folder EXPECT pass
-  OS_CODE "#include <sys/stat.h>\n#include <unistd.h>\n#include <dlfcn.h>\nvoid* h = dlopen(name, 0);\n")
+  OS_CODE "#include <sys/stat.h>\n#include <unistd.h>\n#include <dlfcn.h>\n#include <malloc.h>\n#include <fontconfig/fontconfig.h>\n#include <gst/gst.h>\n#include <X11/Xlib.h>\nvoid* h = dlopen(name, 0);\n")
 # Standard headers and names that merely contain the letters stay allowed.
 korvalen_case(standard_headers EXPECT pass LOW_CODE "#include <cstdio>\n#include <system_error>\nint sysdlopen(int);\n")
 

@@ -69,3 +69,7 @@ add_test(NAME layers_selftest COMMAND ${CMAKE_COMMAND} -DCHECKER=${PROJECT_SOURC
 # Every source file names its licence, and every .cpp what it is for, in its first lines.
 add_test(NAME source_headers COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR}
   -P ${PROJECT_SOURCE_DIR}/cmake/CheckSourceHeaders.cmake)
+# The member functions of the layers the program stands on are lowerCamelCase (README, Names).
+add_test(NAME names COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR} -P ${PROJECT_SOURCE_DIR}/cmake/CheckNames.cmake)
+add_test(NAME names_selftest COMMAND ${CMAKE_COMMAND} -DCHECKER=${PROJECT_SOURCE_DIR}/cmake/CheckNames.cmake
+  -DWORK=${PROJECT_BINARY_DIR}/names-selftest -P ${PROJECT_SOURCE_DIR}/cmake/CheckNamesSelfTest.cmake)

@@ -38,6 +38,10 @@ public:
     // Whether armWakeUp would succeed now, tried without arming anything: a wake-up already
     // armed stays as it is, and none is left behind. On failure error and detail say why.
     virtual bool checkWakeUp(WakeUpError* error, QString* detail) = 0;
+    // How the user gives this program the right to wake the machine, which a wake-up refused
+    // with WakeUpError::NoPermission lacks: a paragraph of the message that says why the
+    // machine is not suspended.
+    virtual QString wakeUpRightAdvice() const = 0;
     // Suspends the machine; returns once it has resumed (true), or when the request was
     // refused or no resume was seen within a bound (false, and error and detail say why).
     virtual bool suspend(SuspendError* error, QString* detail) = 0;

@@ -506,6 +506,13 @@ void LogindPowerTest::wakeUpWithoutTheRightIsRefused()
     QVERIFY(!armed);
     QCOMPARE(error, WakeUpError::NoPermission);
     QCOMPARE(power.wakeUpTimer(), -1);
+    // What the user is told to do about it: the capability the kernel's alarm timers need,
+    // granted to this very program file.
+    const QString advice = power.wakeUpRightAdvice();
+    QVERIFY2(advice.contains(QStringLiteral("管理者として次のコマンドを実行してから Korvalen を起動し直してください")),
+             qPrintable(advice));
+    QVERIFY2(advice.endsWith(QStringLiteral("\nsetcap cap_wake_alarm+ep ") + QCoreApplication::applicationFilePath()),
+             qPrintable(advice));
 }
 
 void LogindPowerTest::checkingTheWakeUpLeavesNothingArmed()

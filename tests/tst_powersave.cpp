@@ -349,7 +349,9 @@ void PowerSaveTest::noWakeUpMeansNoSuspend_data()
 {
     QTest::addColumn<WakeUpError>("failure");
     QTest::addColumn<QString>("advice");
-    QTest::newRow("without the right") << WakeUpError::NoPermission << QStringLiteral("setcap cap_wake_alarm+ep");
+    // The back end's own advice, after the reason.
+    QTest::newRow("without the right") << WakeUpError::NoPermission
+                                       << QStringLiteral("スタンバイしません。\n\n（起動する権限の与え方）");
     QTest::newRow("without an alarm timer")
         << WakeUpError::NoAlarmTimer << QStringLiteral("スタンバイから起動できるタイマーがありません");
 }

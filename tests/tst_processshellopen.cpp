@@ -63,6 +63,7 @@ private Q_SLOTS:
     void programFileStartsDirectlyWithoutArguments_data();
     void programFileStartsDirectlyWithoutArguments();
     void programThatCannotStartIsNotOpened();
+    void powerSettingsStartTheFirstInstalled();
 
 private:
     std::optional<QTemporaryDir> m_dir;
@@ -224,6 +225,33 @@ void ProcessShellOpenTest::programThatCannotStartIsNotOpened()
     Outcomes outcomes;
     shell.open(QString(), program, outcomes.outcome());
     QTRY_COMPARE_WITH_TIMEOUT(outcomes.told, QList<bool>{false}, kWaitMs);
+    QCOMPARE(xdgOpen.calls(), QList<QStringList>{});
+}
+
+void ProcessShellOpenTest::powerSettingsStartTheFirstInstalled()
+{
+    const QList<QStringList>& candidates = ProcessShellOpen::powerSettingsCandidates();
+    QVERIFY(candidates.size() > 3);
+    // The desktops' settings programs are looked for on PATH alone, which holds only the
+    // stand-in's folder, when they are asked for.
+    RecordingXdgOpen xdgOpen;
+    ProcessShellOpen shell;
+    const QString marker = m_dir->filePath(QStringLiteral("ran"));
+
+    // None installed: nothing happens.
+    shell.openPowerSettings();
+
+    // Two desktops' settings installed: the first of the list runs, with its arguments.
+    const QDir bin(xdgOpen.binPath());
+    for (const QStringList& candidate : {candidates.at(1), candidates.at(3)})
+        QVERIFY(
+            writeScript(bin.filePath(candidate.first()), "echo \"$0 $*\" >> '" + QFile::encodeName(marker) + "'\n"));
+    shell.openPowerSettings();
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(marker), kWaitMs);
+    QTest::qWait(200);
+    const QStringList& first = candidates.at(1);
+    QCOMPARE(QString::fromUtf8(readAll(marker)).trimmed(),
+             bin.filePath(first.first()) + QLatin1Char(' ') + first.mid(1).join(QLatin1Char(' ')));
     QCOMPARE(xdgOpen.calls(), QList<QStringList>{});
 }
 

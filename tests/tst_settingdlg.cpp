@@ -9,7 +9,6 @@
 #include "res/NewsList.h"
 #include "support/MainWindowFixture.h"
 #include "support/RecordingShellOpen.h"
-#include "support/ScopedEnv.h"
 #include "ui/ColorStatic.h"
 #include "ui/LaunchDlg.h"
 #include "ui/SettingDlg.h"
@@ -24,12 +23,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <functional>
-#include <optional>
 
 namespace {
 
@@ -585,32 +582,13 @@ void SettingDlgTest::powerOptionsStartTheDesktopsSettings()
     MainWindowFixture f;
     RecordingShellOpen shell;
     CSettingDlg dlg(f.config, f.players, shell);
-    QTemporaryDir bin;
-    // The desktops' settings programs are looked for on PATH alone, while the button is pressed.
-    std::optional<ScopedEnv> path(std::in_place, "PATH", QFile::encodeName(bin.path()));
-
-    // None installed: nothing happens, and nothing is said.
-    dlg.control<QPushButton>(SettingDlgId::PowerOptions)->click();
-    QVERIFY(f.boxes.isEmpty());
-    QVERIFY(shell.calls.isEmpty());
-
-    // Two desktops' settings installed: the first of the list runs, with its arguments.
-    const QString marker = f.filePath(QStringLiteral("ran"));
-    for (const QStringList& candidate :
-         {CSettingDlg::powerSettingsCandidates().at(1), CSettingDlg::powerSettingsCandidates().at(3)}) {
-        const QString program = bin.filePath(candidate.first());
-        QVERIFY(!writeFile(program, "#!/bin/sh\necho \"$0 $*\" >> '" + QFile::encodeName(marker) + "'\n").isEmpty());
-        QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    // Each press asks for the desktop's power settings once; the dialog says nothing of its own.
+    for (int press = 1; press <= 2; ++press) {
+        dlg.control<QPushButton>(SettingDlgId::PowerOptions)->click();
+        QCOMPARE(shell.powerSettingsOpened, press);
     }
-    dlg.control<QPushButton>(SettingDlgId::PowerOptions)->click();
-    path.reset();
-    QTRY_VERIFY(QFile::exists(marker));
-    QTest::qWait(200);
-    QFile ran(marker);
-    QVERIFY(ran.open(QIODevice::ReadOnly));
-    const QStringList& first = CSettingDlg::powerSettingsCandidates().at(1);
-    QCOMPARE(QString::fromUtf8(ran.readAll()).trimmed(),
-             bin.filePath(first.first()) + QLatin1Char(' ') + first.mid(1).join(QLatin1Char(' ')));
+    QVERIFY(shell.calls.isEmpty());
+    QVERIFY(f.boxes.isEmpty());
 }
 
 void SettingDlgTest::mainWindowRecomputesNextAlarmAfterApply()

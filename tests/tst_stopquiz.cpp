@@ -101,13 +101,13 @@ void StopQuizTest::answerRules()
     QFETCH(QString, typed);
     QFETCH(int, product);
     QFETCH(bool, correct);
-    QCOMPARE(CStopQuizDlg::IsCorrectAnswer(typed, product), correct);
+    QCOMPARE(CStopQuizDlg::isCorrectAnswer(typed, product), correct);
 }
 
 void StopQuizTest::answerValueSaturatesInsteadOfOverflowing()
 {
-    QCOMPARE(CStopQuizDlg::AnswerValue(QStringLiteral("999999999")), 999999999LL);
-    QCOMPARE(CStopQuizDlg::AnswerValue(QString(40, QLatin1Char('9'))), LLONG_MAX);
+    QCOMPARE(CStopQuizDlg::answerValue(QStringLiteral("999999999")), 999999999LL);
+    QCOMPARE(CStopQuizDlg::answerValue(QString(40, QLatin1Char('9'))), LLONG_MAX);
 }
 
 void StopQuizTest::operandsStayInRangeAndReachBothEnds()

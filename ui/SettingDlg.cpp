@@ -20,11 +20,9 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
-#include <QProcess>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QSlider>
-#include <QStandardPaths>
 
 #include <algorithm>
 #include <limits>
@@ -305,31 +303,9 @@ void CSettingDlg::OnHelpFile()
         m_shell.open(QStringLiteral("open"), page);
 }
 
-const QList<QStringList>& CSettingDlg::powerSettingsCandidates()
-{
-    // clang-format off
-    static const QList<QStringList> candidates{
-        {QStringLiteral("gnome-control-center"), QStringLiteral("power")},
-        {QStringLiteral("systemsettings"), QStringLiteral("kcm_powerdevilprofilesconfig")},
-        {QStringLiteral("systemsettings5"), QStringLiteral("powerdevilprofilesconfig")},
-        {QStringLiteral("xfce4-power-manager-settings")},
-        {QStringLiteral("mate-power-preferences")},
-    };
-    // clang-format on
-    return candidates;
-}
-
 void CSettingDlg::OnPowerOptions()
 {
-    // Started directly, with its arguments as a list: nothing passes through a shell. When
-    // no desktop's power settings are installed, nothing happens.
-    for (const QStringList& candidate : powerSettingsCandidates()) {
-        const QString program = QStandardPaths::findExecutable(candidate.first());
-        if (program.isEmpty())
-            continue;
-        QProcess::startDetached(program, candidate.mid(1));
-        return;
-    }
+    m_shell.openPowerSettings();
 }
 
 void CSettingDlg::OnBrowseMusic(int slot)

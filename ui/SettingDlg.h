@@ -8,7 +8,6 @@
 #include "ui/TemplateDialog.h"
 
 #include <QString>
-#include <QStringList>
 
 class CAlarmConfig;
 class CPathStatic;
@@ -21,15 +20,14 @@ class QComboBox;
 class CSettingDlg : public CTemplateDialog<SettingDlgId> {
     Q_OBJECT
 public:
-    // Players come from the factory the alarm uses; help pages open through shell.
+    // Players come from the factory the alarm uses; help pages and the power settings open
+    // through shell.
     CSettingDlg(CAlarmConfig& config, SoundPlayerFactory& players, ShellOpen& shell, QWidget* parent = nullptr);
     ~CSettingDlg() override;
 
     // The current test player, 0 when none.
     PlayerHandle testPlayer() const { return m_hTestPlayer; }
 
-    // The desktop's own power settings, first found on PATH first: program and arguments.
-    static const QList<QStringList>& powerSettingsCandidates();
     // The help page's file name, looked up among the files delivered with the program.
     static QString helpFileName();
 

@@ -47,7 +47,7 @@ std::pair<int, int> CStopQuizDlg::DrawOperands(std::time_t seconds)
     return {left, right};
 }
 
-bool CStopQuizDlg::IsWellFormed(const QString& typed)
+bool CStopQuizDlg::isWellFormed(const QString& typed)
 {
     if (typed.size() > kMaxAnswerLength)
         return false;
@@ -58,7 +58,7 @@ bool CStopQuizDlg::IsWellFormed(const QString& typed)
     return true;
 }
 
-long long CStopQuizDlg::AnswerValue(const QString& typed)
+long long CStopQuizDlg::answerValue(const QString& typed)
 {
     qsizetype i = 0;
     while (i < typed.size() && typed.at(i) == QLatin1Char(' '))
@@ -73,9 +73,9 @@ long long CStopQuizDlg::AnswerValue(const QString& typed)
     return value;
 }
 
-bool CStopQuizDlg::IsCorrectAnswer(const QString& typed, int product)
+bool CStopQuizDlg::isCorrectAnswer(const QString& typed, int product)
 {
-    return IsWellFormed(typed) && AnswerValue(typed) == product;
+    return isWellFormed(typed) && answerValue(typed) == product;
 }
 
 void CStopQuizDlg::showEvent(QShowEvent* event)
@@ -101,7 +101,7 @@ void CStopQuizDlg::OnInitDialog()
 void CStopQuizDlg::OnOK()
 {
     const QString typed = m_editAnswer->text();
-    if (IsCorrectAnswer(typed, m_nLeft * m_nRight)) {
+    if (isCorrectAnswer(typed, m_nLeft * m_nRight)) {
         MessageBox::show(this, QStringLiteral("正解！！"), QStringLiteral("おめでとう"));
         accept();
         return;

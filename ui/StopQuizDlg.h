@@ -28,10 +28,10 @@ public:
     // the left one from the first draw, the right one from the second.
     static std::pair<int, int> DrawOperands(std::time_t seconds);
     // At most 9 characters, nothing but ASCII spaces and digits.
-    static bool IsWellFormed(const QString& typed);
+    static bool isWellFormed(const QString& typed);
     // Leading spaces skipped, then the decimal digits up to the first other character; 0 without any.
-    static long long AnswerValue(const QString& typed);
-    static bool IsCorrectAnswer(const QString& typed, int product);
+    static long long answerValue(const QString& typed);
+    static bool isCorrectAnswer(const QString& typed, int product);
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -2,6 +2,7 @@
 // Power back end over the login manager on the system bus and a kernel alarm timer.
 #include "platform/linux/LogindPowerBackend.h"
 
+#include <QCoreApplication>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
@@ -194,6 +195,14 @@ bool LogindPowerBackend::checkWakeUp(WakeUpError* error, QString* detail)
         return WakeUpFailed(errno, error, detail);
     ::close(fd);
     return true;
+}
+
+QString LogindPowerBackend::wakeUpRightAdvice() const
+{
+    return QStringLiteral("Korvalen にタイマーでコンピューターを起動する権限を与えるには、"
+                          "管理者として次のコマンドを実行してから Korvalen を起動し直してください:\n"
+                          "setcap cap_wake_alarm+ep %1")
+        .arg(QCoreApplication::applicationFilePath());
 }
 
 bool LogindPowerBackend::wokenByWakeUp() const

@@ -31,6 +31,8 @@ public:
     bool armWakeUp(int minutes, WakeUpError* error, QString* detail) override;
     void disarmWakeUp() override;
     bool checkWakeUp(WakeUpError* error, QString* detail) override;
+    // The kernel's alarm timers need a capability of the program file.
+    QString wakeUpRightAdvice() const override;
     bool suspend(SuspendError* error, QString* detail) override;
     // Asks for the locks without waiting for the answer; a refusal is asked again a few times.
     void stayAwake() override;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Starting programs and xdg-open with QProcess, with every process owned until it ends.
+// Starting programs and xdg-open with QProcess, with every process owned until it ends, and the
+// desktop's power settings.
 #include "platform/linux/ProcessShellOpen.h"
 
 #include <QCoreApplication>
@@ -100,4 +101,30 @@ void ProcessShellOpen::open(const QString& verb, const QString& target, Outcome 
     });
     QTimer::singleShot(m_waitBound, process, [tell] { tell(true); });
     process->start();
+}
+
+const QList<QStringList>& ProcessShellOpen::powerSettingsCandidates()
+{
+    // clang-format off
+    static const QList<QStringList> candidates{
+        {QStringLiteral("gnome-control-center"), QStringLiteral("power")},
+        {QStringLiteral("systemsettings"), QStringLiteral("kcm_powerdevilprofilesconfig")},
+        {QStringLiteral("systemsettings5"), QStringLiteral("powerdevilprofilesconfig")},
+        {QStringLiteral("xfce4-power-manager-settings")},
+        {QStringLiteral("mate-power-preferences")},
+    };
+    // clang-format on
+    return candidates;
+}
+
+void ProcessShellOpen::openPowerSettings()
+{
+    // Started directly, with its arguments as a list: nothing passes through a shell.
+    for (const QStringList& candidate : powerSettingsCandidates()) {
+        const QString program = QStandardPaths::findExecutable(candidate.first());
+        if (program.isEmpty())
+            continue;
+        QProcess::startDetached(program, candidate.mid(1));
+        return;
+    }
 }

@@ -2,10 +2,14 @@
 // Opens targets as the desktop does: a program file is started directly; an existing file or
 // folder goes to xdg-open by its absolute path and an address with a scheme as it is, each as
 // one argument; any other text cannot be opened. No text ever passes through a shell, and no
-// argument handed to another program begins with "-".
+// argument handed to another program begins with "-". The power settings are those of the
+// desktops that have their own.
 #pragma once
 
 #include "platform/ShellOpen.h"
+
+#include <QList>
+#include <QStringList>
 
 #include <chrono>
 
@@ -20,6 +24,11 @@ public:
     // To be called on the application object's thread. xdg-open has no verbs: "open" and the
     // default action are the same here.
     void open(const QString& verb, const QString& target, Outcome outcome = {}) override;
+    // The first of powerSettingsCandidates found on PATH, started directly with its arguments.
+    void openPowerSettings() override;
+
+    // The desktops' own power settings, in the order they are looked for: program and arguments.
+    static const QList<QStringList>& powerSettingsCandidates();
 
     static constexpr std::chrono::milliseconds kDefaultWaitBound{5000};
 

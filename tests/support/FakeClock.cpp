@@ -58,5 +58,5 @@ LocalTime ShiftedClock::localTime() const
     const std::time_t t = now();
     std::tm tm{};
     gmtime_r(&t, &tm);
-    return LocalTimeFromTm(tm);
+    return localTimeFromTm(tm);
 }

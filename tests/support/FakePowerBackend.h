@@ -16,6 +16,7 @@ public:
     bool armWakeUp(int minutes, WakeUpError* error, QString* detail) override;
     void disarmWakeUp() override;
     bool checkWakeUp(WakeUpError* error, QString* detail) override;
+    QString wakeUpRightAdvice() const override { return wakeUpRightAdviceText; }
     bool suspend(SuspendError* error, QString* detail) override;
     void stayAwake() override;
     void watchResume() override;
@@ -25,6 +26,7 @@ public:
     void announceResume() { Q_EMIT resumed(); }
 
     int canSuspendAnswer = 1;
+    QString wakeUpRightAdviceText = QStringLiteral("（起動する権限の与え方）");
     // Runs inside suspend(), as the window's own events do while a real suspend waits.
     std::function<void()> whileSuspended;
     WakeUpError armFailure = WakeUpError::None;       // None: arming (and checking it) works

@@ -18,6 +18,7 @@ public:
 
     QList<Call> calls;
     bool opens = true; // the outcome every call is told
+    int powerSettingsOpened = 0;
 
     void open(const QString& verb, const QString& target, Outcome outcome = {}) override
     {
@@ -27,4 +28,6 @@ public:
         QMetaObject::invokeMethod(
             QCoreApplication::instance(), [outcome, opened = opens] { outcome(opened); }, Qt::QueuedConnection);
     }
+
+    void openPowerSettings() override { ++powerSettingsOpened; }
 };

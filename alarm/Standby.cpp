@@ -1,27 +1,26 @@
 // SPDX-License-Identifier: MIT
-// The alarm engine's standby: the right to suspend, the wake-up armed before the next alarm,
-// the suspend itself, and staying awake after any resume.
-#include "alarm/AlarmEngine.h"
+// The standby: the right to suspend, the wake-up armed before the next alarm, the suspend
+// itself, the delay before it, and staying awake after any resume.
+#include "alarm/Standby.h"
 
+#include "alarm/WindowTimers.h"
 #include "config/AlarmConfig.h"
 #include "platform/PowerBackend.h"
 
-#include <QCoreApplication>
+#include <utility>
 
 namespace {
 
-QString WakeUpFailureText(WakeUpError error, const QString& detail)
+constexpr int kMillisecondsPerMinute = 60000;
+
+QString WakeUpFailureText(WakeUpError error, const QString& detail, const QString& rightAdvice)
 {
     QString text = QStringLiteral("アラームの前にコンピューターを起動するタイマーを設定できませんでした（%1）。\n"
                                   "このままスタンバイするとアラームが鳴らないため、スタンバイしません。")
                        .arg(detail);
     if (error == WakeUpError::NoAlarmTimer)
         return text + QStringLiteral("\n\nこのコンピューターには、スタンバイから起動できるタイマーがありません。");
-    return text
-        + QStringLiteral("\n\nKorvalen にタイマーでコンピューターを起動する権限を与えるには、"
-                         "管理者として次のコマンドを実行してから Korvalen を起動し直してください:\n"
-                         "setcap cap_wake_alarm+ep %1")
-              .arg(QCoreApplication::applicationFilePath());
+    return text + QStringLiteral("\n\n") + rightAdvice;
 }
 
 // Why the right to suspend was not given, by the result of EnableShutdownPrivilege.
@@ -61,28 +60,67 @@ QString NoStandbyText(const QString& reason)
 
 } // namespace
 
-void AlarmEngine::InitPowerServices()
+Standby::Standby(CAlarmConfig& config, Clock& clock, PowerBackend* power, WindowTimers& timers,
+                 std::function<ClockMinute()> alarmTime, QObject* parent)
+    : QObject(parent)
+    , m_config(config)
+    , m_clock(clock)
+    , m_power(power)
+    , m_timers(timers)
+    , m_alarmTime(std::move(alarmTime))
 {
     // Only a connection of signals here: the back end reaches no bus before the window is shown.
-    if (m_services.power)
-        connect(m_services.power, &PowerBackend::resumed, this, [this] { OnPowerBroadcast(PBT_APMRESUMEAUTOMATIC); });
+    if (m_power)
+        connect(m_power, &PowerBackend::resumed, this, [this] { OnPowerBroadcast(PBT_APMRESUMEAUTOMATIC); });
 }
 
-void AlarmEngine::watchResumes()
+void Standby::ArmSuspendDelay(int hours, int minutes)
+{
+    const LocalTime t = m_clock.localTime();
+    m_timers.KillTimer(IDT_SUSPEND);
+    m_timers.SetTimer(IDT_SUSPEND, (hours * 60 + minutes) * kMillisecondsPerMinute);
+    m_bSuspendPending = 1;
+    const ClockMinute target = SuspendTarget(hours, minutes, t.hour, t.minute);
+    m_nSuspendHour = target.hour;
+    m_nSuspendMinute = target.minute;
+}
+
+void Standby::CancelSuspendDelay()
+{
+    m_timers.KillTimer(IDT_SUSPEND);
+    m_bSuspendPending = 0;
+}
+
+void Standby::OnSuspendTimer()
+{
+    if (m_bSuspendPending != 1)
+        return;
+    m_timers.KillTimer(IDT_SUSPEND);
+    SuspendIfPermitted();
+    m_bSuspendPending = 0;
+}
+
+int Standby::countdownMinutes(const LocalTime& now) const
+{
+    return m_bSuspendPending == 1 ? SuspendCountdownMinutes({m_nSuspendHour, m_nSuspendMinute}, now.hour, now.minute)
+                                  : kCountdownOff;
+}
+
+void Standby::watchResumes()
 {
     // Every resume counts, also one started elsewhere (the lid, the desktop's menu): after it
     // the machine stays awake, so that the alarm finds the screen on.
-    if (m_services.power)
-        m_services.power->watchResume();
+    if (m_power)
+        m_power->watchResume();
 }
 
-void AlarmEngine::suspendIfPermitted()
+void Standby::SuspendIfPermitted()
 {
     if (standbyPermitted())
         SuspendWithWakeUp();
 }
 
-bool AlarmEngine::standbyPermitted()
+bool Standby::standbyPermitted()
 {
     const int permitted = EnableShutdownPrivilege();
     if (permitted != 1)
@@ -90,45 +128,46 @@ bool AlarmEngine::standbyPermitted()
     return permitted == 1;
 }
 
-bool AlarmEngine::standbyPossible()
+bool Standby::standbyPossible()
 {
     if (!standbyPermitted())
         return false;
     // Only tried, so that a suspend still waiting for its resume keeps its own wake-up.
     WakeUpError error = WakeUpError::None;
     QString detail;
-    if (!m_services.power->checkWakeUp(&error, &detail)) {
+    if (!m_power->checkWakeUp(&error, &detail)) {
         refuseWakeUp(error, detail);
         return false;
     }
     return true;
 }
 
-int AlarmEngine::EnableShutdownPrivilege()
+int Standby::EnableShutdownPrivilege()
 {
-    return m_services.power ? m_services.power->canSuspend() : 0;
+    return m_power ? m_power->canSuspend() : 0;
 }
 
-int AlarmEngine::SuspendWithWakeUp()
+int Standby::SuspendWithWakeUp()
 {
-    const LocalTime t = m_services.clock.localTime();
-    const WakeUpPlan plan = PlanWakeUp(m_nAlarmHour, m_nAlarmMinute, m_services.config.m_nWakeLead, t.hour, t.minute);
+    const LocalTime t = m_clock.localTime();
+    const ClockMinute alarm = m_alarmTime();
+    const WakeUpPlan plan = PlanWakeUp(alarm.hour, alarm.minute, m_config.m_nWakeLead, t.hour, t.minute);
     // A second suspend asked for while the first waits for its resume would take its wake-up.
-    if (plan.tooNear || !m_services.power || m_bSuspending)
+    if (plan.tooNear || !m_power || m_bSuspending)
         return 0;
     WakeUpError error = WakeUpError::None;
     QString detail;
-    if (!m_services.power->armWakeUp(plan.minutesToWakeUp, &error, &detail)) {
+    if (!m_power->armWakeUp(plan.minutesToWakeUp, &error, &detail)) {
         refuseWakeUp(error, detail);
         return 0;
     }
     m_bSuspending = true;
     SuspendError why = SuspendError::None;
     QString failure;
-    const bool resumed = m_services.power->suspend(&why, &failure);
+    const bool resumed = m_power->suspend(&why, &failure);
     m_bSuspending = false;
     // The wake-up is of no use once the machine is awake again, nor when it never slept.
-    m_services.power->disarmWakeUp();
+    m_power->disarmWakeUp();
     if (!resumed) {
         refuseStandby(NoStandbyText(SuspendFailureReason(why, failure)), QStringLiteral("Korvalen"));
         return 0;
@@ -136,34 +175,30 @@ int AlarmEngine::SuspendWithWakeUp()
     return 1;
 }
 
-void AlarmEngine::refuseStandby(const QString& text, const QString& caption)
+void Standby::refuseStandby(const QString& text, const QString& caption)
 {
     // A standby that did not happen is said, never passed over: the user would walk away
     // believing that the machine sleeps and wakes for the alarm.
     Q_EMIT standbyFailed(text, caption);
 }
 
-void AlarmEngine::refuseWakeUp(WakeUpError error, const QString& detail)
+void Standby::refuseWakeUp(WakeUpError error, const QString& detail)
 {
     // A machine that cannot be woken would sleep through the alarm: it is not suspended.
-    refuseStandby(WakeUpFailureText(error, detail), QString());
+    refuseStandby(WakeUpFailureText(error, detail, m_power->wakeUpRightAdvice()), QString());
 }
 
-void AlarmEngine::alarmEnded()
+void Standby::alarmEnded()
 {
-    // Whatever kept the machine from going back to sleep before the alarm is let go.
-    if (m_services.power)
-        m_services.power->alarmEnded();
+    if (m_power)
+        m_power->alarmEnded();
 }
 
-void AlarmEngine::OnPowerBroadcast(int event)
+void Standby::OnPowerBroadcast(int event)
 {
     if (event != PBT_APMRESUMESUSPEND && event != PBT_APMRESUMEAUTOMATIC)
         return;
-    // A sound pre-rolled before the sleep may have lost its sound-server stream: it is
-    // opened again on the next tick that is near enough to the alarm or the snooze's end.
-    m_bSoundPrepared = false;
-    m_players.dropPrepared();
-    if (m_services.power)
-        m_services.power->stayAwake();
+    Q_EMIT resumed();
+    if (m_power)
+        m_power->stayAwake();
 }

@@ -232,8 +232,10 @@ void RingingTest::volumeSteps()
     QFETCH(int, at30);
     EngineFixture f;
     f.volume.setPercent(20);
-    AlarmEngine& dlg =
-        ringing(f, QStringLiteral("[MUSIC]\nVOLUME_INC=%1\nMAX_VOLUME=%2\n").arg(ramp).arg(maxVolume).toUtf8());
+    f.writeIni(QStringLiteral("[MUSIC]\nVOLUME_INC=%1\nMAX_VOLUME=%2\n").arg(ramp).arg(maxVolume).toUtf8());
+    AlarmEngine& dlg = f.open();
+    QSignalSpy read(&dlg.volume(), &AlarmVolume::volumeRead);
+    tickMonday(f, 7, 30, 0);
     QCOMPARE(f.volume.percent(), 20); // the alarm's own second plays at the system's volume
     QMap<int, int> seen;
     for (int k = 1; k <= 31; ++k) {
@@ -245,7 +247,9 @@ void RingingTest::volumeSteps()
     QCOMPARE(seen[15], at15);
     QCOMPARE(seen[30], at30);
     QCOMPARE(seen[31], at30);
-    QCOMPARE(dlg.savedVolume(), 20);
+    // Read once, on the first ringing tick, before the first step.
+    QCOMPARE(read.size(), 1);
+    QCOMPARE(read[0][0].toInt(), 20);
 }
 
 void RingingTest::stopRestoresVolumeReadAtFirstTick()
@@ -384,6 +388,7 @@ void RingingTest::stuckMixerHoldsUpNeitherClockNorStop()
 {
     StuckMixerEngine w;
     AlarmEngine& dlg = w.open("[MUSIC]\nVOLUME_INC=1\nMAX_VOLUME=100\n");
+    QSignalSpy read(&dlg.volume(), &AlarmVolume::volumeRead);
     w.mixer.hold();
     tickMonday(w.f, 7, 30, 0);
     QVERIFY(dlg.ringing());
@@ -412,7 +417,8 @@ void RingingTest::stuckMixerHoldsUpNeitherClockNorStop()
     QVERIFY(w.worker.finish(std::chrono::seconds(10)));
     QCOMPARE(w.mixer.writtenPercents(), (std::vector<int>{50, 20}));
     QCOMPARE(w.mixer.percent(), 20);
-    QTRY_COMPARE(dlg.savedVolume(), 20);
+    QTRY_COMPARE(read.size(), 1);
+    QCOMPARE(read[0][0].toInt(), 20);
 }
 
 void RingingTest::shutdownRestoresVolumeWithinBound_data()

@@ -112,6 +112,10 @@ void SongRotationTest::shouldRotateThroughPlayableSongs()
     QCOMPARE(rotation.SongMask(), mask);
     QCOMPARE(rotation.NextSong(), 0);
     for (qsizetype i = 0; i < played.size(); ++i) {
+        // A look ahead names the sound that comes next and moves nothing.
+        const int before = rotation.NextSong();
+        QCOMPARE(token(rotation.PeekNextSong()), played.at(i));
+        QCOMPARE(rotation.NextSong(), before);
         QCOMPARE(token(rotation.PlayNextSong()), played.at(i));
         QCOMPARE(rotation.NextSong(), nextSong.at(i));
         rotation.SoundEnded(false);
@@ -126,6 +130,8 @@ void SongRotationTest::shouldRestartAtFirstSongAfterSnooze()
     rotation.SoundEnded(false);
     QCOMPARE(token(rotation.PlayNextSong()), QStringLiteral("2"));
     rotation.RestartRotation(); // SNOOZE during the second song
+    // What the pause's end pre-rolls is what it then plays.
+    QCOMPARE(token(rotation.PeekNextSong()), QStringLiteral("1"));
     QCOMPARE(token(rotation.PlayNextSong()), QStringLiteral("1"));
 
     // The mask stays as built when the alarm started, even if a file vanishes.
@@ -176,11 +182,14 @@ void SongRotationTest::shouldFallBackWhenSoundsCannotPlay()
     SongRotation rotation({m_bell});
     rotation.BuildSongMask(slots(kinds));
     QStringList actual;
+    QStringList peeked;
     for (qsizetype i = 0; i < played.size(); ++i) {
+        peeked << token(rotation.PeekNextSong());
         actual << token(rotation.PlayNextSong());
         rotation.SoundEnded(failing.contains(actual.back()));
     }
     QCOMPARE(actual, played);
+    QCOMPARE(peeked, played); // the bells' fall-backs looked ahead as they come
 }
 
 void SongRotationTest::shouldTryFailedSongsAgainAtNextAlarmOnly()
@@ -239,8 +248,7 @@ void SongRotationTest::shouldKeepAlarmSoundingThroughPlayerFailures()
         if (handle != current || mode != PlayerMode::Stopped)
             return;
         rotation.SoundEnded(host.failed(handle));
-        host.close(handle);
-        host.destroy(handle);
+        host.release(handle);
         playNext();
     });
     playNext();

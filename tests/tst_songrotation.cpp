@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The alarm's song rotation, its bell fall-backs, and the rotation driven through PlayerHost.
-#include "audio/PlayerHost.h"
+// The alarm's song rotation and its bell fall-backs (the rotation as the engine drives it:
+// tst_ringing).
 #include "audio/SongRotation.h"
-#include "support/FakeSoundPlayer.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,7 +22,6 @@ private Q_SLOTS:
     void shouldFallBackWhenSoundsCannotPlay();
     void shouldTryFailedSongsAgainAtNextAlarmOnly();
     void shouldFindBellFileInLaterPlace();
-    void shouldKeepAlarmSoundingThroughPlayerFailures();
     void shouldTellFilesFromFolders_data();
     void shouldTellFilesFromFolders();
 
@@ -223,45 +221,6 @@ void SongRotationTest::shouldFindBellFileInLaterPlace()
     // Whichever place it comes from, the bell is told from the songs.
     QVERIFY(rotation.IsBell(absent) && rotation.IsBell(m_bell) && rotation.IsBell(SongRotation::BuiltInBellPath()));
     QVERIFY(!rotation.IsBell(m_dir->filePath(QStringLiteral("song1.mp3"))));
-}
-
-void SongRotationTest::shouldKeepAlarmSoundingThroughPlayerFailures()
-{
-    // The main window's part in miniature: each Stopped of the current player while
-    // ringing closes it and starts the next sound.
-    FakeSoundPlayerFactory factory;
-    PlayerHost host(factory);
-    SongRotation rotation({m_bell});
-    rotation.BuildSongMask(slots({"file", "off", "file"}));
-    factory.failingPaths = {m_dir->filePath(QStringLiteral("song1.mp3")), m_dir->filePath(QStringLiteral("song3.mp3")),
-                            m_bell};
-
-    QStringList played;
-    PlayerHandle current = 0;
-    const auto playNext = [&] {
-        const QString path = rotation.PlayNextSong();
-        played << token(path);
-        current = host.create(path);
-        host.play(current);
-    };
-    connect(&host, &PlayerHost::notifyMode, this, [&](PlayerHandle handle, PlayerMode mode) {
-        if (handle != current || mode != PlayerMode::Stopped)
-            return;
-        rotation.SoundEnded(host.failed(handle));
-        host.release(handle);
-        playNext();
-    });
-    playNext();
-    QTRY_VERIFY(factory.playingPlayer() != nullptr);
-    QCOMPARE(played, (QStringList{"1", "3", "bell", "built-in"}));
-    QCOMPARE(factory.playingPlayer()->path, SongRotation::BuiltInBellPath());
-
-    // The built-in bell ends and rings again: what failed is not tried again in this alarm,
-    // not even a file that has been put right meanwhile.
-    factory.failingPaths.remove(m_dir->filePath(QStringLiteral("song3.mp3")));
-    factory.playingPlayer()->finish();
-    QTRY_VERIFY(played.size() == 5 && factory.playingPlayer() != nullptr);
-    QCOMPARE(played.back(), QStringLiteral("built-in"));
 }
 
 void SongRotationTest::shouldTellFilesFromFolders_data()

@@ -172,10 +172,8 @@ void AlarmEngine::RingingTick()
     const int k = ++m_nRingTick;
     m_volume.RingingStep(k, m_services.config.m_bVolumeRamp == 1, m_services.config.m_nMaxVolume);
     // The sound after a snooze pause is opened a few seconds before the pause ends.
-    if (m_bSnoozing == 1 && m_services.clock.now() >= m_snoozeEnds - kPrerollLeadSeconds) {
-        SongRotation next = m_rotation;
-        m_players.preroll(next.PlayNextSong());
-    }
+    if (m_bSnoozing == 1 && m_services.clock.now() >= m_snoozeEnds - kPrerollLeadSeconds)
+        m_players.preroll(m_rotation.PeekNextSong());
 }
 
 void AlarmEngine::StartAlarm()
@@ -259,29 +257,21 @@ PlayerHandle AlarmEngine::CreatePlayer(const QString& path)
 
 void AlarmEngine::StopPlayer(PlayerHandle player)
 {
-    if (player != m_hMciWnd) {
-        m_players.stop(player);
-        m_players.close(player);
-        m_players.destroy(player);
-        return;
-    }
-    // A song-end report handled in between may have started another player: each step
-    // goes to whichever player is current at that moment.
-    m_players.stop(m_hMciWnd);
-    m_players.close(m_hMciWnd);
-    m_players.destroy(m_hMciWnd);
+    // No report can come in between: the host posts them all.
+    m_players.release(player);
 }
 
 bool AlarmEngine::OnPlayerNotifyMode(PlayerHandle player, PlayerMode mode)
 {
+    // The host has judged what is stale; left here is a player the engine has let go
+    // (whose stop the host still reports): consumed, it starts nothing.
     if (player != m_hMciWnd)
-        return true; // a player that is no longer current: consumed, starts nothing
+        return true;
     if (mode == PlayerMode::Playing && m_bRinging == 1)
         m_volume.claimAlarmStreams();
     if (mode == PlayerMode::Stopped && m_bRinging == 1 && m_bSnoozing == 0) {
         const bool failed = m_players.failed(player);
-        m_players.close(player);
-        m_players.destroy(player);
+        m_players.release(player);
         m_rotation.SoundEnded(failed);
         PlayNextSong();
     }

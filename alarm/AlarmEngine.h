@@ -103,7 +103,6 @@ public:
     int snoozing() const { return m_bSnoozing; }
     int snoozeCount() const { return m_nSnoozeCount; }
     int ringTick() const { return m_nRingTick; }
-    int savedVolume() const { return m_volume.savedVolume(); }
     PlayerHandle currentPlayer() const { return m_hMciWnd; }
     int clockTimer() const { return m_nClockTimer; }
     NextAlarm nextAlarm() const { return NextAlarm{m_nAlarmWday, m_nAlarmHour, m_nAlarmMinute, m_nAlarmDay}; }
@@ -112,6 +111,7 @@ public:
     int suspendMinute() const { return m_standby.suspendMinute(); }
     WindowTimers& timers() { return m_timers; }
     SongRotation& rotation() { return m_rotation; }
+    const AlarmVolume& volume() const { return m_volume; }
 
 Q_SIGNALS:
     void clockChanged(const LocalTime& now);

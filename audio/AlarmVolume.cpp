@@ -37,8 +37,8 @@ void AlarmVolume::RingingStep(int k, bool ramp, int maxVolume)
 }
 
 // The tasks run in the order they are posted: a restore always follows the read and the steps
-// of its alarm. The runner keeps its own copy of the volume read, so a STOP that comes before
-// the read's answer reached the window's thread still puts that volume back.
+// of its alarm. The volume read is kept on the runner, so a STOP that comes before the read
+// has answered still puts that volume back.
 
 bool AlarmVolume::pinOutput()
 {
@@ -72,11 +72,11 @@ void AlarmVolume::readVolume()
         unsigned percent = 0;
         if (!m_volume.GetMasterVolume(percent))
             return;
-        m_nVolumeRead = percent;
+        m_nSavedVolume = percent;
         m_bVolumeRead = true;
         // Queued when read on the worker; at once when read on the window's own thread.
         QMetaObject::invokeMethod(
-            this, [this, percent] { m_nSavedVolume = static_cast<int>(percent); }, Qt::AutoConnection);
+            this, [this, percent] { Q_EMIT volumeRead(static_cast<int>(percent)); }, Qt::AutoConnection);
     });
 }
 
@@ -89,7 +89,7 @@ void AlarmVolume::restoreVolume()
 {
     m_runner.post([this] {
         if (m_bVolumeRead)
-            m_volume.SetMasterVolume(m_nVolumeRead);
+            m_volume.SetMasterVolume(m_nSavedVolume);
         // As found, like the volume: also after a mute pressed during the alarm.
         if (m_bMuteRead)
             m_volume.SetMasterMute(m_bMutedBefore);

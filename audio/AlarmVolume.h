@@ -35,8 +35,8 @@ public:
     // whatever the sound server put on them when they connected.
     void claimAlarmStreams();
 
-    // Reads the volume; the runner keeps it for restoreVolume, the window's thread gets it
-    // as savedVolume(). A failed read leaves both as they were.
+    // Reads the volume; the runner keeps it for restoreVolume and volumeRead tells it on the
+    // window's thread. A failed read leaves the kept volume as it was and tells nothing.
     void readVolume();
     void setVolume(unsigned percent);
     // Puts back the volume read during this alarm, if any (without one the volume stays),
@@ -49,17 +49,17 @@ public:
     // Lets the work posted so far finish within the shutdown bound.
     void finish();
 
-    // The volume read during the last alarm, as the window's thread knows it.
-    int savedVolume() const { return m_nSavedVolume; }
+Q_SIGNALS:
+    // The volume readVolume found, in percent.
+    void volumeRead(int percent);
 
 private:
     VolumeRunner& m_runner;
-    int m_nSavedVolume = 0;
     // Touched only by tasks on the runner: the mixer, and the volume read during the current
-    // alarm, valid before the read's answer reaches the window's thread.
+    // alarm, which restoreVolume puts back.
     MasterVolume m_volume;
     bool m_bVolumeRead = false;
-    unsigned m_nVolumeRead = 0;
+    unsigned m_nSavedVolume = 0;
     // The output's mute when the alarm started, read once this alarm.
     bool m_bMuteRead = false;
     bool m_bMutedBefore = false;

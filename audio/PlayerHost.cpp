@@ -10,6 +10,15 @@
 // that player) and never hears of a player before create() has returned its handle, even
 // when the player fails while opening the file.
 //
+// Each play() starts a run of its player. Whatever comes back later (a player's report,
+// the watchdog, the reopening of a pre-roll) belongs to the run it was started in, and
+// counts only while that run is on: it is the handle's latest play() and no Stopped has
+// been posted for it. Anything else is stale and is dropped here, in runningEntry, and
+// nowhere else. A player itself reports only about the latest call made to it (a player
+// on a thread of its own keeps to that too), so a report's run is the one it was heard in.
+// Holders trust this: a notification is about the run it names, and the one question left
+// to a holder is whether that handle is still the one it plays.
+//
 // A stop request (stop, close or destroy of a player that is playing) posts one Stopped
 // notification, just as the end of the sound does; it is delivered even when the player
 // has been destroyed in the meantime, so a holder that waits for Stopped to forget its
@@ -92,17 +101,37 @@ std::unique_ptr<SoundPlayer> PlayerHost::madeBy(SoundPlayerFactory& factory) con
 
 PlayerHandle PlayerHost::adopt(std::unique_ptr<SoundPlayer> player, const QString& path, bool prerolled)
 {
+    // Nobody listens to it before its first play(): what it says before then is of no run.
     const PlayerHandle handle = m_nextHandle++;
-    listen(handle, *player);
     m_players.emplace(handle, Entry{.player = std::move(player), .path = path, .prerolled = prerolled});
     return handle;
 }
 
-void PlayerHost::listen(PlayerHandle handle, SoundPlayer& player)
+void PlayerHost::listen(PlayerHandle handle, Entry& entry)
 {
-    // Players report on this thread. The callback is cleared before a player is let go
-    // and when the host goes, so no report reaches a host that has forgotten the player.
-    player.setModeCallback([this, handle](PlayerMode mode) { onPlayerMode(handle, mode); });
+    // Players report on this thread, each report stamped with the run it was heard in. The
+    // callback is cleared before a player is let go and when the host goes, so no report
+    // reaches a host that has forgotten the player.
+    entry.player->setModeCallback(
+        [this, handle, run = entry.run](PlayerMode mode) { onPlayerMode(handle, run, mode); });
+}
+
+void PlayerHost::startRun(PlayerHandle handle, Entry& entry)
+{
+    ++entry.run;
+    entry.playing = true;
+    entry.answered = false;
+    entry.stalled = false;
+    listen(handle, entry);
+    QTimer::singleShot(kWatchdogMs, this, [this, handle, run = entry.run] { onWatchdog(handle, run); });
+}
+
+PlayerHost::Entry* PlayerHost::runningEntry(PlayerHandle handle, int run)
+{
+    const auto it = m_players.find(handle);
+    if (it == m_players.end() || it->second.run != run || !it->second.playing)
+        return nullptr; // destroyed, played again, or its Stopped already posted
+    return &it->second;
 }
 
 void PlayerHost::play(PlayerHandle handle)
@@ -112,18 +141,8 @@ void PlayerHost::play(PlayerHandle handle)
         return;
     // A second play() restarts the sound; the run it cuts short ends like a stop.
     endPlaying(handle);
-    Entry& entry = it->second;
-    entry.playing = true;
-    entry.answered = false;
-    entry.stalled = false;
-    armWatchdog(handle, entry);
-    entry.player->play();
-}
-
-void PlayerHost::armWatchdog(PlayerHandle handle, Entry& entry)
-{
-    const int playCount = ++entry.playCount;
-    QTimer::singleShot(kWatchdogMs, this, [this, handle, playCount] { onWatchdog(handle, playCount); });
+    startRun(handle, it->second);
+    it->second.player->play();
 }
 
 void PlayerHost::stop(PlayerHandle handle)
@@ -156,6 +175,13 @@ void PlayerHost::destroy(PlayerHandle handle)
     m_players.erase(it);
     player->setModeCallback({});
     player->stop();
+}
+
+void PlayerHost::release(PlayerHandle handle)
+{
+    stop(handle);
+    close(handle);
+    destroy(handle);
 }
 
 bool PlayerHost::exists(PlayerHandle handle) const
@@ -228,44 +254,41 @@ bool PlayerHost::reopenPrerolled(PlayerHandle handle)
     if (!entry.prerolled)
         return false;
     entry.prerolled = false;
-    QTimer::singleShot(0, this, [this, handle, playCount = entry.playCount] { reopen(handle, playCount); });
+    QTimer::singleShot(0, this, [this, handle, run = entry.run] { reopen(handle, run); });
     return true;
 }
 
-void PlayerHost::reopen(PlayerHandle handle, int playCount)
+void PlayerHost::reopen(PlayerHandle handle, int run)
 {
-    const auto it = m_players.find(handle);
-    if (it == m_players.end() || it->second.playCount != playCount || !it->second.playing)
-        return; // stopped, played again or destroyed meanwhile
-    Entry& entry = it->second;
-    std::unique_ptr<SoundPlayer> stale = std::move(entry.player);
+    Entry* entry = runningEntry(handle, run);
+    if (!entry)
+        return;
+    std::unique_ptr<SoundPlayer> stale = std::move(entry->player);
     stale->setModeCallback({});
     stale->stop();
     stale.reset();
-    entry.player = makePlayer(entry.path);
-    listen(handle, *entry.player);
-    entry.player->open(entry.path);
-    entry.answered = false;
-    entry.stalled = false;
-    armWatchdog(handle, entry);
-    entry.player->play();
+    // The same sound goes on under a run of its own: nothing the first player said counts.
+    entry->player = makePlayer(entry->path);
+    startRun(handle, *entry);
+    entry->player->open(entry->path);
+    entry->player->play();
 }
 
-void PlayerHost::onPlayerMode(PlayerHandle handle, PlayerMode mode)
+void PlayerHost::onPlayerMode(PlayerHandle handle, int run, PlayerMode mode)
 {
-    const auto it = m_players.find(handle);
-    if (it == m_players.end() || !it->second.playing)
-        return; // not asked to play, or its stop has already been reported
-    it->second.answered = true;
+    Entry* entry = runningEntry(handle, run);
+    if (!entry)
+        return;
+    entry->answered = true;
     if (mode == PlayerMode::Playing) {
-        it->second.prerolled = false; // it sounds: whatever happens next is the sound's own
+        entry->prerolled = false; // it sounds: whatever happens next is the sound's own
         post(handle, mode);
         return;
     }
-    if (it->second.player->failed() && reopenPrerolled(handle))
+    if (entry->player->failed() && reopenPrerolled(handle))
         return;
-    it->second.playing = false;
-    if (!it->second.player->failed()) {
+    entry->playing = false;
+    if (!entry->player->failed()) {
         m_failuresInRow = 0;
         post(handle, mode);
         return;
@@ -273,19 +296,16 @@ void PlayerHost::onPlayerMode(PlayerHandle handle, PlayerMode mode)
     reportFailure(handle);
 }
 
-void PlayerHost::onWatchdog(PlayerHandle handle, int playCount)
+void PlayerHost::onWatchdog(PlayerHandle handle, int run)
 {
-    const auto it = m_players.find(handle);
-    if (it == m_players.end())
-        return;
-    Entry& entry = it->second;
-    if (entry.playCount != playCount || !entry.playing || entry.answered)
+    Entry* entry = runningEntry(handle, run);
+    if (!entry || entry->answered)
         return;
     if (reopenPrerolled(handle))
         return;
-    entry.playing = false;
-    entry.stalled = true;
-    entry.player->stop();
+    entry->playing = false;
+    entry->stalled = true;
+    entry->player->stop();
     reportFailure(handle);
 }
 

@@ -37,6 +37,8 @@ public:
     void stop(PlayerHandle handle);
     void close(PlayerHandle handle);
     void destroy(PlayerHandle handle);
+    // Lets a player go: stop, close and destroy, in that order.
+    void release(PlayerHandle handle);
     bool exists(PlayerHandle handle) const;
     // The sound could not be played, or it answered neither Playing nor Stopped in time.
     bool failed(PlayerHandle handle) const;
@@ -62,10 +64,10 @@ private:
     struct Entry {
         std::unique_ptr<SoundPlayer> player;
         QString path;
-        bool playing = false;   // play() sent and no Stopped reported since
-        bool answered = false;  // the player has reported since the last play()
+        int run = 0;            // counts the play() calls: what a report or a timer belongs to
+        bool playing = false;   // the run is on: no Stopped posted for it yet
+        bool answered = false;  // the player has reported during this run
         bool stalled = false;   // the watchdog gave up on it
-        int playCount = 0;      // which play() a watchdog belongs to
         bool prerolled = false; // handed over from preroll() and not yet replaced
     };
 
@@ -82,13 +84,16 @@ private:
     std::unique_ptr<SoundPlayer> madeBy(SoundPlayerFactory& factory) const;
     bool isBell(const QString& path) const { return m_bellFactory && m_isBell(path); }
     static void stampFile(Prepared& prepared);
+    // The one rule for what comes back late (see the top of PlayerHost.cpp): the entry
+    // whose run is still on, else null.
+    Entry* runningEntry(PlayerHandle handle, int run);
     bool reopenPrerolled(PlayerHandle handle);
-    void reopen(PlayerHandle handle, int playCount);
+    void reopen(PlayerHandle handle, int run);
     PlayerHandle adopt(std::unique_ptr<SoundPlayer> player, const QString& path, bool prerolled);
-    void listen(PlayerHandle handle, SoundPlayer& player);
-    void armWatchdog(PlayerHandle handle, Entry& entry);
-    void onPlayerMode(PlayerHandle handle, PlayerMode mode);
-    void onWatchdog(PlayerHandle handle, int playCount);
+    void listen(PlayerHandle handle, Entry& entry);
+    void startRun(PlayerHandle handle, Entry& entry);
+    void onPlayerMode(PlayerHandle handle, int run, PlayerMode mode);
+    void onWatchdog(PlayerHandle handle, int run);
     void reportFailure(PlayerHandle handle);
     void endPlaying(PlayerHandle handle);
     void post(PlayerHandle handle, PlayerMode mode, int delayMs = 0);

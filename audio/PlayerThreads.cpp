@@ -126,8 +126,10 @@ public:
 
     void deliver(int serial, PlayerMode mode, bool failed)
     {
-        // A report made before the latest call (say, the end of a run that has since been
-        // stopped and started again) is stale.
+        // As every player, the stand-in reports about its latest call only: what its thread
+        // said before that call reached it (say, the end of a run that has since been
+        // stopped and started again) is not heard. Which run a report counts for is the
+        // host's to judge.
         if (serial != m_serial)
             return;
         m_failed = failed;

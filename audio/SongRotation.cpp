@@ -58,19 +58,30 @@ void SongRotation::BuildSongMask(const SongSlots& songs)
 
 QString SongRotation::PlayNextSong()
 {
+    const Sound next = NextSound();
+    if (next.which < kSongCount)
+        m_nNextSong = next.which + 1; // a bell keeps the slot to try next
+    m_nLastSound = next.which;
+    return next.path;
+}
+
+QString SongRotation::PeekNextSong() const
+{
+    return NextSound().path;
+}
+
+SongRotation::Sound SongRotation::NextSound() const
+{
     const int playable = m_nSongMask & ~m_nFailedMask;
     if (playable == 0) {
         // No song, or every song failed: the bell file, and once that failed as well (or
-        // when there is none), the compiled-in bell. The slot to try next is kept.
+        // when there is none), the compiled-in bell.
         if (!m_bBellFileFailed) {
-            const QString bell = FindBellFile();
-            if (!bell.isEmpty()) {
-                m_nLastSound = kBellFile;
-                return bell;
-            }
+            QString bell = FindBellFile();
+            if (!bell.isEmpty())
+                return {std::move(bell), kBellFile};
         }
-        m_nLastSound = kBuiltInBell;
-        return BuiltInBellPath();
+        return {BuiltInBellPath(), kBuiltInBell};
     }
 
     int slot = -1;
@@ -82,9 +93,7 @@ QString SongRotation::PlayNextSong()
         if (playable & (1 << i))
             slot = i;
     }
-    m_nNextSong = slot + 1;
-    m_nLastSound = slot;
-    return m_songPaths[slot];
+    return {m_songPaths[slot], slot};
 }
 
 void SongRotation::SoundEnded(bool failed)

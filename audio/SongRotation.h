@@ -48,6 +48,8 @@ public:
 
     // The sound to start now, and the rotation moved past it; never empty.
     QString PlayNextSong();
+    // The sound PlayNextSong would give now, the rotation left as it is.
+    QString PeekNextSong() const;
 
     // How the sound last handed out ended: played to its end, or could not be played.
     void SoundEnded(bool failed);
@@ -64,6 +66,12 @@ private:
     static constexpr int kBellFile = kSongCount; // m_nLastSound for the bell file
     static constexpr int kBuiltInBell = kSongCount + 1;
 
+    // A sound and which it is: a slot, kBellFile or kBuiltInBell.
+    struct Sound {
+        QString path;
+        int which;
+    };
+    Sound NextSound() const;
     QString FindBellFile() const;
 
     QStringList m_bellCandidates;

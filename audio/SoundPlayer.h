@@ -39,7 +39,8 @@ public:
     virtual bool failed() const = 0;
 
     // Who hears of mode changes; called on the thread the player lives on, possibly
-    // from inside play() or stop().
+    // from inside play() or stop(). A report is about the latest call made to the player:
+    // what it would have said about an earlier one is never heard.
     void setModeCallback(ModeCallback callback) { m_modeCallback = std::move(callback); }
 
     // An alarm's sound: its stream plays unmuted at full stream volume, whatever the sound

@@ -57,7 +57,6 @@ void MainWindowTest::showsClockAndNextAlarmAtStart()
     QVERIFY(dlg.control(MainWindowId::Settings)->isVisible());
     QVERIFY(!dlg.control(MainWindowId::Snooze)->isVisible());
     QVERIFY(!dlg.control(MainWindowId::Stop)->isVisible());
-    QCOMPARE(dlg.clockTimer(), IDT_CLOCK);
 }
 
 namespace {

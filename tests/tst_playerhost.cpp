@@ -23,6 +23,7 @@ private Q_SLOTS:
     void shouldIgnoreCommandsToDeadHandles_data();
     void shouldIgnoreCommandsToDeadHandles();
     void shouldPostNotificationsWithTheReportingHandle();
+    void shouldReportStopRequestOnceAndEvenAfterDestroy_data();
     void shouldReportStopRequestOnceAndEvenAfterDestroy();
     void shouldReportFailureInsidePlayAfterCreateReturned();
     void shouldHandOverPreparedPlayer();
@@ -143,8 +144,16 @@ void PlayerHostTest::shouldPostNotificationsWithTheReportingHandle()
     QVERIFY(m_host->exists(idle));
 }
 
+void PlayerHostTest::shouldReportStopRequestOnceAndEvenAfterDestroy_data()
+{
+    QTest::addColumn<bool>("inOneCall");
+    QTest::newRow("stop, close, destroy") << false;
+    QTest::newRow("release") << true;
+}
+
 void PlayerHostTest::shouldReportStopRequestOnceAndEvenAfterDestroy()
 {
+    QFETCH(bool, inOneCall);
     QSignalSpy spy(m_host.get(), &PlayerHost::notifyMode);
     const PlayerHandle handle = m_host->create(QStringLiteral("/songs/1.mp3"));
     QPointer<FakeSoundPlayer> player = m_factory->created.front();
@@ -152,11 +161,15 @@ void PlayerHostTest::shouldReportStopRequestOnceAndEvenAfterDestroy()
     QTest::qWait(10);
     spy.clear();
 
-    // The stop sequence of the main window: stop, close, destroy.
-    m_host->stop(handle);
-    QVERIFY(!player->playing);
-    m_host->close(handle);
-    m_host->destroy(handle);
+    // The stop sequence of the main window: stop, close, destroy, one by one or in one call.
+    if (inOneCall) {
+        m_host->release(handle);
+    } else {
+        m_host->stop(handle);
+        QVERIFY(!player->playing);
+        m_host->close(handle);
+        m_host->destroy(handle);
+    }
     QVERIFY(player.isNull());
     QVERIFY(!m_host->exists(handle));
     QTRY_COMPARE(spy.size(), 1);
@@ -164,8 +177,13 @@ void PlayerHostTest::shouldReportStopRequestOnceAndEvenAfterDestroy()
 
     // Stopping a player that is not playing reports nothing.
     const PlayerHandle idle = m_host->create(QStringLiteral("/songs/2.mp3"));
-    m_host->stop(idle);
-    m_host->destroy(idle);
+    if (inOneCall) {
+        m_host->release(idle);
+    } else {
+        m_host->stop(idle);
+        m_host->destroy(idle);
+    }
+    QVERIFY(!m_host->exists(idle));
     QTest::qWait(20);
     QCOMPARE(spy.size(), 1);
 }

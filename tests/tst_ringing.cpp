@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The ringing session: when it rings, the volume steps, SNOOZE and STOP, the song rotation as
-// the engine drives it, the alarm that never rings twice, and the unexpected timer.
+// the engine drives it, the alarm that never rings twice, the clock's own tick and the
+// unexpected timer.
 #include "config/AlarmConfig.h"
 #include "platform/PowerBackend.h"
 #include "support/EngineFixture.h"
@@ -9,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPointer>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTime>
@@ -90,6 +92,7 @@ private Q_SLOTS:
     void snoozeTellsWhenTheAlarmSoundsAgain();
     void snoozeResumesWithFirstSong();
     void songsRotateWhileSounding();
+    void soundsThatCannotPlayFallBackToTheBuiltInBell();
     void firstSoundIsPrerolledAndStartedAtTheAlarm_data();
     void firstSoundIsPrerolledAndStartedAtTheAlarm();
     void changeBeforeTheAlarmRingsNoStalePreroll_data();
@@ -100,6 +103,7 @@ private Q_SLOTS:
     void snoozeEndIsPrerolled();
     void stopLeavesNoSoundEvenWhenStopNotifiesAtOnce();
     void staleNotificationIsConsumed();
+    void clockTicksOnItsOwnEverySecond();
     void unexpectedTimerIsReported();
 };
 
@@ -232,8 +236,10 @@ void RingingTest::volumeSteps()
     QFETCH(int, at30);
     EngineFixture f;
     f.volume.setPercent(20);
-    AlarmEngine& dlg =
-        ringing(f, QStringLiteral("[MUSIC]\nVOLUME_INC=%1\nMAX_VOLUME=%2\n").arg(ramp).arg(maxVolume).toUtf8());
+    f.writeIni(QStringLiteral("[MUSIC]\nVOLUME_INC=%1\nMAX_VOLUME=%2\n").arg(ramp).arg(maxVolume).toUtf8());
+    AlarmEngine& dlg = f.open();
+    QSignalSpy read(&dlg.volume(), &AlarmVolume::volumeRead);
+    tickMonday(f, 7, 30, 0);
     QCOMPARE(f.volume.percent(), 20); // the alarm's own second plays at the system's volume
     QMap<int, int> seen;
     for (int k = 1; k <= 31; ++k) {
@@ -245,7 +251,9 @@ void RingingTest::volumeSteps()
     QCOMPARE(seen[15], at15);
     QCOMPARE(seen[30], at30);
     QCOMPARE(seen[31], at30);
-    QCOMPARE(dlg.savedVolume(), 20);
+    // Read once, on the first ringing tick, before the first step.
+    QCOMPARE(read.size(), 1);
+    QCOMPARE(read[0][0].toInt(), 20);
 }
 
 void RingingTest::stopRestoresVolumeReadAtFirstTick()
@@ -384,6 +392,7 @@ void RingingTest::stuckMixerHoldsUpNeitherClockNorStop()
 {
     StuckMixerEngine w;
     AlarmEngine& dlg = w.open("[MUSIC]\nVOLUME_INC=1\nMAX_VOLUME=100\n");
+    QSignalSpy read(&dlg.volume(), &AlarmVolume::volumeRead);
     w.mixer.hold();
     tickMonday(w.f, 7, 30, 0);
     QVERIFY(dlg.ringing());
@@ -412,7 +421,8 @@ void RingingTest::stuckMixerHoldsUpNeitherClockNorStop()
     QVERIFY(w.worker.finish(std::chrono::seconds(10)));
     QCOMPARE(w.mixer.writtenPercents(), (std::vector<int>{50, 20}));
     QCOMPARE(w.mixer.percent(), 20);
-    QTRY_COMPARE(dlg.savedVolume(), 20);
+    QTRY_COMPARE(read.size(), 1);
+    QCOMPARE(read[0][0].toInt(), 20);
 }
 
 void RingingTest::shutdownRestoresVolumeWithinBound_data()
@@ -597,6 +607,40 @@ void RingingTest::songsRotateWhileSounding()
     QCOMPARE(order, (QStringList{"one.wav", "three.mid", "one.wav", "three.mid"}));
     // Each ended song's player is closed and gone.
     QCOMPARE(f.players.liveCount(), 1);
+}
+
+void RingingTest::soundsThatCannotPlayFallBackToTheBuiltInBell()
+{
+    // Each sound that cannot play is left out for the rest of the alarm and the next starts
+    // at once: the songs, then the bell file, then the built-in bell, which rings on.
+    EngineFixture f;
+    const QString one = f.touch(QStringLiteral("one.wav"));
+    const QString three = f.touch(QStringLiteral("three.mid"));
+    f.touch(QStringLiteral("bell2.wav"));
+    QSet<QString> failing{QStringLiteral("one.wav"), QStringLiteral("three.mid"), QStringLiteral("bell2.wav")};
+    QStringList played;
+    f.players.onPlay = [&failing, &played](FakeSoundPlayer& player) {
+        played << QFileInfo(player.path).fileName();
+        player.failPlay = failing.contains(played.back());
+    };
+    AlarmEngine& dlg =
+        ringing(f,
+                QStringLiteral("[MUSIC]\nMUSIC1_CHK=1\nMUSIC1=%1\nMUSIC2_CHK=0\nMUSIC3_CHK=1\nMUSIC3=%2\n")
+                    .arg(one, three)
+                    .toUtf8());
+    QTRY_VERIFY(f.players.playingPlayer() != nullptr);
+    QCOMPARE(played, (QStringList{"one.wav", "three.mid", "bell2.wav", "bell.wav"}));
+    QCOMPARE(f.players.playingPlayer()->path, SongRotation::BuiltInBellPath());
+    QCOMPARE(dlg.rotation().FailedMask(), 5);
+
+    // The built-in bell ends and rings again: what failed is not tried again in this alarm,
+    // not even a file that has been put right meanwhile.
+    failing.remove(QStringLiteral("three.mid"));
+    f.players.playingPlayer()->finish();
+    QTRY_VERIFY(played.size() == 5 && f.players.playingPlayer() != nullptr);
+    QCOMPARE(played.back(), QStringLiteral("bell.wav"));
+    QCOMPARE(f.players.liveCount(), 1);
+    QVERIFY(dlg.ringing());
 }
 
 void RingingTest::firstSoundIsPrerolledAndStartedAtTheAlarm_data()
@@ -796,6 +840,21 @@ void RingingTest::staleNotificationIsConsumed()
     QVERIFY(!dlg.OnPlayerNotifyMode(second, PlayerMode::Playing));
     QCOMPARE(f.players.created.size(), created);
     QCOMPARE(current->stops + current->closes, 0);
+}
+
+void RingingTest::clockTicksOnItsOwnEverySecond()
+{
+    EngineFixture f;
+    f.clockRuns = true;
+    AlarmEngine& engine = f.open();
+    QSignalSpy shown(&engine, &AlarmEngine::clockChanged);
+    QCOMPARE(engine.timers().interval(IDT_CLOCK), 1000);
+    f.clock.set(2026, 12, 14, 7, 0, 42);
+    // Nobody ticks by hand: the engine's own timer shows the time within a second or so.
+    QTRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty(), 5000);
+    const auto now = shown.last().at(0).value<LocalTime>();
+    QCOMPARE(QTime(now.hour, now.minute, now.second), QTime(7, 0, 42));
+    QVERIFY(engine.timers().isActive(IDT_CLOCK));
 }
 
 void RingingTest::unexpectedTimerIsReported()

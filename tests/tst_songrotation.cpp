@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The alarm's song rotation, its bell fall-backs, and the rotation driven through PlayerHost.
-#include "audio/PlayerHost.h"
+// The alarm's song rotation and its bell fall-backs (the rotation as the engine drives it:
+// tst_ringing).
 #include "audio/SongRotation.h"
-#include "support/FakeSoundPlayer.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,7 +22,6 @@ private Q_SLOTS:
     void shouldFallBackWhenSoundsCannotPlay();
     void shouldTryFailedSongsAgainAtNextAlarmOnly();
     void shouldFindBellFileInLaterPlace();
-    void shouldKeepAlarmSoundingThroughPlayerFailures();
     void shouldTellFilesFromFolders_data();
     void shouldTellFilesFromFolders();
 
@@ -112,6 +110,10 @@ void SongRotationTest::shouldRotateThroughPlayableSongs()
     QCOMPARE(rotation.SongMask(), mask);
     QCOMPARE(rotation.NextSong(), 0);
     for (qsizetype i = 0; i < played.size(); ++i) {
+        // A look ahead names the sound that comes next and moves nothing.
+        const int before = rotation.NextSong();
+        QCOMPARE(token(rotation.PeekNextSong()), played.at(i));
+        QCOMPARE(rotation.NextSong(), before);
         QCOMPARE(token(rotation.PlayNextSong()), played.at(i));
         QCOMPARE(rotation.NextSong(), nextSong.at(i));
         rotation.SoundEnded(false);
@@ -126,6 +128,8 @@ void SongRotationTest::shouldRestartAtFirstSongAfterSnooze()
     rotation.SoundEnded(false);
     QCOMPARE(token(rotation.PlayNextSong()), QStringLiteral("2"));
     rotation.RestartRotation(); // SNOOZE during the second song
+    // What the pause's end pre-rolls is what it then plays.
+    QCOMPARE(token(rotation.PeekNextSong()), QStringLiteral("1"));
     QCOMPARE(token(rotation.PlayNextSong()), QStringLiteral("1"));
 
     // The mask stays as built when the alarm started, even if a file vanishes.
@@ -176,11 +180,14 @@ void SongRotationTest::shouldFallBackWhenSoundsCannotPlay()
     SongRotation rotation({m_bell});
     rotation.BuildSongMask(slots(kinds));
     QStringList actual;
+    QStringList peeked;
     for (qsizetype i = 0; i < played.size(); ++i) {
+        peeked << token(rotation.PeekNextSong());
         actual << token(rotation.PlayNextSong());
         rotation.SoundEnded(failing.contains(actual.back()));
     }
     QCOMPARE(actual, played);
+    QCOMPARE(peeked, played); // the bells' fall-backs looked ahead as they come
 }
 
 void SongRotationTest::shouldTryFailedSongsAgainAtNextAlarmOnly()
@@ -214,46 +221,6 @@ void SongRotationTest::shouldFindBellFileInLaterPlace()
     // Whichever place it comes from, the bell is told from the songs.
     QVERIFY(rotation.IsBell(absent) && rotation.IsBell(m_bell) && rotation.IsBell(SongRotation::BuiltInBellPath()));
     QVERIFY(!rotation.IsBell(m_dir->filePath(QStringLiteral("song1.mp3"))));
-}
-
-void SongRotationTest::shouldKeepAlarmSoundingThroughPlayerFailures()
-{
-    // The main window's part in miniature: each Stopped of the current player while
-    // ringing closes it and starts the next sound.
-    FakeSoundPlayerFactory factory;
-    PlayerHost host(factory);
-    SongRotation rotation({m_bell});
-    rotation.BuildSongMask(slots({"file", "off", "file"}));
-    factory.failingPaths = {m_dir->filePath(QStringLiteral("song1.mp3")), m_dir->filePath(QStringLiteral("song3.mp3")),
-                            m_bell};
-
-    QStringList played;
-    PlayerHandle current = 0;
-    const auto playNext = [&] {
-        const QString path = rotation.PlayNextSong();
-        played << token(path);
-        current = host.create(path);
-        host.play(current);
-    };
-    connect(&host, &PlayerHost::notifyMode, this, [&](PlayerHandle handle, PlayerMode mode) {
-        if (handle != current || mode != PlayerMode::Stopped)
-            return;
-        rotation.SoundEnded(host.failed(handle));
-        host.close(handle);
-        host.destroy(handle);
-        playNext();
-    });
-    playNext();
-    QTRY_VERIFY(factory.playingPlayer() != nullptr);
-    QCOMPARE(played, (QStringList{"1", "3", "bell", "built-in"}));
-    QCOMPARE(factory.playingPlayer()->path, SongRotation::BuiltInBellPath());
-
-    // The built-in bell ends and rings again: what failed is not tried again in this alarm,
-    // not even a file that has been put right meanwhile.
-    factory.failingPaths.remove(m_dir->filePath(QStringLiteral("song3.mp3")));
-    factory.playingPlayer()->finish();
-    QTRY_VERIFY(played.size() == 5 && factory.playingPlayer() != nullptr);
-    QCOMPARE(played.back(), QStringLiteral("built-in"));
 }
 
 void SongRotationTest::shouldTellFilesFromFolders_data()

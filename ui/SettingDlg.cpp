@@ -357,9 +357,7 @@ void CSettingDlg::OnTestStop()
     const PlayerHandle player = m_hTestPlayer;
     // Its Stopped report, which the host posts, is then that of a player no longer current.
     m_hTestPlayer = 0;
-    m_players.stop(player);
-    m_players.close(player);
-    m_players.destroy(player);
+    m_players.release(player);
 }
 
 void CSettingDlg::OnPlayerNotifyMode(PlayerHandle player, PlayerMode mode)
@@ -370,6 +368,5 @@ void CSettingDlg::OnPlayerNotifyMode(PlayerHandle player, PlayerMode mode)
         return;
     // Played to its end, or could not be played: the dialog is free for the next test.
     m_hTestPlayer = 0;
-    m_players.close(player);
-    m_players.destroy(player);
+    m_players.release(player);
 }

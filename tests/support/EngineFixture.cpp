@@ -47,7 +47,8 @@ AlarmEngine& EngineFixture::openWith(VolumeBackend& mixer, VolumeRunner& runner)
                                                                  .shell = *shellOpen});
     if (!m_engine->start())
         qFatal("EngineFixture: the clock timer could not be created");
-    m_engine->timers().KillTimer(IDT_CLOCK);
+    if (!clockRuns)
+        m_engine->timers().KillTimer(IDT_CLOCK);
     m_engine->UpdateClock();
     config.Load();
     m_engine->ComputeNextAlarm();

@@ -28,7 +28,7 @@ public:
     QString touch(const QString& name) const;
 
     // Starts the engine as its window does (clock, settings, next alarm); its own clock timer
-    // is stopped: tests tick by hand.
+    // is stopped unless clockRuns is set: tests tick by hand.
     AlarmEngine& open();
     // The same on the given mixer, with the volume's calls run by the given runner.
     AlarmEngine& openWith(VolumeBackend& mixer, VolumeRunner& runner);
@@ -48,6 +48,7 @@ public:
     InlineVolumeRunner inlineVolume; // the mixer's calls at once, on the test's thread
     RecordingShellOpen shell;
     ShellOpen* shellOpen = &shell; // what the engine opens targets with; set before opening
+    bool clockRuns = false;        // the engine's own clock timer goes on; set before opening
 
 private:
     IniTestDir m_dir;

@@ -2,34 +2,26 @@
 // The main window: its controls and their dressing, start-up and close, keys, drag and menu.
 #include "app/AlarmDlg.h"
 
-#include "app/StartupTrace.h"
 #include "base/DialogResult.h"
 #include "config/AlarmConfig.h"
 #include "config/IniAccess.h"
 #include "platform/Autostart.h"
 #include "platform/DesktopAlarm.h"
-#include "res/Resources.h"
 #include "ui/ColorStatic.h"
 #include "ui/Fonts.h"
 #include "ui/MessageBox.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPixmap>
 #include <QPushButton>
-#include <QShowEvent>
-#include <QTimer>
 #include <QWindow>
 
 namespace {
 
 constexpr int kBold = 700;
-// A window that is never painted (started iconic) still gets what comes after the first paint.
-constexpr int kFirstPaintBoundMs = 3000;
 
 // The template's statics that show coloured text on the black ground.
 bool IsColorStatic(int id)
@@ -47,8 +39,7 @@ bool IsColorStatic(int id)
 
 } // namespace
 
-CAlarmDlg::CAlarmDlg(AlarmServices services, const MainWindowFontsSource& fonts,
-                     std::optional<MainWindowFonts> remembered, QWidget* parent)
+CAlarmDlg::CAlarmDlg(AlarmServices services, const MainWindowFontsSource& fonts, QWidget* parent)
     : CTemplateDialog(
         parent,
         [](const ControlTemplate& control, QWidget* parent) -> QWidget* {
@@ -56,10 +47,8 @@ CAlarmDlg::CAlarmDlg(AlarmServices services, const MainWindowFontsSource& fonts,
         },
         Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
             | Qt::WindowCloseButtonHint,
-        [&fonts, &remembered] { return remembered ? remembered->units : fonts().units; })
+        [&fonts] { return fonts().units; })
     , m_services(services)
-    , m_fonts(fonts)
-    , m_remembered(std::move(remembered))
     , m_engine(AlarmEngineServices{.config = services.config,
                                    .clock = services.clock,
                                    .volume = services.volume,
@@ -70,7 +59,6 @@ CAlarmDlg::CAlarmDlg(AlarmServices services, const MainWindowFontsSource& fonts,
                                    .power = services.power,
                                    .timerGate = services.timerGate})
 {
-    StartupTrace::mark("window template built");
     m_stClock = control<CColorStatic>(MainWindowId::Clock);
     m_stAlarmLabel = control<CColorStatic>(MainWindowId::AlarmLabel);
     m_stAlarmTime = control<CColorStatic>(MainWindowId::AlarmTime);
@@ -84,8 +72,6 @@ CAlarmDlg::CAlarmDlg(AlarmServices services, const MainWindowFontsSource& fonts,
     m_btnExit = control<QPushButton>(MainWindowId::Exit);
     setModal(false);
     m_strCaption = windowTitle();
-    m_firstPaintBound.setSingleShot(true);
-    connect(&m_firstPaintBound, &QTimer::timeout, this, &CAlarmDlg::afterFirstPaint);
 
     // Enter and Escape must neither close the window nor press a button.
     for (QWidget* w : findChildren<QWidget*>())
@@ -104,33 +90,13 @@ CAlarmDlg::CAlarmDlg(AlarmServices services, const MainWindowFontsSource& fonts,
     connectEngine();
     connectDesktopAlarm();
     m_services.config.setChangeListener([this](SettingId id) { OnSettingChanged(id); });
-    if (!OnInitDialog(m_remembered ? *m_remembered : fonts()))
+    if (!OnInitDialog(fonts()))
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }
 
 CAlarmDlg::~CAlarmDlg()
 {
     m_services.config.setChangeListener({});
-}
-
-int CAlarmDlg::DoModal()
-{
-    show();
-    StartupTrace::mark("window shown");
-    return CTemplateDialog::DoModal();
-}
-
-void CAlarmDlg::ConfirmFonts()
-{
-    if (!m_remembered)
-        return;
-    const MainWindowFonts& measured = m_fonts();
-    if (measured != *m_remembered) {
-        placeControls(measured.units);
-        DressControls(measured);
-    }
-    m_remembered.reset();
-    StartupTrace::mark("fonts confirmed");
 }
 
 bool CAlarmDlg::OnInitDialog(const MainWindowFonts& fonts)
@@ -148,11 +114,9 @@ bool CAlarmDlg::OnInitDialog(const MainWindowFonts& fonts)
         return false;
 
     DressControls(fonts);
-    StartupTrace::mark("fonts sized");
     UpdateClock();
     m_services.config.Load(settingsFile);
     m_bLoaded = true;
-    StartupTrace::mark("settings read");
     ComputeNextAlarm();
     refreshStatusText();
     m_btnSnooze->hide();
@@ -249,34 +213,10 @@ void CAlarmDlg::closeEvent(QCloseEvent* event)
     QDialog::done(QDialog::Accepted);
 }
 
-void CAlarmDlg::showEvent(QShowEvent* event)
+void CAlarmDlg::paintEvent(QPaintEvent* event)
 {
-    QDialog::showEvent(event);
-    if (!m_bShownOnScreen)
-        m_firstPaintBound.start(kFirstPaintBoundMs);
-}
-
-void CAlarmDlg::afterFirstPaint()
-{
-    if (m_bShownOnScreen)
-        return;
-    m_bShownOnScreen = true;
-    // Painted: the bound need not wake the idle clock.
-    m_firstPaintBound.stop();
-    // Painted by remembered measures, if any; this run's are taken now, from the fonts the
-    // paint has loaded, and are nearly always the same.
-    ConfirmFonts();
-    // Decoding the icon and handing it to the window system took longer than anything else
-    // the window's controls need before they can be shown; the desktop shows it when it comes.
-    RegisterBuiltInResources();
-    // Read as the PNG it is: left to find the kind, the reader loads every image plugin first.
-    QImageReader icon(QStringLiteral(":/korvalen.png"), "png");
-    icon.setAutoDetectImageFormat(false);
-    setWindowIcon(QIcon(QPixmap::fromImage(icon.read())));
-    Q_EMIT shownOnScreen();
-    // After the window is up, so that the start waits for no bus.
-    m_engine.watchResumes();
-    StartupTrace::mark("system bus");
+    QDialog::paintEvent(event);
+    Q_EMIT painted();
 }
 
 void CAlarmDlg::reject()
@@ -286,11 +226,6 @@ void CAlarmDlg::reject()
 
 bool CAlarmDlg::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == this && event->type() == QEvent::Paint && !m_bShownOnScreenQueued) {
-        // Queued behind the paint and its flush to the screen.
-        m_bShownOnScreenQueued = true;
-        QTimer::singleShot(0, this, &CAlarmDlg::afterFirstPaint);
-    }
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {

@@ -12,7 +12,6 @@
 #include "ui/TemplateDialog.h"
 
 #include <QPoint>
-#include <QTimer>
 
 class CColorStatic;
 class QPushButton;
@@ -21,14 +20,9 @@ class CAlarmDlg : public CTemplateDialog<MainWindowId> {
     Q_OBJECT
 public:
     // The window's font measures come from fonts, by default measured when the window needs them.
-    // Given remembered ones (see ReadRememberedFonts), the window is placed, dressed and first
-    // painted by those and asks fonts only after that, in ConfirmFonts.
     explicit CAlarmDlg(AlarmServices services, const MainWindowFontsSource& fonts = MeasureMainWindowFontsWhenAsked(),
-                       std::optional<MainWindowFonts> remembered = std::nullopt, QWidget* parent = nullptr);
+                       QWidget* parent = nullptr);
     ~CAlarmDlg() override;
-
-    // Shows the window and runs it until it closes.
-    int DoModal();
 
     // The engine's operations under the window's names.
     LocalTime UpdateClock() { return m_engine.UpdateClock(); }
@@ -71,9 +65,8 @@ public:
     bool SaveForShutdown();
 
 Q_SIGNALS:
-    // Once, when the window's first paint is done and the event loop is idle (or a while
-    // after it was shown, if it is never painted): what only later needs may start now.
-    void shownOnScreen();
+    // The window has been painted (each time; see StartupSequence for the first).
+    void painted();
 
 public:
     AlarmEngine& engine() { return m_engine; }
@@ -91,8 +84,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void afterFirstPaint();
+    void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -103,10 +95,6 @@ protected:
 
 private:
     bool OnInitDialog(const MainWindowFonts& fonts);
-    // After the first paint: when the window was placed by remembered measures that are not
-    // this run's (a font replaced under its name), places and dresses it again by this run's,
-    // and it is painted again.
-    void ConfirmFonts();
     // Follows what the engine publishes.
     void connectEngine();
     // Shows the ringing alarm on the desktop too, and takes SNOOZE and STOP from there.
@@ -140,8 +128,6 @@ private:
     void RefreshTitle();
 
     AlarmServices m_services;
-    MainWindowFontsSource m_fonts;
-    std::optional<MainWindowFonts> m_remembered; // what the window was placed by, until confirmed
     AlarmEngine m_engine;
     QPoint m_ptDragStart;
     int m_bDragging = 0;
@@ -157,9 +143,6 @@ private:
     bool m_bOtherCopyUnanswered = false; // the title says so
     QString m_strCaption;                // the title without its notes
     QString m_strSnoozeNote;             // during a snooze pause: when the alarm sounds again
-    bool m_bShownOnScreenQueued = false; // the first paint or show has queued shownOnScreen
-    QTimer m_firstPaintBound;            // shownOnScreen for a window that is never painted
-    bool m_bShownOnScreen = false;       // shownOnScreen was sent; resumes are watched
 
     CColorStatic* m_stClock = nullptr;
     CColorStatic* m_stAlarmTime = nullptr;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "app/AlarmDlg.h"
+#include "app/StartupSequence.h"
 #include "audio/MediaServices.h"
 #include "audio/VolumeRunner.h"
 #include "base/Clock.h"
@@ -36,7 +37,7 @@ struct RealWindow {
               .media = &media,
           })
     {
-        dlg.show();
+        startup.show();
     }
 
     std::unique_ptr<Platform> platform;
@@ -46,4 +47,5 @@ struct RealWindow {
     InlineVolumeRunner volumeRunner;
     CAlarmConfig config;
     CAlarmDlg dlg;
+    StartupSequence startup{dlg};
 };

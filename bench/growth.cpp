@@ -18,7 +18,7 @@
 #include "config/AlarmConfig.h"
 #include "config/IniAccess.h"
 #include "platform/Autostart.h"
-#include "platform/Platform.h"
+#include "platform/ProcessTuning.h"
 #include "platform/ShellOpen.h"
 #include "support/FakeClock.h"
 #include "support/PulseFixture.h"
@@ -469,7 +469,7 @@ int main(int argc, char** argv)
     // Every line out at once: figures printed before an abort are not lost.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     // The heap as the program sets it up before its first thread.
-    makePlatform()->limitHeapGrowth();
+    makeProcessTuning()->limitHeapGrowth();
     const QByteArray mode = argc > 1 ? QByteArray(argv[1]) : QByteArray();
     const auto number = [&](int i, int fallback) { return argc > i ? std::max(1, std::atoi(argv[i])) : fallback; };
     // 0 MB: the real keys alone, as a normal file holds them.

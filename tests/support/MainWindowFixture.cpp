@@ -33,7 +33,7 @@ MainWindowFixture::MainWindowFixture()
 
 MainWindowFixture::~MainWindowFixture()
 {
-    m_dlg.reset();
+    closeWindow();
     MessageBox::setTestHandler({});
     QDir::setCurrent(m_previousDir);
 }
@@ -76,13 +76,6 @@ CAlarmDlg& MainWindowFixture::open(WindowTimers::Gate gate)
     return shown();
 }
 
-CAlarmDlg& MainWindowFixture::openRemembering(const MainWindowFonts& remembered, const MainWindowFontsSource& fonts)
-{
-    startAgain();
-    m_dlg = std::make_unique<CAlarmDlg>(services(volume, players, inlineVolume, nullptr), fonts, remembered);
-    return shown();
-}
-
 CAlarmDlg& MainWindowFixture::openWith(VolumeBackend& mixer, SoundPlayerFactory& playerFactory,
                                        VolumeRunner& volumeRunner)
 {
@@ -100,7 +93,7 @@ CAlarmDlg& MainWindowFixture::openWith(MediaServices& media, VolumeRunner& volum
 
 void MainWindowFixture::startAgain()
 {
-    m_dlg.reset();
+    closeWindow();
     config = CAlarmConfig(workingDirectory());
 }
 
@@ -108,8 +101,15 @@ CAlarmDlg& MainWindowFixture::shown()
 {
     // The tests give every clock tick by hand, at the fake clock's time.
     m_dlg->timers().KillTimer(IDT_CLOCK);
-    m_dlg->show();
+    m_startup = std::make_unique<StartupSequence>(*m_dlg);
+    m_startup->show();
     return *m_dlg;
+}
+
+void MainWindowFixture::closeWindow()
+{
+    m_startup.reset();
+    m_dlg.reset();
 }
 
 void MainWindowFixture::tickAt(int year, int month, int day, int hour, int minute, int second)

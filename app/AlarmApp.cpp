@@ -131,15 +131,18 @@ void CAlarmApp::makeServices()
 AlarmServices CAlarmApp::windowServices(VolumeRunner& volumeRunner) const
 {
     return AlarmServices{
-        .config = *m_config,
-        .clock = SystemClock::instance(),
-        .volume = m_media->volume(),
-        .players = m_media->players(),
-        .volumeRunner = volumeRunner,
-        .shell = *m_shell,
+        .engine =
+            {
+                .config = *m_config,
+                .clock = SystemClock::instance(),
+                .volume = m_media->volume(),
+                .players = m_media->players(),
+                .volumeRunner = volumeRunner,
+                .shell = *m_shell,
+                .media = m_media.get(),
+                .power = m_power.get(),
+            },
         .autostart = *m_autostart,
-        .media = m_media.get(),
-        .power = m_power.get(),
         .desktopAlarm = m_desktopAlarm.get(),
     };
 }

@@ -49,15 +49,7 @@ CAlarmDlg::CAlarmDlg(AlarmServices services, const MainWindowFontsSource& fonts,
             | Qt::WindowCloseButtonHint,
         [&fonts] { return fonts().units; })
     , m_services(services)
-    , m_engine(AlarmEngineServices{.config = services.config,
-                                   .clock = services.clock,
-                                   .volume = services.volume,
-                                   .players = services.players,
-                                   .volumeRunner = services.volumeRunner,
-                                   .shell = services.shell,
-                                   .media = services.media,
-                                   .power = services.power,
-                                   .timerGate = services.timerGate})
+    , m_engine(m_services.engine)
 {
     m_stClock = control<CColorStatic>(MainWindowId::Clock);
     m_stAlarmLabel = control<CColorStatic>(MainWindowId::AlarmLabel);
@@ -89,20 +81,20 @@ CAlarmDlg::CAlarmDlg(AlarmServices services, const MainWindowFontsSource& fonts,
     connect(m_btnPowerSave, &QPushButton::clicked, this, &CAlarmDlg::OnPowerSave);
     connectEngine();
     connectDesktopAlarm();
-    m_services.config.setChangeListener([this](SettingId id) { OnSettingChanged(id); });
+    m_services.engine.config.setChangeListener([this](SettingId id) { OnSettingChanged(id); });
     if (!OnInitDialog(fonts()))
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }
 
 CAlarmDlg::~CAlarmDlg()
 {
-    m_services.config.setChangeListener({});
+    m_services.engine.config.setChangeListener({});
 }
 
 bool CAlarmDlg::OnInitDialog(const MainWindowFonts& fonts)
 {
     // One reading of the file for the position and the settings: it may be big.
-    const IniBatch settingsFile(m_services.config.location());
+    const IniBatch settingsFile(m_services.engine.config.location());
     const int left = settingsFile.readInt(StateId::WindowLeft);
     const int top = settingsFile.readInt(StateId::WindowTop);
     if (left != INI_MISSING && top != INI_MISSING) {
@@ -115,7 +107,7 @@ bool CAlarmDlg::OnInitDialog(const MainWindowFonts& fonts)
 
     DressControls(fonts);
     UpdateClock();
-    m_services.config.Load(settingsFile);
+    m_services.engine.config.Load(settingsFile);
     m_bLoaded = true;
     ComputeNextAlarm();
     refreshStatusText();
@@ -180,7 +172,7 @@ bool CAlarmDlg::SaveAll(QString* error)
     // The settings and then the window position, in one replacement of the file: a crash
     // during a close leaves the old settings or the new ones.
     const QPoint topLeft = WindowPosition();
-    if (m_services.config.Save({{StateId::WindowTop, topLeft.y()}, {StateId::WindowLeft, topLeft.x()}}))
+    if (m_services.engine.config.Save({{StateId::WindowTop, topLeft.y()}, {StateId::WindowLeft, topLeft.x()}}))
         return true;
     if (error)
         *error = QString::fromStdString(IniLastError());
@@ -197,9 +189,10 @@ void CAlarmDlg::closeEvent(QCloseEvent* event)
     if (m_bLoaded && !m_bClosing) {
         QString error;
         if (!SaveAll(&error)) {
-            const QString text = QStringLiteral("設定ファイル %1 に書き込めませんでした。\n%2\n\n"
-                                                "設定を保存せずに終了しますか？")
-                                     .arg(QString::fromStdString(m_services.config.location().filePath()), error);
+            const QString text =
+                QStringLiteral("設定ファイル %1 に書き込めませんでした。\n%2\n\n"
+                               "設定を保存せずに終了しますか？")
+                    .arg(QString::fromStdString(m_services.engine.config.location().filePath()), error);
             if (MessageBox::show(this, text, QString(), MessageBoxRequest::YesNo, MessageBoxRequest::Warning)
                 != IDYES) {
                 event->ignore();
@@ -241,7 +234,6 @@ void CAlarmDlg::mousePressEvent(QMouseEvent* event)
     if (event->button() == Qt::LeftButton) {
         m_bDragging = 1;
         grabMouse();
-        m_ptDragStart = event->position().toPoint();
         m_dragStartGlobal = event->globalPosition().toPoint();
         m_dragStartPos = pos();
     }
@@ -325,7 +317,7 @@ bool CAlarmDlg::SaveForShutdown()
     if (m_services.desktopAlarm && m_engine.ringing())
         m_services.desktopAlarm->alarmEnded(AlarmEnd::Shutdown);
     m_engine.stopForShutdown();
-    m_services.config.setChangeListener({});
+    m_services.engine.config.setChangeListener({});
     if (!m_bLoaded || m_bClosing)
         return true;
     m_bClosing = true;

@@ -24,20 +24,12 @@ public:
                        QWidget* parent = nullptr);
     ~CAlarmDlg() override;
 
-    // The engine's operations under the window's names.
+    // What the window itself asks of the engine, under the window's names.
     LocalTime UpdateClock() { return m_engine.UpdateClock(); }
     void ComputeNextAlarm() { m_engine.ComputeNextAlarm(); }
-    void OnTimer(int id) { m_engine.OnTimer(id); }
-    void StartAlarm() { m_engine.StartAlarm(); }
     void StopAlarm() { m_engine.StopAlarm(); }
+    // SNOOZE.
     void OnSnooze() { m_engine.OnSnooze(); }
-    void BuildSongMask() { m_engine.BuildSongMask(); }
-    void PlayNextSong() { m_engine.PlayNextSong(); }
-    void LaunchWakeupTarget() { m_engine.LaunchWakeupTarget(); }
-    void OnSuspendTimer() { m_engine.OnSuspendTimer(); }
-    int EnableShutdownPrivilege() { return m_engine.EnableShutdownPrivilege(); }
-    int SuspendWithWakeUp() { return m_engine.SuspendWithWakeUp(); }
-    void OnPowerBroadcast(int event) { m_engine.OnPowerBroadcast(event); }
 
     // STOP: after the quiz when the settings ask for it.
     void OnStop();
@@ -69,18 +61,11 @@ Q_SIGNALS:
     void painted();
 
 public:
+    // The engine behind the window, for its tests and benchmarks.
     AlarmEngine& engine() { return m_engine; }
-    WindowTimers& timers() { return m_engine.timers(); }
-    SongRotation& rotation() { return m_engine.rotation(); }
+    // The window's own state as its tests read it.
     bool settingsLoaded() const { return m_bLoaded; }
-
-    // The window's state as its tests and benchmarks read it.
-    int ringing() const { return m_engine.ringing(); }
-    int clockTimer() const { return m_engine.clockTimer(); }
     int dragging() const { return m_bDragging; }
-    int suspendPending() const { return m_engine.suspendPending(); }
-    int suspendHour() const { return m_engine.suspendHour(); }
-    int suspendMinute() const { return m_engine.suspendMinute(); }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -129,7 +114,6 @@ private:
 
     AlarmServices m_services;
     AlarmEngine m_engine;
-    QPoint m_ptDragStart;
     int m_bDragging = 0;
     bool m_bLoaded = false;              // settings were read at start-up
     bool m_bScheduleStale = false;       // a weekday time was set since the next alarm was computed

@@ -135,24 +135,24 @@ void CAlarmDlg::OnStop()
         StopAlarm();
         return;
     }
-    CStopQuizDlg quiz(m_services.clock, this);
+    CStopQuizDlg quiz(m_services.engine.clock, this);
     if (quiz.DoModal() == IDOK && m_engine.ringing())
         StopAlarm();
 }
 
 void CAlarmDlg::ShowSongList()
 {
-    m_stStatus->setText(SongListText(m_services.config));
+    m_stStatus->setText(SongListText(m_services.engine.config));
 }
 
 void CAlarmDlg::ShowLaunchTarget()
 {
-    m_stStatus->setText(LaunchTargetText(m_services.config));
+    m_stStatus->setText(LaunchTargetText(m_services.engine.config));
 }
 
 void CAlarmDlg::refreshStatusText()
 {
-    if (m_services.config.m_bLaunchMode != 0)
+    if (m_services.engine.config.m_bLaunchMode != 0)
         ShowLaunchTarget();
     else
         ShowSongList();
@@ -190,7 +190,7 @@ void CAlarmDlg::RefreshTitle()
 
 void CAlarmDlg::OnSettings()
 {
-    CSettingDlg dialog(m_services.config, m_services.players, m_services.shell, this);
+    CSettingDlg dialog(m_services.engine.config, m_services.engine.players, m_services.engine.shell, this);
     // The launch-target dialog inside may set keys even when this one is cancelled; they are
     // shown after the next applied one.
     if (dialog.DoModal() == IDOK)
@@ -218,6 +218,6 @@ void CAlarmDlg::RefreshChangedSettings()
 
 void CAlarmDlg::OnAbout()
 {
-    CAboutDlg about(m_services.shell, this);
+    CAboutDlg about(m_services.engine.shell, this);
     about.DoModal();
 }

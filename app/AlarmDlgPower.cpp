@@ -25,7 +25,7 @@ void CAlarmDlg::OnPowerSave()
         return;
     if (answer == IDYES) {
         CSuspendDlg dlg(this);
-        const IniLocation& settingsFile = m_services.config.location();
+        const IniLocation& settingsFile = m_services.engine.config.location();
         // Both keys from one reading and into one replacement, and nothing of the file held
         // while the dialog is open: it may be big.
         {

@@ -27,14 +27,17 @@ struct RealWindow {
         , autostart(platform->makeAutostart())
         , config(IniLocation(QFile::encodeName(settingsFolder).toStdString()))
         , dlg(AlarmServices{
-              .config = config,
-              .clock = clock,
-              .volume = media.volume(),
-              .players = media.players(),
-              .volumeRunner = volumeRunner,
-              .shell = *shell,
+              .engine =
+                  {
+                      .config = config,
+                      .clock = clock,
+                      .volume = media.volume(),
+                      .players = media.players(),
+                      .volumeRunner = volumeRunner,
+                      .shell = *shell,
+                      .media = &media,
+                  },
               .autostart = *autostart,
-              .media = &media,
           })
     {
         startup.show();

@@ -57,7 +57,7 @@ void MainWindowTest::showsClockAndNextAlarmAtStart()
     QVERIFY(dlg.control(MainWindowId::Settings)->isVisible());
     QVERIFY(!dlg.control(MainWindowId::Snooze)->isVisible());
     QVERIFY(!dlg.control(MainWindowId::Stop)->isVisible());
-    QCOMPARE(dlg.clockTimer(), IDT_CLOCK);
+    QCOMPARE(dlg.engine().clockTimer(), IDT_CLOCK);
 }
 
 namespace {
@@ -90,7 +90,7 @@ void MainWindowTest::ringingShowsOnlyStopAndSnooze()
     QFETCH(bool, snooze);
     MainWindowFixture f;
     CAlarmDlg& dlg = ringing(f, ini);
-    QVERIFY(dlg.ringing());
+    QVERIFY(dlg.engine().ringing());
     QVERIFY(dlg.control(MainWindowId::Stop)->isVisible());
     QCOMPARE(dlg.control(MainWindowId::Snooze)->isVisible(), snooze);
     for (MainWindowId id : kIdleControls)
@@ -99,7 +99,7 @@ void MainWindowTest::ringingShowsOnlyStopAndSnooze()
     QCOMPARE(dlg.control<QLabel>(MainWindowId::AlarmTime)->text(), QStringLiteral("AM 07:30(月)"));
 
     QTest::mouseClick(dlg.control<QPushButton>(MainWindowId::Stop), Qt::LeftButton);
-    QVERIFY(!dlg.ringing());
+    QVERIFY(!dlg.engine().ringing());
     QVERIFY(f.players.playingPaths().isEmpty());
     for (MainWindowId id : kIdleControls)
         QVERIFY(dlg.control(id)->isVisible());
@@ -115,8 +115,8 @@ void MainWindowTest::snoozeAtTheLimitAsksNoQuiz()
     CAlarmDlg& dlg = ringing(f, "[SNOOZE]\nSNZ_CHK=1\nSNZ_CNT=0\n[STOP]\nMALTI_ANS=1\n");
     auto* snooze = dlg.control<QPushButton>(MainWindowId::Snooze);
     QTest::mouseClick(snooze, Qt::LeftButton);
-    dlg.OnTimer(IDT_SNOOZE);
-    QVERIFY(dlg.ringing());
+    dlg.engine().OnTimer(IDT_SNOOZE);
+    QVERIFY(dlg.engine().ringing());
     QString modal;
     QTimer::singleShot(0, &dlg, [&modal] {
         if (QWidget* w = QApplication::activeModalWidget()) {
@@ -127,7 +127,7 @@ void MainWindowTest::snoozeAtTheLimitAsksNoQuiz()
     QTest::mouseClick(snooze, Qt::LeftButton);
     QCoreApplication::processEvents();
     QCOMPARE(modal, QString());
-    QVERIFY(!dlg.ringing());
+    QVERIFY(!dlg.engine().ringing());
     QVERIFY(f.boxes.isEmpty());
     QVERIFY(!dlg.control(MainWindowId::Stop)->isVisible());
 }
@@ -142,7 +142,7 @@ void MainWindowTest::quizCancelledKeepsRinging()
         QTest::keyClick(quiz, Qt::Key_Escape);
     });
     dlg.OnStop();
-    QVERIFY(dlg.ringing());
+    QVERIFY(dlg.engine().ringing());
     QCOMPARE(f.players.playingPaths().size(), 1);
 }
 
@@ -162,7 +162,7 @@ void MainWindowTest::quizAnsweredStops()
         QTest::keyClick(answer, Qt::Key_Return);
     });
     dlg.OnStop();
-    QVERIFY(!dlg.ringing());
+    QVERIFY(!dlg.engine().ringing());
     QCOMPARE(f.boxes.size(), 1);
     QCOMPARE(f.boxes[0].text, QStringLiteral("正解！！"));
 }
@@ -184,17 +184,17 @@ void MainWindowTest::unexpectedTimerIsReported()
 {
     MainWindowFixture f;
     CAlarmDlg& dlg = ringing(f);
-    dlg.timers().SetTimer(IDT_CLOCK, 1000);
-    dlg.OnTimer(3);
+    dlg.engine().timers().SetTimer(IDT_CLOCK, 1000);
+    dlg.engine().OnTimer(3);
     QCOMPARE(f.boxes.size(), 1);
     QCOMPARE(f.boxes[0].text, QStringLiteral("予期しないエラーが発生しました。エラーID = 3"));
-    QVERIFY(!dlg.timers().isActive(IDT_CLOCK));
+    QVERIFY(!dlg.engine().timers().isActive(IDT_CLOCK));
     QCoreApplication::processEvents();
     QVERIFY(dlg.isVisible()); // ringing: the close is refused
 
     MainWindowFixture idle;
     CAlarmDlg& quiet = idle.open();
-    quiet.OnTimer(9);
+    quiet.engine().OnTimer(9);
     QTRY_VERIFY(!quiet.isVisible());
 }
 
@@ -213,7 +213,7 @@ void MainWindowTest::shutdownWhileRingingRestoresVolumeAndSaves()
     QVERIFY(worker.finish(std::chrono::seconds(10)));
     QCOMPARE(mixer.percent(), 50);
     QVERIFY(dlg.SaveForShutdown());
-    QVERIFY(!dlg.ringing());
+    QVERIFY(!dlg.engine().ringing());
     QVERIFY(f.players.playingPaths().isEmpty());
     QCOMPARE(mixer.percent(), 20);
     QVERIFY(f.readIni().contains("[POS]")); // the settings were saved
@@ -272,7 +272,7 @@ void MainWindowTest::closeWhileRingingIsRefusedAndWritesNothing()
     MainWindowFixture f;
     CAlarmDlg& dlg = f.open();
     f.tickAt(2026, 12, 14, 7, 30, 0); // Monday's default alarm
-    QVERIFY(dlg.ringing());
+    QVERIFY(dlg.engine().ringing());
     QVERIFY(!dlg.close());
     dlg.OnExit();
     QCoreApplication::processEvents();

@@ -55,16 +55,19 @@ AlarmServices MainWindowFixture::services(VolumeBackend& mixer, SoundPlayerFacto
                                           VolumeRunner& volumeRunner, MediaServices* media, WindowTimers::Gate gate)
 {
     return AlarmServices{
-        .config = config,
-        .clock = clock,
-        .volume = mixer,
-        .players = playerFactory,
-        .volumeRunner = volumeRunner,
-        .shell = *shellOpen,
+        .engine =
+            {
+                .config = config,
+                .clock = clock,
+                .volume = mixer,
+                .players = playerFactory,
+                .volumeRunner = volumeRunner,
+                .shell = *shellOpen,
+                .media = media,
+                .power = power,
+                .timerGate = std::move(gate),
+            },
         .autostart = autostart,
-        .timerGate = std::move(gate),
-        .media = media,
-        .power = power,
         .desktopAlarm = desktopAlarm,
     };
 }
@@ -100,7 +103,7 @@ void MainWindowFixture::startAgain()
 CAlarmDlg& MainWindowFixture::shown()
 {
     // The tests give every clock tick by hand, at the fake clock's time.
-    m_dlg->timers().KillTimer(IDT_CLOCK);
+    m_dlg->engine().timers().KillTimer(IDT_CLOCK);
     m_startup = std::make_unique<StartupSequence>(*m_dlg);
     m_startup->show();
     return *m_dlg;
@@ -115,11 +118,11 @@ void MainWindowFixture::closeWindow()
 void MainWindowFixture::tickAt(int year, int month, int day, int hour, int minute, int second)
 {
     clock.set(year, month, day, hour, minute, second);
-    m_dlg->OnTimer(IDT_CLOCK);
+    m_dlg->engine().OnTimer(IDT_CLOCK);
 }
 
 void MainWindowFixture::tick()
 {
     clock.advance(1);
-    m_dlg->OnTimer(IDT_CLOCK);
+    m_dlg->engine().OnTimer(IDT_CLOCK);
 }

@@ -5,6 +5,7 @@
 #include "base/DialogResult.h"
 #include "config/AlarmConfig.h"
 #include "config/IniAccess.h"
+#include "config/WindowState.h"
 #include "platform/Autostart.h"
 #include "platform/DesktopAlarm.h"
 #include "ui/ColorStatic.h"
@@ -95,10 +96,8 @@ bool CAlarmDlg::OnInitDialog(const MainWindowFonts& fonts)
 {
     // One reading of the file for the position and the settings: it may be big.
     const IniBatch settingsFile(m_services.engine.config.location());
-    const int left = settingsFile.readInt(StateId::WindowLeft);
-    const int top = settingsFile.readInt(StateId::WindowTop);
-    if (left != INI_MISSING && top != INI_MISSING) {
-        move(left, top);
+    if (const std::optional<WindowPosition> at = WindowState::ReadPosition(settingsFile)) {
+        move(at->left, at->top);
         raise();
     }
 
@@ -162,7 +161,7 @@ void CAlarmDlg::OnExit()
     QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }
 
-QPoint CAlarmDlg::WindowPosition() const
+QPoint CAlarmDlg::ScreenPosition() const
 {
     return (isMinimized() || isMaximized()) ? normalGeometry().topLeft() - (geometry().topLeft() - pos()) : pos();
 }
@@ -171,8 +170,8 @@ bool CAlarmDlg::SaveAll(QString* error)
 {
     // The settings and then the window position, in one replacement of the file: a crash
     // during a close leaves the old settings or the new ones.
-    const QPoint topLeft = WindowPosition();
-    if (m_services.engine.config.Save({{StateId::WindowTop, topLeft.y()}, {StateId::WindowLeft, topLeft.x()}}))
+    const QPoint topLeft = ScreenPosition();
+    if (WindowState::SaveWithPosition(m_services.engine.config, {.left = topLeft.x(), .top = topLeft.y()}))
         return true;
     if (error)
         *error = QString::fromStdString(IniLastError());

@@ -7,7 +7,6 @@
 #include "alarm/AlarmEngine.h"
 #include "app/AlarmServices.h"
 #include "app/MainWindowFonts.h"
-#include "config/SettingsKeys.h"
 #include "res/templates/MainWindowTemplate.h"
 #include "ui/TemplateDialog.h"
 
@@ -105,7 +104,8 @@ private:
     void KeepAboveOthers(bool above);
     // Adds or removes the desktop's entry that starts Korvalen at login; says so when it cannot.
     void setLoginStart(bool on);
-    QPoint WindowPosition() const;
+    // Where the window is, as it is saved: its normal place while it is minimised or maximised.
+    QPoint ScreenPosition() const;
     bool SaveAll(QString* error);
     // Adds a note to the window's title once; noted says whether it is there.
     void AddTitleNote(bool& noted);

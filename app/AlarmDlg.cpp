@@ -2,6 +2,7 @@
 // The main window: its controls and their dressing, start-up and close, keys, drag and menu.
 #include "app/AlarmDlg.h"
 
+#include "app/DesktopAlarmLink.h"
 #include "base/DialogResult.h"
 #include "config/AlarmConfig.h"
 #include "config/IniAccess.h"
@@ -64,7 +65,7 @@ CAlarmDlg::CAlarmDlg(AlarmServices services, const MainWindowFontsSource& fonts,
     m_btnSettings = control<QPushButton>(MainWindowId::Settings);
     m_btnExit = control<QPushButton>(MainWindowId::Exit);
     setModal(false);
-    m_strCaption = windowTitle();
+    m_title = WindowTitle(windowTitle());
 
     // Enter and Escape must neither close the window nor press a button.
     for (QWidget* w : findChildren<QWidget*>())
@@ -81,7 +82,7 @@ CAlarmDlg::CAlarmDlg(AlarmServices services, const MainWindowFontsSource& fonts,
     connect(m_btnSnooze, &QPushButton::clicked, this, &CAlarmDlg::OnSnooze);
     connect(m_btnPowerSave, &QPushButton::clicked, this, &CAlarmDlg::OnPowerSave);
     connectEngine();
-    connectDesktopAlarm();
+    ConnectDesktopAlarm(*this, m_services.desktopAlarm);
     m_services.engine.config.setChangeListener([this](SettingId id) { OnSettingChanged(id); });
     if (!OnInitDialog(fonts()))
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);

@@ -7,6 +7,7 @@
 #include "alarm/AlarmEngine.h"
 #include "app/AlarmServices.h"
 #include "app/MainWindowFonts.h"
+#include "app/WindowTitle.h"
 #include "res/templates/MainWindowTemplate.h"
 #include "ui/TemplateDialog.h"
 
@@ -32,6 +33,11 @@ public:
 
     // STOP: after the quiz when the settings ask for it.
     void OnStop();
+    // Whether the ringing alarm offers SNOOZE.
+    bool snoozeOffered() const;
+    // The ringing window comes to the user: restored, above every ordinary window, active,
+    // and marked on the task bar until the user is there.
+    void ComeToUser();
     // The sound player cannot be loaded: the window's title says that the bell rings instead.
     void OnPlayerUnavailable(const QString& reason);
     // Another copy holds this settings folder but did not answer, and this one runs beside it:
@@ -81,15 +87,10 @@ private:
     bool OnInitDialog(const MainWindowFonts& fonts);
     // Follows what the engine publishes.
     void connectEngine();
-    // Shows the ringing alarm on the desktop too, and takes SNOOZE and STOP from there.
-    void connectDesktopAlarm();
     void onRingingStarted(bool snoozeShown);
     void onRingingStopped();
     void onSnoozeStarted(ClockMinute resumesAt);
     void onSnoozeEnded();
-    // The ringing window comes to the user: restored, above every ordinary window, active,
-    // and marked on the task bar until the user is there.
-    void ComeToUser();
     void onUnexpectedTimer(int id);
     // Writes the status text for the current launch mode (at start-up and after the settings' OK).
     void refreshStatusText();
@@ -107,26 +108,21 @@ private:
     // Where the window is, as it is saved: its normal place while it is minimised or maximised.
     QPoint ScreenPosition() const;
     bool SaveAll(QString* error);
-    // Adds a note to the window's title once; noted says whether it is there.
-    void AddTitleNote(bool& noted);
     // The caption followed by the notes that hold now.
     void RefreshTitle();
 
     AlarmServices m_services;
     AlarmEngine m_engine;
     int m_bDragging = 0;
-    bool m_bLoaded = false;              // settings were read at start-up
-    bool m_bScheduleStale = false;       // a weekday time was set since the next alarm was computed
-    bool m_bStatusStale = false;         // a key the status text shows was set since it was written
-    bool m_bClosing = false;             // an accepted close is under way
-    bool m_bStaysOnTop = false;          // set by the first drag
-    bool m_bAboveOthers = false;         // the window is in the topmost band now
-    QPoint m_dragStartGlobal;            // the cursor on the screen when the drag began
-    QPoint m_dragStartPos;               // the window's position then
-    bool m_bPlayerUnavailable = false;   // the title says so
-    bool m_bOtherCopyUnanswered = false; // the title says so
-    QString m_strCaption;                // the title without its notes
-    QString m_strSnoozeNote;             // during a snooze pause: when the alarm sounds again
+    bool m_bLoaded = false;        // settings were read at start-up
+    bool m_bScheduleStale = false; // a weekday time was set since the next alarm was computed
+    bool m_bStatusStale = false;   // a key the status text shows was set since it was written
+    bool m_bClosing = false;       // an accepted close is under way
+    bool m_bStaysOnTop = false;    // set by the first drag
+    bool m_bAboveOthers = false;   // the window is in the topmost band now
+    QPoint m_dragStartGlobal;      // the cursor on the screen when the drag began
+    QPoint m_dragStartPos;         // the window's position then
+    WindowTitle m_title;
 
     CColorStatic* m_stClock = nullptr;
     CColorStatic* m_stAlarmTime = nullptr;

@@ -34,15 +34,6 @@ constexpr SettingId kStatusKeys[] = {
     SettingId::ManualTargetOn, SettingId::ManualTarget,
 };
 
-// Added to the window's title, where it covers none of the window's own texts and is seen
-// on the task bar as well.
-constexpr char kPlayerUnavailableSuffix[] = "（音声読込不可・ベル鳴動）";
-// Beside a copy that holds the folder but does not answer: two alarm clocks may ring.
-constexpr char kOtherCopyUnansweredSuffix[] = "（別のKorvalenが応答なし・二重起動）";
-// During a snooze pause, right after the name: the alarm is silent, not over, and sounds
-// again at the time shown ("AM 07:35").
-constexpr char kSnoozeNote[] = "（スヌーズ中～%1）";
-
 } // namespace
 
 void CAlarmDlg::connectEngine()
@@ -92,7 +83,7 @@ void CAlarmDlg::onRingingStopped()
     m_btnSnooze->hide();
     m_btnStop->hide();
     ShowIdleControls(true);
-    m_strSnoozeNote.clear();
+    m_title.snoozeOver();
     RefreshTitle();
     // Back to the ordinary stacking, unless a drag has put it above the others for good.
     KeepAboveOthers(m_bStaysOnTop);
@@ -100,15 +91,20 @@ void CAlarmDlg::onRingingStopped()
 
 void CAlarmDlg::onSnoozeStarted(ClockMinute resumesAt)
 {
-    m_strSnoozeNote = QString::fromUtf8(kSnoozeNote).arg(FormatTimeOfDay(resumesAt.hour, resumesAt.minute));
+    m_title.snoozeUntil(resumesAt);
     RefreshTitle();
 }
 
 void CAlarmDlg::onSnoozeEnded()
 {
-    m_strSnoozeNote.clear();
+    m_title.snoozeOver();
     RefreshTitle();
     ComeToUser();
+}
+
+bool CAlarmDlg::snoozeOffered() const
+{
+    return !m_btnSnooze->isHidden();
 }
 
 void CAlarmDlg::ComeToUser()
@@ -161,31 +157,19 @@ void CAlarmDlg::refreshStatusText()
 void CAlarmDlg::OnPlayerUnavailable(const QString& reason)
 {
     Q_UNUSED(reason); // the loader has logged it
-    AddTitleNote(m_bPlayerUnavailable);
+    m_title.add(WindowTitle::Note::PlayerUnavailable);
+    RefreshTitle();
 }
 
 void CAlarmDlg::OnOtherCopyUnanswered()
 {
-    AddTitleNote(m_bOtherCopyUnanswered);
-}
-
-void CAlarmDlg::AddTitleNote(bool& noted)
-{
-    if (noted)
-        return;
-    noted = true;
+    m_title.add(WindowTitle::Note::OtherCopyUnanswered);
     RefreshTitle();
 }
 
 void CAlarmDlg::RefreshTitle()
 {
-    // The passing note first, where a narrow task bar entry still shows it.
-    QString title = m_strCaption + m_strSnoozeNote;
-    if (m_bPlayerUnavailable)
-        title += QString::fromUtf8(kPlayerUnavailableSuffix);
-    if (m_bOtherCopyUnanswered)
-        title += QString::fromUtf8(kOtherCopyUnansweredSuffix);
-    setWindowTitle(title);
+    setWindowTitle(m_title.text());
 }
 
 void CAlarmDlg::OnSettings()

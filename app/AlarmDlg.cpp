@@ -3,6 +3,7 @@
 #include "app/AlarmDlg.h"
 
 #include "app/DesktopAlarmLink.h"
+#include "app/MainWindowLook.h"
 #include "base/DialogResult.h"
 #include "config/AlarmConfig.h"
 #include "config/IniAccess.h"
@@ -10,7 +11,6 @@
 #include "platform/Autostart.h"
 #include "platform/DesktopAlarm.h"
 #include "ui/ColorStatic.h"
-#include "ui/Fonts.h"
 #include "ui/MessageBox.h"
 
 #include <QApplication>
@@ -21,42 +21,16 @@
 #include <QPushButton>
 #include <QWindow>
 
-namespace {
-
-constexpr int kBold = 700;
-
-// The template's statics that show coloured text on the black ground.
-bool IsColorStatic(int id)
-{
-    switch (static_cast<MainWindowId>(id)) {
-    case MainWindowId::Clock:
-    case MainWindowId::AlarmTime:
-    case MainWindowId::AlarmLabel:
-    case MainWindowId::SuspendLabel:
-    case MainWindowId::SuspendCountdown:
-    case MainWindowId::Status: return true;
-    default: return false;
-    }
-}
-
-} // namespace
-
 CAlarmDlg::CAlarmDlg(AlarmServices services, const MainWindowFontsSource& fonts, QWidget* parent)
-    : CTemplateDialog(
-        parent,
-        [](const ControlTemplate& control, QWidget* parent) -> QWidget* {
-            return IsColorStatic(control.id) ? new CColorStatic(parent) : nullptr;
-        },
-        Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-            | Qt::WindowCloseButtonHint,
-        [&fonts] { return fonts().units; })
+    : CTemplateDialog(parent, MakeMainWindowControl,
+                      Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                          | Qt::WindowCloseButtonHint,
+                      [&fonts] { return fonts().units; })
     , m_services(services)
     , m_engine(m_services.engine)
 {
     m_stClock = control<CColorStatic>(MainWindowId::Clock);
-    m_stAlarmLabel = control<CColorStatic>(MainWindowId::AlarmLabel);
     m_stAlarmTime = control<CColorStatic>(MainWindowId::AlarmTime);
-    m_stSuspendLabel = control<CColorStatic>(MainWindowId::SuspendLabel);
     m_stSuspendCountdown = control<CColorStatic>(MainWindowId::SuspendCountdown);
     m_stStatus = control<CColorStatic>(MainWindowId::Status);
     m_btnSnooze = control<QPushButton>(MainWindowId::Snooze);
@@ -83,7 +57,7 @@ CAlarmDlg::CAlarmDlg(AlarmServices services, const MainWindowFontsSource& fonts,
     connect(m_btnPowerSave, &QPushButton::clicked, this, &CAlarmDlg::OnPowerSave);
     connectEngine();
     ConnectDesktopAlarm(*this, m_services.desktopAlarm);
-    m_services.engine.config.setChangeListener([this](SettingId id) { OnSettingChanged(id); });
+    m_services.engine.config.setChangeListener([this](SettingId id) { m_shown.heard(id); });
     if (!OnInitDialog(fonts()))
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }
@@ -105,7 +79,7 @@ bool CAlarmDlg::OnInitDialog(const MainWindowFonts& fonts)
     if (!m_engine.start())
         return false;
 
-    DressControls(fonts);
+    DressMainWindow(*this, fonts);
     UpdateClock();
     m_services.engine.config.Load(settingsFile);
     m_bLoaded = true;
@@ -114,39 +88,6 @@ bool CAlarmDlg::OnInitDialog(const MainWindowFonts& fonts)
     m_btnSnooze->hide();
     m_btnStop->hide();
     return true;
-}
-
-void CAlarmDlg::DressControls(const MainWindowFonts& fonts)
-{
-    // The whole window is black; each coloured label picks its own text colour.
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::black);
-    setPalette(pal);
-    setAutoFillBackground(true);
-
-    const QColor green(181, 247, 155);
-    const QColor blue(177, 226, 255);
-    const QString face = QString::fromUtf8(kDisplayFace);
-    const QFont mediumFont = SizedFont(face, kBold, fonts.mediumPx);
-
-    // The time texts are one line each; a wrapped clock would show only "AM" or "PM".
-    m_stClock->setWordWrap(false);
-    m_stAlarmTime->setWordWrap(false);
-    m_stClock->setFont(SizedFont(face, kBold, fonts.clockPx));
-    m_stAlarmTime->setFont(SizedFont(face, kBold, fonts.alarmTimePx));
-    m_stAlarmTime->SetColors(green, Qt::black);
-    m_stAlarmLabel->setFont(SizedFont(face, kBold, fonts.alarmLabelPx));
-    m_stAlarmLabel->SetColors(green, Qt::black);
-    m_stAlarmLabel->setText(QStringLiteral("アラーム設定時刻"));
-    m_stSuspendLabel->setFont(SizedFont(face, kBold, fonts.suspendLabelPx));
-    m_stSuspendLabel->SetColors(blue, Qt::black);
-    m_stSuspendLabel->setText(QStringLiteral("サスペンド設定"));
-    m_stSuspendCountdown->setFont(SizedFont(face, kBold, fonts.smallPx));
-    m_stSuspendCountdown->SetColors(blue, Qt::black);
-    m_stSuspendCountdown->setText(QStringLiteral("OFF"));
-    m_btnSnooze->setFont(mediumFont);
-    m_btnStop->setFont(mediumFont);
-    m_stStatus->SetColors(QColor(255, 255, 255), Qt::black);
 }
 
 void CAlarmDlg::ShowIdleControls(bool idle)

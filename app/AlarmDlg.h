@@ -7,6 +7,7 @@
 #include "alarm/AlarmEngine.h"
 #include "app/AlarmServices.h"
 #include "app/MainWindowFonts.h"
+#include "app/ShownSettings.h"
 #include "app/WindowTitle.h"
 #include "res/templates/MainWindowTemplate.h"
 #include "ui/TemplateDialog.h"
@@ -94,12 +95,9 @@ private:
     void onUnexpectedTimer(int id);
     // Writes the status text for the current launch mode (at start-up and after the settings' OK).
     void refreshStatusText();
-    // A dialog set a key of the settings record: what the window shows from it is out of date.
-    void OnSettingChanged(SettingId id);
     // After an applied settings dialog: the next alarm and the status text, each if a key it
     // shows was set since.
     void RefreshChangedSettings();
-    void DressControls(const MainWindowFonts& fonts);
     void ShowIdleControls(bool idle);
     // Above ordinary windows from the first drag on, and while an alarm is active.
     void KeepAboveOthers(bool above);
@@ -114,21 +112,18 @@ private:
     AlarmServices m_services;
     AlarmEngine m_engine;
     int m_bDragging = 0;
-    bool m_bLoaded = false;        // settings were read at start-up
-    bool m_bScheduleStale = false; // a weekday time was set since the next alarm was computed
-    bool m_bStatusStale = false;   // a key the status text shows was set since it was written
-    bool m_bClosing = false;       // an accepted close is under way
-    bool m_bStaysOnTop = false;    // set by the first drag
-    bool m_bAboveOthers = false;   // the window is in the topmost band now
-    QPoint m_dragStartGlobal;      // the cursor on the screen when the drag began
-    QPoint m_dragStartPos;         // the window's position then
+    bool m_bLoaded = false;      // settings were read at start-up
+    ShownSettings m_shown;       // what a dialog made out of date
+    bool m_bClosing = false;     // an accepted close is under way
+    bool m_bStaysOnTop = false;  // set by the first drag
+    bool m_bAboveOthers = false; // the window is in the topmost band now
+    QPoint m_dragStartGlobal;    // the cursor on the screen when the drag began
+    QPoint m_dragStartPos;       // the window's position then
     WindowTitle m_title;
 
     CColorStatic* m_stClock = nullptr;
     CColorStatic* m_stAlarmTime = nullptr;
-    CColorStatic* m_stAlarmLabel = nullptr;
     CColorStatic* m_stStatus = nullptr;
-    CColorStatic* m_stSuspendLabel = nullptr;
     CColorStatic* m_stSuspendCountdown = nullptr;
     QPushButton* m_btnSnooze = nullptr;
     QPushButton* m_btnStop = nullptr;

@@ -16,26 +16,6 @@
 #include <QApplication>
 #include <QPushButton>
 
-#include <algorithm>
-
-namespace {
-
-// The keys the next alarm is computed from.
-constexpr SettingId kScheduleKeys[] = {
-    SettingId::SundayHour,   SettingId::MondayHour,     SettingId::TuesdayHour,     SettingId::WednesdayHour,
-    SettingId::ThursdayHour, SettingId::FridayHour,     SettingId::SaturdayHour,    SettingId::SundayMinute,
-    SettingId::MondayMinute, SettingId::TuesdayMinute,  SettingId::WednesdayMinute, SettingId::ThursdayMinute,
-    SettingId::FridayMinute, SettingId::SaturdayMinute,
-};
-// The keys the status text is written from: what the alarm plays or opens.
-constexpr SettingId kStatusKeys[] = {
-    SettingId::LaunchMode,     SettingId::Music1On,     SettingId::Music2On, SettingId::Music3On,
-    SettingId::Music1,         SettingId::Music2,       SettingId::Music3,   SettingId::NewsIndex,
-    SettingId::ManualTargetOn, SettingId::ManualTarget,
-};
-
-} // namespace
-
 void CAlarmDlg::connectEngine()
 {
     connect(&m_engine, &AlarmEngine::clockChanged, this,
@@ -181,23 +161,14 @@ void CAlarmDlg::OnSettings()
         RefreshChangedSettings();
 }
 
-void CAlarmDlg::OnSettingChanged(SettingId id)
-{
-    if (std::ranges::find(kScheduleKeys, id) != std::end(kScheduleKeys))
-        m_bScheduleStale = true;
-    if (std::ranges::find(kStatusKeys, id) != std::end(kStatusKeys))
-        m_bStatusStale = true;
-}
-
 void CAlarmDlg::RefreshChangedSettings()
 {
     // Apply sets every key of the dialog, changed or not, so both are refreshed after it.
-    if (m_bScheduleStale)
+    const ShownSettings::Stale stale = m_shown.take();
+    if (stale.schedule)
         ComputeNextAlarm();
-    if (m_bStatusStale)
+    if (stale.status)
         refreshStatusText();
-    m_bScheduleStale = false;
-    m_bStatusStale = false;
 }
 
 void CAlarmDlg::OnAbout()

@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr int kBold = 700;
-
 int widthOf(const DialogTemplate& tmpl, MainWindowId id, const DialogUnits& units)
 {
     const ControlTemplate* ctl = FindControl(tmpl, static_cast<int>(id));
@@ -29,7 +27,7 @@ MainWindowFonts MeasureMainWindowFonts()
     fonts.units = DialogBuilder::unitsFor(DialogBuilder::fontOf(tmpl));
     // Sizes by cell height; our face is wider than the one the window was laid out for, so
     // a text must also fit its control.
-    const FontSizer sizer(QString::fromUtf8(kDisplayFace), kBold);
+    const FontSizer sizer(QString::fromUtf8(kDisplayFace), kDisplayWeight);
     const auto fitting = [&](int height, MainWindowId id, const QString& widest) {
         return sizer.fittingPixelSize(height, widthOf(tmpl, id, fonts.units), widest);
     };

@@ -14,6 +14,9 @@
 #include <memory>
 #include <optional>
 
+// The weight of the display face wherever the window uses it.
+inline constexpr int kDisplayWeight = 700;
+
 struct MainWindowFonts {
     DialogUnits units;
     // Pixel sizes of the display face (0: its default size).

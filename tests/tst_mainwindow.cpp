@@ -40,6 +40,8 @@ private Q_SLOTS:
     void unwritableSettingsAskBeforeClosing_data();
     void unwritableSettingsAskBeforeClosing();
     void dragMovesWindowKeepsItOnTopAndRunning();
+    void workAfterTheFirstPaintRunsOnceInOrder();
+    void workAfterTheFirstPaintRunsForAWindowNeverPainted();
 };
 
 void MainWindowTest::showsClockAndNextAlarmAtStart()
@@ -370,6 +372,42 @@ void MainWindowTest::dragMovesWindowKeepsItOnTopAndRunning()
     QVERIFY(dlg.windowHandle()->flags() & Qt::WindowStaysOnTopHint);
     QVERIFY(!dlg.dragging());
     QVERIFY(f.readIni().endsWith("[POS]\nTOP=120\nLEFT=130\n"));
+}
+
+void MainWindowTest::workAfterTheFirstPaintRunsOnceInOrder()
+{
+    MainWindowFixture f;
+    CAlarmDlg& dlg = f.open();
+    QStringList ran;
+    f.startup().thenRun("first", [&ran, &dlg] { ran << (dlg.windowIcon().isNull() ? "first, no icon" : "first"); });
+    f.startup().thenRun("second", [&ran] { ran << "second"; });
+    QVERIFY(ran.isEmpty());
+    // After the paint, behind the icon and the resume watch.
+    QTRY_COMPARE(ran, (QStringList{"first", "second"}));
+    QCOMPARE(f.fakePower.calls, QStringList{QStringLiteral("watchResume")});
+    dlg.repaint();
+    dlg.hide();
+    dlg.show();
+    QTest::qWait(50);
+    QCOMPARE(ran, (QStringList{"first", "second"}));
+    QCOMPARE(f.fakePower.calls, QStringList{QStringLiteral("watchResume")});
+}
+
+void MainWindowTest::workAfterTheFirstPaintRunsForAWindowNeverPainted()
+{
+    MainWindowFixture f;
+    CAlarmDlg& dlg = f.open();
+    // Hidden before its first paint, as a window started iconic is never painted.
+    dlg.hide();
+    bool ran = false;
+    f.startup().thenRun("step", [&ran] { ran = true; });
+    QTest::qWait(1000);
+    QVERIFY(!ran);
+    QVERIFY(f.fakePower.calls.isEmpty());
+    // A while after it was shown, all the same.
+    QTRY_VERIFY_WITH_TIMEOUT(ran, 10000);
+    QVERIFY(!dlg.windowIcon().isNull());
+    QCOMPARE(f.fakePower.calls, QStringList{QStringLiteral("watchResume")});
 }
 
 QTEST_MAIN(MainWindowTest)

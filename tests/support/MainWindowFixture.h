@@ -51,6 +51,8 @@ public:
     CAlarmDlg& openWith(MediaServices& media, VolumeRunner& volumeRunner);
     CAlarmDlg& openWith(MediaServices& media) { return openWith(media, inlineVolume); }
     CAlarmDlg& dlg() { return *m_dlg; }
+    // The opened window's way onto the screen, as the program has it.
+    StartupSequence& startup() { return *m_startup; }
     void closeWindow();
 
     // One clock tick at the given time.

@@ -5,6 +5,7 @@
 #include "app/AlarmDlg.h"
 #include "app/CommandLine.h"
 #include "app/MainWindowFonts.h"
+#include "app/StartupSequence.h"
 #include "app/StartupTrace.h"
 #include "audio/MediaServices.h"
 #include "audio/VolumeRunner.h"
@@ -14,29 +15,21 @@
 #include "platform/DesktopAlarm.h"
 #include "platform/Platform.h"
 #include "platform/PowerBackend.h"
+#include "platform/ProcessTuning.h"
 #include "platform/SettingsFolder.h"
 #include "platform/ShellOpen.h"
 #include "platform/ShutdownWatcher.h"
-#include "ui/Fonts.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLibraryInfo>
-#include <QTimer>
-#include <QWindow>
 
 #include <cstdio>
 #include <cstdlib>
 
-namespace {
-
-// From the main window's focus coming back to its repaint being done, with room to spare.
-constexpr int kReleaseAfterDialogMs = 1000;
-
-} // namespace
-
-CAlarmApp::CAlarmApp(int& argc, char** argv, Platform& platform, BackgroundWork& fontSetUp)
+CAlarmApp::CAlarmApp(int& argc, char** argv, Platform& platform, ProcessTuning& tuning, BackgroundWork& fontSetUp)
     : m_platform(platform)
+    , m_tuning(tuning)
     , m_fontSetUp(fontSetUp)
     , m_app(argc, argv)
 {
@@ -120,20 +113,6 @@ void CAlarmApp::measureWindowFontsAhead()
 {
     // The font library's own set-up first, which began before the application object did.
     m_windowFonts = std::make_unique<MainWindowFontsAhead>([this] { m_fontSetUp.wait(); });
-    m_fontConditions = MainWindowFontsConditions();
-    m_rememberedFontsPath = m_platform.cacheFilePath(QStringLiteral("main-window-fonts"));
-    m_rememberedFonts = ReadRememberedFonts(m_rememberedFontsPath, m_fontConditions);
-}
-
-void CAlarmApp::rememberWindowFonts()
-{
-    // The window has asked for them by now, so this does not wait.
-    const MainWindowFonts& measured = m_windowFonts->source()();
-    if (m_rememberedFonts == measured)
-        return;
-    // Only the next start is slower without them.
-    if (!RememberFonts(m_rememberedFontsPath, m_fontConditions, measured))
-        qWarning("Korvalen: cannot keep the window's font measures in %s", qPrintable(m_rememberedFontsPath));
 }
 
 void CAlarmApp::makeServices()
@@ -149,72 +128,64 @@ void CAlarmApp::makeServices()
     m_desktopAlarm = m_platform.makeDesktopAlarm();
 }
 
+AlarmServices CAlarmApp::windowServices(VolumeRunner& volumeRunner) const
+{
+    return AlarmServices{
+        .engine =
+            {
+                .config = *m_config,
+                .clock = SystemClock::instance(),
+                .volume = m_media->volume(),
+                .players = m_media->players(),
+                .volumeRunner = volumeRunner,
+                .shell = *m_shell,
+                .media = m_media.get(),
+                .power = m_power.get(),
+            },
+        .autostart = *m_autostart,
+        .desktopAlarm = m_desktopAlarm.get(),
+    };
+}
+
+void CAlarmApp::answerLaterStarts(CAlarmDlg& dialog)
+{
+    if ((m_claim == SingleInstance::First || m_claim == SingleInstance::Unanswered) && !m_instance->listen())
+        qWarning("Korvalen: a later start here cannot bring this window forward: %s", qPrintable(m_instance->error()));
+    QObject::connect(m_instance.get(), &SingleInstance::showRequested, &dialog, [&dialog] {
+        dialog.setWindowState((dialog.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+        dialog.show();
+        dialog.raise();
+        dialog.activateWindow();
+    });
+}
+
+std::unique_ptr<ShutdownWatcher> CAlarmApp::watchShutdown(CAlarmDlg& dialog)
+{
+    std::unique_ptr<ShutdownWatcher> watcher = m_platform.makeShutdownWatcher();
+    QObject::connect(watcher.get(), &ShutdownWatcher::shutdownRequested, &dialog, [&dialog] {
+        dialog.SaveForShutdown();
+        QCoreApplication::exit(0);
+    });
+    return watcher;
+}
+
 int CAlarmApp::runWindow()
 {
     {
         // The sound server's calls leave the window's thread; the worker ends before the mixer goes.
         ThreadVolumeRunner volumeWorker;
-        CAlarmDlg dialog(
-            AlarmServices{
-                .config = *m_config,
-                .clock = SystemClock::instance(),
-                .volume = m_media->volume(),
-                .players = m_media->players(),
-                .volumeRunner = volumeWorker,
-                .shell = *m_shell,
-                .autostart = *m_autostart,
-                .media = m_media.get(),
-                .power = m_power.get(),
-                .desktopAlarm = m_desktopAlarm.get(),
-            },
-            m_windowFonts->source(), m_rememberedFonts);
-        StartupTrace::mark("window built");
+        CAlarmDlg dialog(windowServices(volumeWorker), m_windowFonts->source());
+        StartupSequence startup(dialog);
         if (m_claim == SingleInstance::Unanswered)
             dialog.OnOtherCopyUnanswered();
         // Later starts are answered once the window is on screen; they keep trying meanwhile.
-        QObject::connect(&dialog, &CAlarmDlg::shownOnScreen, m_instance.get(), [this] {
-            StartupTrace::mark("first paint, idle");
-            rememberWindowFonts();
-            if ((m_claim == SingleInstance::First || m_claim == SingleInstance::Unanswered) && !m_instance->listen())
-                qWarning("Korvalen: a later start here cannot bring this window forward: %s",
-                         qPrintable(m_instance->error()));
-            StartupTrace::mark("instance socket");
-            // Behind the rest of the work after the first paint (the system bus among it).
-            QMetaObject::invokeMethod(
-                m_instance.get(),
-                [this] {
-                    m_platform.releaseIdleMemory();
-                    StartupTrace::mark("idle memory released");
-                },
-                Qt::QueuedConnection);
-        });
-        // A dialog, a message box or the menu reads glyphs of its own: once the window has the
-        // focus back from one of them, and has been repainted, their pages go back as well.
-        // Only ever after something the user did; never on a timer while the clock idles.
-        QObject::connect(qApp, &QGuiApplication::focusWindowChanged, &dialog,
-                         [this, &dialog, otherWindowFocused = false](QWindow* focus) mutable {
-                             if (focus && focus != dialog.windowHandle()) {
-                                 otherWindowFocused = true;
-                             } else if (focus && otherWindowFocused) {
-                                 otherWindowFocused = false;
-                                 QTimer::singleShot(kReleaseAfterDialogMs, &dialog,
-                                                    [this] { m_platform.releaseIdleMemory(); });
-                             }
-                         });
-        QObject::connect(m_instance.get(), &SingleInstance::showRequested, &dialog, [&dialog] {
-            dialog.setWindowState((dialog.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
-            dialog.show();
-            dialog.raise();
-            dialog.activateWindow();
-        });
-        const std::unique_ptr<ShutdownWatcher> watcher = m_platform.makeShutdownWatcher();
-        QObject::connect(watcher.get(), &ShutdownWatcher::shutdownRequested, &dialog, [&dialog] {
-            dialog.SaveForShutdown();
-            QCoreApplication::exit(0);
-        });
+        startup.thenRun("instance socket", [this, &dialog] { answerLaterStarts(dialog); });
+        startup.thenRun("idle memory released", [this] { m_tuning.releaseIdleMemory(); });
+        const std::unique_ptr<ShutdownWatcher> watcher = watchShutdown(dialog);
         // The first paint loads the window's fonts on this thread. The font library's set-up
         // is almost always done by now; joined, this thread does not start one of its own.
         m_fontSetUp.wait();
+        startup.show();
         dialog.DoModal();
     }
     // Everything is saved by now. A player thread stuck in the media framework must not

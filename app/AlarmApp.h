@@ -3,6 +3,7 @@
 // the main window until it closes.
 #pragma once
 
+#include "app/AlarmServices.h"
 #include "app/MainWindowFonts.h"
 #include "platform/SingleInstance.h"
 
@@ -15,17 +16,22 @@
 class Autostart;
 class BackgroundWork;
 class CAlarmConfig;
+class CAlarmDlg;
 class DesktopAlarm;
 class MediaServices;
 class Platform;
 class PowerBackend;
+class ProcessTuning;
 class ShellOpen;
+class ShutdownWatcher;
+class VolumeRunner;
 
 class CAlarmApp {
 public:
     // platform: the system's implementations, which this object builds its services from;
-    // fontSetUp: the font library's set-up, begun before the application object.
-    CAlarmApp(int& argc, char** argv, Platform& platform, BackgroundWork& fontSetUp);
+    // tuning: the process's own, for the idle window's memory; fontSetUp: the font library's
+    // set-up, begun before the application object.
+    CAlarmApp(int& argc, char** argv, Platform& platform, ProcessTuning& tuning, BackgroundWork& fontSetUp);
     ~CAlarmApp();
     // Runs the main window; returns the process exit code when it closes.
     int InitInstance();
@@ -36,15 +42,19 @@ private:
     std::optional<int> readCommandLine();
     std::optional<int> claimInstance();
     void installTranslations();
-    // The main window's font measures, on a thread of their own while the window is made, and
-    // those of the last run, which place and first paint it sooner when they still hold.
+    // The main window's font measures, on a thread of their own while the window is made.
     void measureWindowFontsAhead();
-    // After the first paint: keeps this run's measures for the next, when they are new.
-    void rememberWindowFonts();
     void makeServices();
     int runWindow();
+    // The steps of runWindow.
+    AlarmServices windowServices(VolumeRunner& volumeRunner) const;
+    // Once the window is on screen: a later start here brings it forward.
+    void answerLaterStarts(CAlarmDlg& dialog);
+    // A signal or the desktop session's end saves and ends the program as a close does.
+    std::unique_ptr<ShutdownWatcher> watchShutdown(CAlarmDlg& dialog);
 
     Platform& m_platform;
+    ProcessTuning& m_tuning;
     BackgroundWork& m_fontSetUp;
     QApplication m_app;
     // What the steps make; each goes after those made after it.
@@ -52,9 +62,6 @@ private:
     SingleInstance::Claim m_claim = SingleInstance::First;
     QTranslator m_qtTranslator;
     std::unique_ptr<MainWindowFontsAhead> m_windowFonts;
-    QByteArray m_fontConditions;
-    QString m_rememberedFontsPath;
-    std::optional<MainWindowFonts> m_rememberedFonts;
     std::unique_ptr<CAlarmConfig> m_config;
     std::unique_ptr<MediaServices> m_media;
     std::unique_ptr<PowerBackend> m_power;

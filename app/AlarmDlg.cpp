@@ -2,79 +2,35 @@
 // The main window: its controls and their dressing, start-up and close, keys, drag and menu.
 #include "app/AlarmDlg.h"
 
-#include "app/StartupTrace.h"
+#include "app/DesktopAlarmLink.h"
+#include "app/MainWindowLook.h"
 #include "base/DialogResult.h"
 #include "config/AlarmConfig.h"
 #include "config/IniAccess.h"
+#include "config/WindowState.h"
 #include "platform/Autostart.h"
 #include "platform/DesktopAlarm.h"
-#include "res/Resources.h"
 #include "ui/ColorStatic.h"
-#include "ui/Fonts.h"
 #include "ui/MessageBox.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPixmap>
 #include <QPushButton>
-#include <QShowEvent>
-#include <QTimer>
 #include <QWindow>
 
-namespace {
-
-constexpr int kBold = 700;
-// A window that is never painted (started iconic) still gets what comes after the first paint.
-constexpr int kFirstPaintBoundMs = 3000;
-
-// The template's statics that show coloured text on the black ground.
-bool IsColorStatic(int id)
-{
-    switch (static_cast<MainWindowId>(id)) {
-    case MainWindowId::Clock:
-    case MainWindowId::AlarmTime:
-    case MainWindowId::AlarmLabel:
-    case MainWindowId::SuspendLabel:
-    case MainWindowId::SuspendCountdown:
-    case MainWindowId::Status: return true;
-    default: return false;
-    }
-}
-
-} // namespace
-
-CAlarmDlg::CAlarmDlg(AlarmServices services, const MainWindowFontsSource& fonts,
-                     std::optional<MainWindowFonts> remembered, QWidget* parent)
-    : CTemplateDialog(
-        parent,
-        [](const ControlTemplate& control, QWidget* parent) -> QWidget* {
-            return IsColorStatic(control.id) ? new CColorStatic(parent) : nullptr;
-        },
-        Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-            | Qt::WindowCloseButtonHint,
-        [&fonts, &remembered] { return remembered ? remembered->units : fonts().units; })
+CAlarmDlg::CAlarmDlg(AlarmServices services, const MainWindowFontsSource& fonts, QWidget* parent)
+    : CTemplateDialog(parent, MakeMainWindowControl,
+                      Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                          | Qt::WindowCloseButtonHint,
+                      [&fonts] { return fonts().units; })
     , m_services(services)
-    , m_fonts(fonts)
-    , m_remembered(std::move(remembered))
-    , m_engine(AlarmEngineServices{.config = services.config,
-                                   .clock = services.clock,
-                                   .volume = services.volume,
-                                   .players = services.players,
-                                   .volumeRunner = services.volumeRunner,
-                                   .shell = services.shell,
-                                   .media = services.media,
-                                   .power = services.power,
-                                   .timerGate = services.timerGate})
+    , m_engine(m_services.engine)
 {
-    StartupTrace::mark("window template built");
     m_stClock = control<CColorStatic>(MainWindowId::Clock);
-    m_stAlarmLabel = control<CColorStatic>(MainWindowId::AlarmLabel);
     m_stAlarmTime = control<CColorStatic>(MainWindowId::AlarmTime);
-    m_stSuspendLabel = control<CColorStatic>(MainWindowId::SuspendLabel);
     m_stSuspendCountdown = control<CColorStatic>(MainWindowId::SuspendCountdown);
     m_stStatus = control<CColorStatic>(MainWindowId::Status);
     m_btnSnooze = control<QPushButton>(MainWindowId::Snooze);
@@ -83,9 +39,7 @@ CAlarmDlg::CAlarmDlg(AlarmServices services, const MainWindowFontsSource& fonts,
     m_btnSettings = control<QPushButton>(MainWindowId::Settings);
     m_btnExit = control<QPushButton>(MainWindowId::Exit);
     setModal(false);
-    m_strCaption = windowTitle();
-    m_firstPaintBound.setSingleShot(true);
-    connect(&m_firstPaintBound, &QTimer::timeout, this, &CAlarmDlg::afterFirstPaint);
+    m_title = WindowTitle(windowTitle());
 
     // Enter and Escape must neither close the window nor press a button.
     for (QWidget* w : findChildren<QWidget*>())
@@ -102,95 +56,38 @@ CAlarmDlg::CAlarmDlg(AlarmServices services, const MainWindowFontsSource& fonts,
     connect(m_btnSnooze, &QPushButton::clicked, this, &CAlarmDlg::OnSnooze);
     connect(m_btnPowerSave, &QPushButton::clicked, this, &CAlarmDlg::OnPowerSave);
     connectEngine();
-    connectDesktopAlarm();
-    m_services.config.setChangeListener([this](SettingId id) { OnSettingChanged(id); });
-    if (!OnInitDialog(m_remembered ? *m_remembered : fonts()))
+    ConnectDesktopAlarm(*this, m_services.desktopAlarm);
+    m_services.engine.config.setChangeListener([this](SettingId id) { m_shown.heard(id); });
+    if (!OnInitDialog(fonts()))
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }
 
 CAlarmDlg::~CAlarmDlg()
 {
-    m_services.config.setChangeListener({});
-}
-
-int CAlarmDlg::DoModal()
-{
-    show();
-    StartupTrace::mark("window shown");
-    return CTemplateDialog::DoModal();
-}
-
-void CAlarmDlg::ConfirmFonts()
-{
-    if (!m_remembered)
-        return;
-    const MainWindowFonts& measured = m_fonts();
-    if (measured != *m_remembered) {
-        placeControls(measured.units);
-        DressControls(measured);
-    }
-    m_remembered.reset();
-    StartupTrace::mark("fonts confirmed");
+    m_services.engine.config.setChangeListener({});
 }
 
 bool CAlarmDlg::OnInitDialog(const MainWindowFonts& fonts)
 {
     // One reading of the file for the position and the settings: it may be big.
-    const IniBatch settingsFile(m_services.config.location());
-    const int left = settingsFile.readInt(StateId::WindowLeft);
-    const int top = settingsFile.readInt(StateId::WindowTop);
-    if (left != INI_MISSING && top != INI_MISSING) {
-        move(left, top);
+    const IniBatch settingsFile(m_services.engine.config.location());
+    if (const std::optional<WindowPosition> at = WindowState::readPosition(settingsFile)) {
+        move(at->left, at->top);
         raise();
     }
 
     if (!m_engine.start())
         return false;
 
-    DressControls(fonts);
-    StartupTrace::mark("fonts sized");
+    DressMainWindow(*this, fonts);
     UpdateClock();
-    m_services.config.Load(settingsFile);
+    m_services.engine.config.Load(settingsFile);
     m_bLoaded = true;
-    StartupTrace::mark("settings read");
     ComputeNextAlarm();
     refreshStatusText();
     m_btnSnooze->hide();
     m_btnStop->hide();
     return true;
-}
-
-void CAlarmDlg::DressControls(const MainWindowFonts& fonts)
-{
-    // The whole window is black; each coloured label picks its own text colour.
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::black);
-    setPalette(pal);
-    setAutoFillBackground(true);
-
-    const QColor green(181, 247, 155);
-    const QColor blue(177, 226, 255);
-    const QString face = QString::fromUtf8(kDisplayFace);
-    const QFont mediumFont = SizedFont(face, kBold, fonts.mediumPx);
-
-    // The time texts are one line each; a wrapped clock would show only "AM" or "PM".
-    m_stClock->setWordWrap(false);
-    m_stAlarmTime->setWordWrap(false);
-    m_stClock->setFont(SizedFont(face, kBold, fonts.clockPx));
-    m_stAlarmTime->setFont(SizedFont(face, kBold, fonts.alarmTimePx));
-    m_stAlarmTime->SetColors(green, Qt::black);
-    m_stAlarmLabel->setFont(SizedFont(face, kBold, fonts.alarmLabelPx));
-    m_stAlarmLabel->SetColors(green, Qt::black);
-    m_stAlarmLabel->setText(QStringLiteral("アラーム設定時刻"));
-    m_stSuspendLabel->setFont(SizedFont(face, kBold, fonts.suspendLabelPx));
-    m_stSuspendLabel->SetColors(blue, Qt::black);
-    m_stSuspendLabel->setText(QStringLiteral("サスペンド設定"));
-    m_stSuspendCountdown->setFont(SizedFont(face, kBold, fonts.smallPx));
-    m_stSuspendCountdown->SetColors(blue, Qt::black);
-    m_stSuspendCountdown->setText(QStringLiteral("OFF"));
-    m_btnSnooze->setFont(mediumFont);
-    m_btnStop->setFont(mediumFont);
-    m_stStatus->SetColors(QColor(255, 255, 255), Qt::black);
 }
 
 void CAlarmDlg::ShowIdleControls(bool idle)
@@ -206,7 +103,7 @@ void CAlarmDlg::OnExit()
     QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }
 
-QPoint CAlarmDlg::WindowPosition() const
+QPoint CAlarmDlg::ScreenPosition() const
 {
     return (isMinimized() || isMaximized()) ? normalGeometry().topLeft() - (geometry().topLeft() - pos()) : pos();
 }
@@ -215,8 +112,8 @@ bool CAlarmDlg::SaveAll(QString* error)
 {
     // The settings and then the window position, in one replacement of the file: a crash
     // during a close leaves the old settings or the new ones.
-    const QPoint topLeft = WindowPosition();
-    if (m_services.config.Save({{StateId::WindowTop, topLeft.y()}, {StateId::WindowLeft, topLeft.x()}}))
+    const QPoint topLeft = ScreenPosition();
+    if (WindowState::saveWithPosition(m_services.engine.config, {.left = topLeft.x(), .top = topLeft.y()}))
         return true;
     if (error)
         *error = QString::fromStdString(IniLastError());
@@ -233,9 +130,10 @@ void CAlarmDlg::closeEvent(QCloseEvent* event)
     if (m_bLoaded && !m_bClosing) {
         QString error;
         if (!SaveAll(&error)) {
-            const QString text = QStringLiteral("設定ファイル %1 に書き込めませんでした。\n%2\n\n"
-                                                "設定を保存せずに終了しますか？")
-                                     .arg(QString::fromStdString(m_services.config.location().filePath()), error);
+            const QString text =
+                QStringLiteral("設定ファイル %1 に書き込めませんでした。\n%2\n\n"
+                               "設定を保存せずに終了しますか？")
+                    .arg(QString::fromStdString(m_services.engine.config.location().filePath()), error);
             if (MessageBox::show(this, text, QString(), MessageBoxRequest::YesNo, MessageBoxRequest::Warning)
                 != IDYES) {
                 event->ignore();
@@ -249,34 +147,10 @@ void CAlarmDlg::closeEvent(QCloseEvent* event)
     QDialog::done(QDialog::Accepted);
 }
 
-void CAlarmDlg::showEvent(QShowEvent* event)
+void CAlarmDlg::paintEvent(QPaintEvent* event)
 {
-    QDialog::showEvent(event);
-    if (!m_bShownOnScreen)
-        m_firstPaintBound.start(kFirstPaintBoundMs);
-}
-
-void CAlarmDlg::afterFirstPaint()
-{
-    if (m_bShownOnScreen)
-        return;
-    m_bShownOnScreen = true;
-    // Painted: the bound need not wake the idle clock.
-    m_firstPaintBound.stop();
-    // Painted by remembered measures, if any; this run's are taken now, from the fonts the
-    // paint has loaded, and are nearly always the same.
-    ConfirmFonts();
-    // Decoding the icon and handing it to the window system took longer than anything else
-    // the window's controls need before they can be shown; the desktop shows it when it comes.
-    RegisterBuiltInResources();
-    // Read as the PNG it is: left to find the kind, the reader loads every image plugin first.
-    QImageReader icon(QStringLiteral(":/korvalen.png"), "png");
-    icon.setAutoDetectImageFormat(false);
-    setWindowIcon(QIcon(QPixmap::fromImage(icon.read())));
-    Q_EMIT shownOnScreen();
-    // After the window is up, so that the start waits for no bus.
-    m_engine.watchResumes();
-    StartupTrace::mark("system bus");
+    QDialog::paintEvent(event);
+    Q_EMIT painted();
 }
 
 void CAlarmDlg::reject()
@@ -286,11 +160,6 @@ void CAlarmDlg::reject()
 
 bool CAlarmDlg::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == this && event->type() == QEvent::Paint && !m_bShownOnScreenQueued) {
-        // Queued behind the paint and its flush to the screen.
-        m_bShownOnScreenQueued = true;
-        QTimer::singleShot(0, this, &CAlarmDlg::afterFirstPaint);
-    }
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
@@ -306,7 +175,6 @@ void CAlarmDlg::mousePressEvent(QMouseEvent* event)
     if (event->button() == Qt::LeftButton) {
         m_bDragging = 1;
         grabMouse();
-        m_ptDragStart = event->position().toPoint();
         m_dragStartGlobal = event->globalPosition().toPoint();
         m_dragStartPos = pos();
     }
@@ -390,7 +258,7 @@ bool CAlarmDlg::SaveForShutdown()
     if (m_services.desktopAlarm && m_engine.ringing())
         m_services.desktopAlarm->alarmEnded(AlarmEnd::Shutdown);
     m_engine.stopForShutdown();
-    m_services.config.setChangeListener({});
+    m_services.engine.config.setChangeListener({});
     if (!m_bLoaded || m_bClosing)
         return true;
     m_bClosing = true;

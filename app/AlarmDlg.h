@@ -7,12 +7,12 @@
 #include "alarm/AlarmEngine.h"
 #include "app/AlarmServices.h"
 #include "app/MainWindowFonts.h"
-#include "config/SettingsKeys.h"
+#include "app/ShownSettings.h"
+#include "app/WindowTitle.h"
 #include "res/templates/MainWindowTemplate.h"
 #include "ui/TemplateDialog.h"
 
 #include <QPoint>
-#include <QTimer>
 
 class CColorStatic;
 class QPushButton;
@@ -21,29 +21,24 @@ class CAlarmDlg : public CTemplateDialog<MainWindowId> {
     Q_OBJECT
 public:
     // The window's font measures come from fonts, by default measured when the window needs them.
-    // Given remembered ones (see ReadRememberedFonts), the window is placed, dressed and first
-    // painted by those and asks fonts only after that, in ConfirmFonts.
     explicit CAlarmDlg(AlarmServices services, const MainWindowFontsSource& fonts = MeasureMainWindowFontsWhenAsked(),
-                       std::optional<MainWindowFonts> remembered = std::nullopt, QWidget* parent = nullptr);
+                       QWidget* parent = nullptr);
     ~CAlarmDlg() override;
 
-    // Shows the window and runs it until it closes.
-    int DoModal();
-
-    // The engine's operations under the window's names.
+    // What the window itself asks of the engine, under the window's names.
     LocalTime UpdateClock() { return m_engine.UpdateClock(); }
     void ComputeNextAlarm() { m_engine.ComputeNextAlarm(); }
-    void OnTimer(int id) { m_engine.OnTimer(id); }
-    void StartAlarm() { m_engine.StartAlarm(); }
     void StopAlarm() { m_engine.StopAlarm(); }
+    // SNOOZE.
     void OnSnooze() { m_engine.OnSnooze(); }
-    void BuildSongMask() { m_engine.BuildSongMask(); }
-    void PlayNextSong() { m_engine.PlayNextSong(); }
-    void LaunchWakeupTarget() { m_engine.LaunchWakeupTarget(); }
-    void OnPowerBroadcast(int event) { m_engine.OnPowerBroadcast(event); }
 
     // STOP: after the quiz when the settings ask for it.
     void OnStop();
+    // Whether the ringing alarm offers SNOOZE.
+    bool snoozeOffered() const;
+    // The ringing window comes to the user: restored, above every ordinary window, active,
+    // and marked on the task bar until the user is there.
+    void ComeToUser();
     // The sound player cannot be loaded: the window's title says that the bell rings instead.
     void OnPlayerUnavailable(const QString& reason);
     // Another copy holds this settings folder but did not answer, and this one runs beside it:
@@ -68,28 +63,19 @@ public:
     bool SaveForShutdown();
 
 Q_SIGNALS:
-    // Once, when the window's first paint is done and the event loop is idle (or a while
-    // after it was shown, if it is never painted): what only later needs may start now.
-    void shownOnScreen();
+    // The window has been painted (each time; see StartupSequence for the first).
+    void painted();
 
 public:
+    // The engine behind the window, for its tests and benchmarks.
     AlarmEngine& engine() { return m_engine; }
-    WindowTimers& timers() { return m_engine.timers(); }
-    SongRotation& rotation() { return m_engine.rotation(); }
+    // The window's own state as its tests read it.
     bool settingsLoaded() const { return m_bLoaded; }
-
-    // The window's state as its tests and benchmarks read it.
-    int ringing() const { return m_engine.ringing(); }
-    int clockTimer() const { return m_engine.clockTimer(); }
     int dragging() const { return m_bDragging; }
-    int suspendPending() const { return m_engine.suspendPending(); }
-    int suspendHour() const { return m_engine.suspendHour(); }
-    int suspendMinute() const { return m_engine.suspendMinute(); }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void afterFirstPaint();
+    void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -100,69 +86,44 @@ protected:
 
 private:
     bool OnInitDialog(const MainWindowFonts& fonts);
-    // After the first paint: when the window was placed by remembered measures that are not
-    // this run's (a font replaced under its name), places and dresses it again by this run's,
-    // and it is painted again.
-    void ConfirmFonts();
     // Follows what the engine publishes.
     void connectEngine();
-    // Shows the ringing alarm on the desktop too, and takes SNOOZE and STOP from there.
-    void connectDesktopAlarm();
     void onRingingStarted(bool snoozeShown);
     void onRingingStopped();
     void onSnoozeStarted(ClockMinute resumesAt);
     void onSnoozeEnded();
-    // The ringing window comes to the user: restored, above every ordinary window, active,
-    // and marked on the task bar until the user is there.
-    void ComeToUser();
     void onUnexpectedTimer(int id);
     // Writes the status text for the current launch mode (at start-up and after the settings' OK).
     void refreshStatusText();
-    // A dialog set a key of the settings record: what the window shows from it is out of date.
-    void OnSettingChanged(SettingId id);
     // After an applied settings dialog: the next alarm and the status text, each if a key it
     // shows was set since.
     void RefreshChangedSettings();
-    void DressControls(const MainWindowFonts& fonts);
     void ShowIdleControls(bool idle);
     // Above ordinary windows from the first drag on, and while an alarm is active.
     void KeepAboveOthers(bool above);
     // Adds or removes the desktop's entry that starts Korvalen at login; says so when it cannot.
     void setLoginStart(bool on);
-    QPoint WindowPosition() const;
+    // Where the window is, as it is saved: its normal place while it is minimised or maximised.
+    QPoint ScreenPosition() const;
     bool SaveAll(QString* error);
-    // Adds a note to the window's title once; noted says whether it is there.
-    void AddTitleNote(bool& noted);
     // The caption followed by the notes that hold now.
     void RefreshTitle();
 
     AlarmServices m_services;
-    MainWindowFontsSource m_fonts;
-    std::optional<MainWindowFonts> m_remembered; // what the window was placed by, until confirmed
     AlarmEngine m_engine;
-    QPoint m_ptDragStart;
     int m_bDragging = 0;
-    bool m_bLoaded = false;              // settings were read at start-up
-    bool m_bScheduleStale = false;       // a weekday time was set since the next alarm was computed
-    bool m_bStatusStale = false;         // a key the status text shows was set since it was written
-    bool m_bClosing = false;             // an accepted close is under way
-    bool m_bStaysOnTop = false;          // set by the first drag
-    bool m_bAboveOthers = false;         // the window is in the topmost band now
-    QPoint m_dragStartGlobal;            // the cursor on the screen when the drag began
-    QPoint m_dragStartPos;               // the window's position then
-    bool m_bPlayerUnavailable = false;   // the title says so
-    bool m_bOtherCopyUnanswered = false; // the title says so
-    QString m_strCaption;                // the title without its notes
-    QString m_strSnoozeNote;             // during a snooze pause: when the alarm sounds again
-    bool m_bShownOnScreenQueued = false; // the first paint or show has queued shownOnScreen
-    QTimer m_firstPaintBound;            // shownOnScreen for a window that is never painted
-    bool m_bShownOnScreen = false;       // shownOnScreen was sent; resumes are watched
+    bool m_bLoaded = false;      // settings were read at start-up
+    ShownSettings m_shown;       // what a dialog made out of date
+    bool m_bClosing = false;     // an accepted close is under way
+    bool m_bStaysOnTop = false;  // set by the first drag
+    bool m_bAboveOthers = false; // the window is in the topmost band now
+    QPoint m_dragStartGlobal;    // the cursor on the screen when the drag began
+    QPoint m_dragStartPos;       // the window's position then
+    WindowTitle m_title;
 
     CColorStatic* m_stClock = nullptr;
     CColorStatic* m_stAlarmTime = nullptr;
-    CColorStatic* m_stAlarmLabel = nullptr;
     CColorStatic* m_stStatus = nullptr;
-    CColorStatic* m_stSuspendLabel = nullptr;
     CColorStatic* m_stSuspendCountdown = nullptr;
     QPushButton* m_btnSnooze = nullptr;
     QPushButton* m_btnStop = nullptr;

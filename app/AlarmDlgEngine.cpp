@@ -16,35 +16,6 @@
 #include <QApplication>
 #include <QPushButton>
 
-#include <algorithm>
-
-namespace {
-
-// The keys the next alarm is computed from.
-constexpr SettingId kScheduleKeys[] = {
-    SettingId::SundayHour,   SettingId::MondayHour,     SettingId::TuesdayHour,     SettingId::WednesdayHour,
-    SettingId::ThursdayHour, SettingId::FridayHour,     SettingId::SaturdayHour,    SettingId::SundayMinute,
-    SettingId::MondayMinute, SettingId::TuesdayMinute,  SettingId::WednesdayMinute, SettingId::ThursdayMinute,
-    SettingId::FridayMinute, SettingId::SaturdayMinute,
-};
-// The keys the status text is written from: what the alarm plays or opens.
-constexpr SettingId kStatusKeys[] = {
-    SettingId::LaunchMode,     SettingId::Music1On,     SettingId::Music2On, SettingId::Music3On,
-    SettingId::Music1,         SettingId::Music2,       SettingId::Music3,   SettingId::NewsIndex,
-    SettingId::ManualTargetOn, SettingId::ManualTarget,
-};
-
-// Added to the window's title, where it covers none of the window's own texts and is seen
-// on the task bar as well.
-constexpr char kPlayerUnavailableSuffix[] = "（音声読込不可・ベル鳴動）";
-// Beside a copy that holds the folder but does not answer: two alarm clocks may ring.
-constexpr char kOtherCopyUnansweredSuffix[] = "（別のKorvalenが応答なし・二重起動）";
-// During a snooze pause, right after the name: the alarm is silent, not over, and sounds
-// again at the time shown ("AM 07:35").
-constexpr char kSnoozeNote[] = "（スヌーズ中～%1）";
-
-} // namespace
-
 void CAlarmDlg::connectEngine()
 {
     connect(&m_engine, &AlarmEngine::clockChanged, this,
@@ -92,7 +63,7 @@ void CAlarmDlg::onRingingStopped()
     m_btnSnooze->hide();
     m_btnStop->hide();
     ShowIdleControls(true);
-    m_strSnoozeNote.clear();
+    m_title.snoozeOver();
     RefreshTitle();
     // Back to the ordinary stacking, unless a drag has put it above the others for good.
     KeepAboveOthers(m_bStaysOnTop);
@@ -100,15 +71,20 @@ void CAlarmDlg::onRingingStopped()
 
 void CAlarmDlg::onSnoozeStarted(ClockMinute resumesAt)
 {
-    m_strSnoozeNote = QString::fromUtf8(kSnoozeNote).arg(FormatTimeOfDay(resumesAt.hour, resumesAt.minute));
+    m_title.snoozeUntil(resumesAt);
     RefreshTitle();
 }
 
 void CAlarmDlg::onSnoozeEnded()
 {
-    m_strSnoozeNote.clear();
+    m_title.snoozeOver();
     RefreshTitle();
     ComeToUser();
+}
+
+bool CAlarmDlg::snoozeOffered() const
+{
+    return !m_btnSnooze->isHidden();
 }
 
 void CAlarmDlg::ComeToUser()
@@ -135,24 +111,24 @@ void CAlarmDlg::OnStop()
         StopAlarm();
         return;
     }
-    CStopQuizDlg quiz(m_services.clock, this);
+    CStopQuizDlg quiz(m_services.engine.clock, this);
     if (quiz.DoModal() == IDOK && m_engine.ringing())
         StopAlarm();
 }
 
 void CAlarmDlg::ShowSongList()
 {
-    m_stStatus->setText(SongListText(m_services.config));
+    m_stStatus->setText(SongListText(m_services.engine.config));
 }
 
 void CAlarmDlg::ShowLaunchTarget()
 {
-    m_stStatus->setText(LaunchTargetText(m_services.config));
+    m_stStatus->setText(LaunchTargetText(m_services.engine.config));
 }
 
 void CAlarmDlg::refreshStatusText()
 {
-    if (m_services.config.m_bLaunchMode != 0)
+    if (m_services.engine.config.m_bLaunchMode != 0)
         ShowLaunchTarget();
     else
         ShowSongList();
@@ -161,63 +137,42 @@ void CAlarmDlg::refreshStatusText()
 void CAlarmDlg::OnPlayerUnavailable(const QString& reason)
 {
     Q_UNUSED(reason); // the loader has logged it
-    AddTitleNote(m_bPlayerUnavailable);
+    m_title.add(WindowTitle::Note::PlayerUnavailable);
+    RefreshTitle();
 }
 
 void CAlarmDlg::OnOtherCopyUnanswered()
 {
-    AddTitleNote(m_bOtherCopyUnanswered);
-}
-
-void CAlarmDlg::AddTitleNote(bool& noted)
-{
-    if (noted)
-        return;
-    noted = true;
+    m_title.add(WindowTitle::Note::OtherCopyUnanswered);
     RefreshTitle();
 }
 
 void CAlarmDlg::RefreshTitle()
 {
-    // The passing note first, where a narrow task bar entry still shows it.
-    QString title = m_strCaption + m_strSnoozeNote;
-    if (m_bPlayerUnavailable)
-        title += QString::fromUtf8(kPlayerUnavailableSuffix);
-    if (m_bOtherCopyUnanswered)
-        title += QString::fromUtf8(kOtherCopyUnansweredSuffix);
-    setWindowTitle(title);
+    setWindowTitle(m_title.text());
 }
 
 void CAlarmDlg::OnSettings()
 {
-    CSettingDlg dialog(m_services.config, m_services.players, m_services.shell, this);
+    CSettingDlg dialog(m_services.engine.config, m_services.engine.players, m_services.engine.shell, this);
     // The launch-target dialog inside may set keys even when this one is cancelled; they are
     // shown after the next applied one.
     if (dialog.DoModal() == IDOK)
         RefreshChangedSettings();
 }
 
-void CAlarmDlg::OnSettingChanged(SettingId id)
-{
-    if (std::ranges::find(kScheduleKeys, id) != std::end(kScheduleKeys))
-        m_bScheduleStale = true;
-    if (std::ranges::find(kStatusKeys, id) != std::end(kStatusKeys))
-        m_bStatusStale = true;
-}
-
 void CAlarmDlg::RefreshChangedSettings()
 {
     // Apply sets every key of the dialog, changed or not, so both are refreshed after it.
-    if (m_bScheduleStale)
+    const ShownSettings::Stale stale = m_shown.take();
+    if (stale.schedule)
         ComputeNextAlarm();
-    if (m_bStatusStale)
+    if (stale.status)
         refreshStatusText();
-    m_bScheduleStale = false;
-    m_bStatusStale = false;
 }
 
 void CAlarmDlg::OnAbout()
 {
-    CAboutDlg about(m_services.shell, this);
+    CAboutDlg about(m_services.engine.shell, this);
     about.DoModal();
 }

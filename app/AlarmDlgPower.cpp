@@ -3,17 +3,10 @@
 #include "app/AlarmDlg.h"
 
 #include "base/DialogResult.h"
-#include "config/IniAccess.h"
+#include "config/AlarmConfig.h"
+#include "config/WindowState.h"
 #include "ui/MessageBox.h"
 #include "ui/SuspendDlg.h"
-
-namespace {
-
-// The delay the dialog offers when none was confirmed before.
-constexpr int kDefaultDelayHours = 0;
-constexpr int kDefaultDelayMinutes = 10;
-
-} // namespace
 
 void CAlarmDlg::OnPowerSave()
 {
@@ -25,27 +18,15 @@ void CAlarmDlg::OnPowerSave()
         return;
     if (answer == IDYES) {
         CSuspendDlg dlg(this);
-        const IniLocation& settingsFile = m_services.config.location();
-        // Both keys from one reading and into one replacement, and nothing of the file held
-        // while the dialog is open: it may be big.
-        {
-            const IniBatch stored(settingsFile);
-            int hours = stored.readInt(StateId::SuspendHours);
-            if (hours == INI_MISSING)
-                hours = kDefaultDelayHours;
-            int minutes = stored.readInt(StateId::SuspendMinutes);
-            if (minutes == INI_MISSING)
-                minutes = kDefaultDelayMinutes;
-            dlg.SetDelay(hours, minutes);
-        }
+        const IniLocation& settingsFile = m_services.engine.config.location();
+        // Nothing of the file is held while the dialog is open: it may be big.
+        const StandbyDelay last = WindowState::readStandbyDelay(settingsFile);
+        dlg.SetDelay(last.hours, last.minutes);
         if (dlg.DoModal() != IDOK)
             return; // a delay already running goes on
         const int h = dlg.hours();
         const int m = dlg.minutes();
-        IniBatch delay(settingsFile);
-        delay.writeInt(StateId::SuspendHours, h);
-        delay.writeInt(StateId::SuspendMinutes, m);
-        delay.commit();
+        WindowState::writeStandbyDelay(settingsFile, {.hours = h, .minutes = m});
         // A standby that cannot happen is said now, not when the delay has gone by and the
         // user has walked away; the mode is off then.
         if (!m_engine.standbyPossible()) {

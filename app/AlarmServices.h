@@ -4,37 +4,17 @@
 // Built with designated initialisers, so each service is named where it is chosen.
 #pragma once
 
-#include "alarm/WindowTimers.h"
-#include "audio/VolumeRunner.h"
-#include "platform/ShellOpen.h"
+#include "alarm/AlarmEngine.h"
 
 class Autostart;
-class CAlarmConfig;
-class Clock;
 class DesktopAlarm;
-class MediaServices;
-class PowerBackend;
-class SoundPlayerFactory;
-class VolumeBackend;
 
 struct AlarmServices {
-    // The settings record the window loads at start, works with and saves at close.
-    CAlarmConfig& config;
-    Clock& clock;
-    VolumeBackend& volume;
-    SoundPlayerFactory& players;
-    // Where the master volume's calls run: at once on the window's thread, or on a worker.
-    VolumeRunner& volumeRunner;
-    // Opens the launch target, the test target, the About box's mail link and the help page.
-    ShellOpen& shell;
+    // What the engine works with; the window loads its settings record at start, works with it
+    // and saves it at close, and opens the About box's mail link and the help page with its shell.
+    AlarmEngineServices engine;
     // The login start that the window's menu shows and switches.
     Autostart& autostart;
-    WindowTimers::Gate timerGate = {}; // empty: every timer can be created
-    // The media module's loader: the bells' own players and whether the module can be
-    // used. Null: every sound comes from players.
-    MediaServices* media = nullptr;
-    // Suspend, wake-up and staying awake. Null: the machine cannot be suspended from here.
-    PowerBackend* power = nullptr;
     // The ringing alarm on the desktop: the lock screen's player, the media keys, a notification.
     // Null: only the window shows it.
     DesktopAlarm* desktopAlarm = nullptr;

@@ -5,32 +5,10 @@
 #include "res/templates/MainWindowTemplate.h"
 #include "ui/Fonts.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QGuiApplication>
-#include <QSaveFile>
-#include <QScreen>
-
-#include <array>
 #include <exception>
 #include <string>
 
 namespace {
-
-constexpr int kBold = 700;
-// Far beyond any screen's font: a larger number in the file is not a measure.
-constexpr int kMostPixels = 2000;
-// The file holds two short lines, the conditions and the measures: a kibibyte is plenty.
-constexpr qint64 kMostFileBytes = qint64{1} << 10;
-
-// The measures in the order of the file, to read (MainWindowFonts) or to write (const).
-template <class Fonts> auto fieldsOf(Fonts& f)
-{
-    return std::array{&f.units.baseX,  &f.units.baseY,    &f.clockPx,  &f.alarmTimePx,
-                      &f.alarmLabelPx, &f.suspendLabelPx, &f.mediumPx, &f.smallPx};
-}
 
 int widthOf(const DialogTemplate& tmpl, MainWindowId id, const DialogUnits& units)
 {
@@ -49,7 +27,7 @@ MainWindowFonts MeasureMainWindowFonts()
     fonts.units = DialogBuilder::unitsFor(DialogBuilder::fontOf(tmpl));
     // Sizes by cell height; our face is wider than the one the window was laid out for, so
     // a text must also fit its control.
-    const FontSizer sizer(QString::fromUtf8(kDisplayFace), kBold);
+    const FontSizer sizer(QString::fromUtf8(kDisplayFace), kDisplayWeight);
     const auto fitting = [&](int height, MainWindowId id, const QString& widest) {
         return sizer.fittingPixelSize(height, widthOf(tmpl, id, fonts.units), widest);
     };
@@ -60,57 +38,6 @@ MainWindowFonts MeasureMainWindowFonts()
     fonts.mediumPx = sizer.pixelSizeFor(24);
     fonts.smallPx = sizer.pixelSizeFor(20);
     return fonts;
-}
-
-QByteArray MainWindowFontsConditions()
-{
-    QByteArray conditions = "korvalen " + QCoreApplication::applicationVersion().toUtf8() + " qt " + qVersion() + ' '
-        + QGuiApplication::platformName().toUtf8();
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        conditions += " dpi " + QByteArray::number(screen->logicalDotsPerInchX()) + ' '
-            + QByteArray::number(screen->logicalDotsPerInchY()) + " ratio "
-            + QByteArray::number(screen->devicePixelRatio());
-    }
-    return conditions;
-}
-
-std::optional<MainWindowFonts> ReadRememberedFonts(const QString& path, const QByteArray& conditions)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMostFileBytes)
-        return std::nullopt;
-    const QList<QByteArray> lines = file.readAll().split('\n');
-    if (lines.size() < 2 || lines[0] != conditions)
-        return std::nullopt;
-    const QList<QByteArray> numbers = lines[1].split(' ');
-    MainWindowFonts fonts;
-    const auto fields = fieldsOf(fonts);
-    if (numbers.size() != static_cast<qsizetype>(fields.size()))
-        return std::nullopt;
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        bool ok = false;
-        *fields[i] = numbers[static_cast<qsizetype>(i)].toInt(&ok);
-        if (!ok || *fields[i] < 0 || *fields[i] > kMostPixels)
-            return std::nullopt;
-    }
-    // The units place every control: none can be nought.
-    if (fonts.units.baseX < 1 || fonts.units.baseY < 1)
-        return std::nullopt;
-    return fonts;
-}
-
-bool RememberFonts(const QString& path, const QByteArray& conditions, const MainWindowFonts& fonts)
-{
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-        return false;
-    QByteArray numbers;
-    for (const int* field : fieldsOf(fonts))
-        numbers += (numbers.isEmpty() ? "" : " ") + QByteArray::number(*field);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(conditions + '\n' + numbers + '\n');
-    return file.commit();
 }
 
 MainWindowFontsSource MeasureMainWindowFontsWhenAsked()

@@ -6,7 +6,6 @@
 
 #include "ui/DialogBuilder.h"
 
-#include <QByteArray>
 #include <QString>
 #include <QThread>
 
@@ -14,6 +13,9 @@
 #include <functional>
 #include <memory>
 #include <optional>
+
+// The weight of the display face wherever the window uses it.
+inline constexpr int kDisplayWeight = 700;
 
 struct MainWindowFonts {
     DialogUnits units;
@@ -30,19 +32,6 @@ struct MainWindowFonts {
 
 // Measures them; on any thread once the application object exists.
 MainWindowFonts MeasureMainWindowFonts();
-
-// Measures kept from one run to the next, so that a window can be placed and shown before
-// any font is loaded: loading and measuring them takes longer than the rest of the start.
-// They hold for the conditions they were measured under, as far as those can be told without
-// loading a font: this program and Qt, the platform, and the screen's logical resolution and
-// pixel ratio. A font changed under the same name is not among them, so whoever places a
-// window by remembered measures checks them against this run's once it is first painted.
-// On the window's thread, once the application object exists.
-QByteArray MainWindowFontsConditions();
-// The measures in the file at path, if it holds sound ones for those conditions.
-std::optional<MainWindowFonts> ReadRememberedFonts(const QString& path, const QByteArray& conditions);
-// Replaces the file whole (making its folder); false when it cannot be written.
-bool RememberFonts(const QString& path, const QByteArray& conditions, const MainWindowFonts& fonts);
 
 // How the window gets them: called on the window's thread, at most a few times, each time the
 // same measures.

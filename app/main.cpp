@@ -5,6 +5,7 @@
 #include "app/CommandLine.h"
 #include "app/StartupTrace.h"
 #include "platform/Platform.h"
+#include "platform/ProcessTuning.h"
 #include "platform/SessionPlatform.h"
 
 #include <cstdio>
@@ -18,8 +19,9 @@ int main(int argc, char** argv)
         return *answered;
     // The system's implementations of every service the program takes from it.
     const std::unique_ptr<Platform> platform = makePlatform();
-    platform->limitHeapGrowth();
-    StartupTrace::setProcessAge(platform->msecsSinceProcessStart());
+    const std::unique_ptr<ProcessTuning> tuning = makeProcessTuning();
+    tuning->limitHeapGrowth();
+    StartupTrace::setProcessAge(tuning->msecsSinceProcessStart());
     const std::unique_ptr<SessionPlatform> session = platform->makeSessionPlatform();
     // Before the application object picks its platform.
     session->choosePlatform();
@@ -33,7 +35,7 @@ int main(int argc, char** argv)
         return EXIT_FAILURE;
     }
     // While the application object connects to the display.
-    const std::unique_ptr<BackgroundWork> fontSetUp = platform->startFontSetUp();
-    CAlarmApp app(argc, argv, *platform, *fontSetUp);
+    const std::unique_ptr<BackgroundWork> fontSetUp = tuning->startFontSetUp();
+    CAlarmApp app(argc, argv, *platform, *tuning, *fontSetUp);
     return app.InitInstance();
 }

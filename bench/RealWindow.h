@@ -5,6 +5,7 @@
 #pragma once
 
 #include "app/AlarmDlg.h"
+#include "app/StartupSequence.h"
 #include "audio/MediaServices.h"
 #include "audio/VolumeRunner.h"
 #include "base/Clock.h"
@@ -28,18 +29,21 @@ struct RealWindow {
         , desktopAlarm(platform->makeDesktopAlarm())
         , config(IniLocation(QFile::encodeName(settingsFolder).toStdString()))
         , dlg(AlarmServices{
-              .config = config,
-              .clock = clock,
-              .volume = media.volume(),
-              .players = media.players(),
-              .volumeRunner = volumeRunner,
-              .shell = *shell,
+              .engine =
+                  {
+                      .config = config,
+                      .clock = clock,
+                      .volume = media.volume(),
+                      .players = media.players(),
+                      .volumeRunner = volumeRunner,
+                      .shell = *shell,
+                      .media = &media,
+                  },
               .autostart = *autostart,
-              .media = &media,
               .desktopAlarm = desktopAlarm.get(),
           })
     {
-        dlg.show();
+        startup.show();
     }
 
     std::unique_ptr<Platform> platform;
@@ -50,4 +54,5 @@ struct RealWindow {
     InlineVolumeRunner volumeRunner;
     CAlarmConfig config;
     CAlarmDlg dlg;
+    StartupSequence startup{dlg};
 };

@@ -185,7 +185,7 @@ public:
     ~Bench()
     {
         m_dlg.SaveForShutdown();
-        m_dlg.timers().KillTimer(IDT_CLOCK);
+        m_dlg.engine().timers().KillTimer(IDT_CLOCK);
     }
 
     bool use(const Case& c)
@@ -212,7 +212,7 @@ public:
         m_dlg.ComputeNextAlarm();
         if (c.ring == Ring::Resume) {
             waitUntil(boundary - 2500);
-            m_dlg.OnPowerBroadcast(PBT_APMRESUMEAUTOMATIC);
+            m_dlg.engine().OnPowerBroadcast(PBT_APMRESUMEAUTOMATIC);
         }
         if (c.ring == Ring::Snooze) {
             // Rung and snoozed; the clock is then set on to eight seconds before the pause
@@ -226,14 +226,14 @@ public:
             qint64 started = 0;
             const QVector<qint16> samples = m_pulse.stopRecording(&rate, &started);
             m_snoozeSilence.push_back(std::max<qint64>(0, started + LastSoundMs(samples, rate) - pressedMs));
-            m_dlg.timers().KillTimer(IDT_SNOOZE);
+            m_dlg.engine().timers().KillTimer(IDT_SNOOZE);
             const std::time_t pauseEnds = pressed + 60;
             clock.offset += pauseEnds - 8 - clock.now();
             m_pulse.startRecording();
             boundary = (static_cast<qint64>(pauseEnds - clock.offset)) * 1000;
             waitUntil(boundary);
             boundary = nowMs();
-            m_dlg.OnTimer(IDT_SNOOZE);
+            m_dlg.engine().OnTimer(IDT_SNOOZE);
         }
         waitUntil(boundary + 1500);
         const qint64 pressed = nowMs();

@@ -37,12 +37,15 @@ int main(int argc, char** argv)
     const std::unique_ptr<Autostart> autostart = platform->makeAutostart();
     CAlarmConfig config(IniLocation(QFile::encodeName(QDir::currentPath()).toStdString()));
     CAlarmDlg dlg(AlarmServices{
-        .config = config,
-        .clock = SystemClock::instance(),
-        .volume = volume,
-        .players = players,
-        .volumeRunner = volumeRunner,
-        .shell = *shell,
+        .engine =
+            {
+                .config = config,
+                .clock = SystemClock::instance(),
+                .volume = volume,
+                .players = players,
+                .volumeRunner = volumeRunner,
+                .shell = *shell,
+            },
         .autostart = *autostart,
     });
     dlg.show();
@@ -51,7 +54,7 @@ int main(int argc, char** argv)
     std::vector<int> lags;
     QString last = clock->text();
     // Connected after the window's own handler, so this runs once the text is set.
-    QObject::connect(&dlg.timers(), &WindowTimers::timeout, &dlg, [&](int id) {
+    QObject::connect(&dlg.engine().timers(), &WindowTimers::timeout, &dlg, [&](int id) {
         if (id != IDT_CLOCK || clock->text() == last)
             return;
         last = clock->text();

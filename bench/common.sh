@@ -80,6 +80,8 @@ preemptions() {
 }
 
 rss_kib() { awk '/VmRSS/ {print $2}' /proc/"$1"/status; }
+# Proportional memory: each shared page divided among the processes that map it.
+pss_kib() { awk '/^Pss:/ {print $2}' /proc/"$1"/smaps_rollup; }
 
 median() { sort -n | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}'; }
 

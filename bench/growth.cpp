@@ -18,7 +18,7 @@
 #include "config/AlarmConfig.h"
 #include "config/IniAccess.h"
 #include "platform/Autostart.h"
-#include "platform/Platform.h"
+#include "platform/ProcessTuning.h"
 #include "platform/ShellOpen.h"
 #include "support/FakeClock.h"
 #include "support/PulseFixture.h"
@@ -218,7 +218,7 @@ struct Window : RealWindow {
     explicit Window(Clock& clock)
         : RealWindow(clock, QDir::currentPath())
     {
-        dlg.timers().KillTimer(IDT_CLOCK);
+        dlg.engine().timers().KillTimer(IDT_CLOCK);
     }
 };
 
@@ -268,7 +268,7 @@ QStringList makeSongs(const QString& dir, bool longSongs)
 void tick(FakeClock& clock, CAlarmDlg& dlg, int realMs)
 {
     clock.advance(1);
-    dlg.OnTimer(IDT_CLOCK);
+    dlg.engine().OnTimer(IDT_CLOCK);
     if (realMs > 0)
         QTest::qWait(realMs);
     else
@@ -364,9 +364,9 @@ int ringRun(const QString& soundDir, int hours, bool longSongs)
     const long total = static_cast<long>(hours) * 3600;
     while (ringingSeconds < total) {
         // On to the alarm.
-        for (int guard = 0; !dlg.ringing() && guard < 120; ++guard)
+        for (int guard = 0; !dlg.engine().ringing() && guard < 120; ++guard)
             tick(clock, dlg, 5);
-        if (!dlg.ringing()) {
+        if (!dlg.engine().ringing()) {
             std::fprintf(stderr, "the alarm did not start\n");
             return 1;
         }
@@ -388,11 +388,11 @@ int ringRun(const QString& soundDir, int hours, bool longSongs)
             // In the pause: no player should be left.
             if (ringingSeconds >= static_cast<long>(series.size()) * 3600)
                 series.push_back(settledUsage());
-            dlg.OnTimer(IDT_SNOOZE);
-            if (!dlg.ringing())
+            dlg.engine().OnTimer(IDT_SNOOZE);
+            if (!dlg.engine().ringing())
                 ++notRinging;
         }
-        if (dlg.ringing()) {
+        if (dlg.engine().ringing()) {
             dlg.OnStop();
             ++stops;
         }
@@ -431,7 +431,7 @@ int songsRun(const QString& soundDir, int seconds)
         clock.set(2026, 12, 14, 7, 29, 55);
         Window window(clock);
         const Usage before = settledUsage();
-        for (int guard = 0; !window.dlg.ringing() && guard < 30; ++guard)
+        for (int guard = 0; !window.dlg.engine().ringing() && guard < 30; ++guard)
             tick(clock, window.dlg, 10);
         Usage most;
         for (int s = 0; s < seconds; ++s) {
@@ -448,7 +448,7 @@ int songsRun(const QString& soundDir, int seconds)
                     longSongs ? "three 1-hour MP3s" : "three 3-second WAVs", before.rssKiB, before.threads, before.fds,
                     seconds, most.rssKiB, most.threads, most.fds, after.rssKiB, after.threads, after.fds);
         window.dlg.SaveForShutdown();
-        if (!window.dlg.ringing() && most.threads == before.threads)
+        if (!window.dlg.engine().ringing() && most.threads == before.threads)
             status = 1; // nothing rang
     }
     return status;
@@ -469,7 +469,7 @@ int main(int argc, char** argv)
     // Every line out at once: figures printed before an abort are not lost.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     // The heap as the program sets it up before its first thread.
-    makePlatform()->limitHeapGrowth();
+    makeProcessTuning()->limitHeapGrowth();
     const QByteArray mode = argc > 1 ? QByteArray(argv[1]) : QByteArray();
     const auto number = [&](int i, int fallback) { return argc > i ? std::max(1, std::atoi(argv[i])) : fallback; };
     // 0 MB: the real keys alone, as a normal file holds them.

@@ -3,12 +3,10 @@
 # Idle cost of Korvalen against a bare Qt Widgets window with one label and a one-second
 # timer, both built and run here under the same Xvfb: start-up to a shown window (from the
 # start of the process to the X server's report that its window is mapped), start-up to
-# the first drawing into that window (the server's damage report), resident
+# the first drawing into that window (the server's damage report), resident and proportional
 # memory after idling, wake-ups per second while idle (voluntary context switches of all its
 # threads), and, apart, how often a running thread was preempted. Prints each as a ratio.
-# Both run on one private session bus, as on a desktop. Korvalen keeps its window's font
-# measures in the user's cache folder from one start to the next; the script gives it a
-# fresh one and starts it once before the runs, as after the first start of a new version.
+# Both run on one private session bus, as on a desktop.
 # Usage: bench/idle.sh [runs] [idle-seconds]
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
@@ -22,9 +20,8 @@ bench_start_display
 bench_start_session_bus
 work=$(mktemp -d)
 trap 'kill $BENCH_XVFB_PID $BENCH_BUS_PID 2>/dev/null || true; rm -rf "$work"' EXIT
-export XDG_CACHE_HOME=$work/cache
 
-# measure TITLE CMD...: prints "startup_ms rss_kib wakeups_per_s preempted_per_s first_paint_ms"
+# measure TITLE CMD...: prints "startup_ms rss_kib wakeups_per_s preempted_per_s first_paint_ms pss_kib"
 measure() {
   local title=$1; shift
   local ms pid paint c0 c1 p0 p1
@@ -39,26 +36,21 @@ measure() {
   c0=$(wakeups "$pid"); p0=$(preemptions "$pid")
   sleep "$idle"
   c1=$(wakeups "$pid"); p1=$(preemptions "$pid")
-  local rss
-  rss=$(rss_kib "$pid")
+  local rss pss
+  rss=$(rss_kib "$pid"); pss=$(pss_kib "$pid")
   kill -TERM "$pid"; wait "$MAPWAIT_PID" 2>/dev/null || true
-  echo "$ms $rss $(per_second $((c1 - c0))) $(per_second $((p1 - p0))) $paint"
+  echo "$ms $rss $(per_second $((c1 - c0))) $(per_second $((p1 - p0))) $paint $pss"
 }
 per_second() { awk -v d="$1" -v s="$idle" 'BEGIN {printf "%.2f", d / s}'; }
 
 : >"$work/base.txt"; : >"$work/korv.txt"
-# The first start measures the fonts and keeps the measures.
-(cd "$work" && exec "$build/bench_map_wait" "Korvalen!! v2.1.2" 20 "$build/korvalen") >/dev/null &
-first=$!
-for _ in $(seq 100); do [ -s "$XDG_CACHE_HOME/korvalen/main-window-fonts" ] && break; sleep 0.1; done
-pkill -TERM -P "$first" 2>/dev/null || true; wait "$first" 2>/dev/null || true
 for _ in $(seq "$runs"); do
   measure "Baseline" "$build/bench_baseline" >>"$work/base.txt"
   measure "Korvalen!! v2.1.2" "$build/korvalen" >>"$work/korv.txt"
 done
 
 col() { awk -v c="$1" '{print $c}' "$2" | median; }
-for m in "1 startup_ms" "5 first_paint_ms" "2 rss_kib" "3 wakeups_per_s" "4 preempted_per_s"; do
+for m in "1 startup_ms" "5 first_paint_ms" "2 rss_kib" "6 pss_kib" "3 wakeups_per_s" "4 preempted_per_s"; do
   set -- $m
   b=$(col "$1" "$work/base.txt"); k=$(col "$1" "$work/korv.txt")
   printf '%-16s korvalen=%-8s baseline=%-8s ratio=%s\n' "$2" "$k" "$b" "$(ratio "$k" "$b")"

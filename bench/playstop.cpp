@@ -9,6 +9,7 @@
 #include "audio/PlayerThreads.h"
 #include "platform/ModuleLoader.h"
 #include "platform/Platform.h"
+#include "platform/ProcessTuning.h"
 #include "support/PulseFixture.h"
 #include "support/SoundFiles.h"
 
@@ -213,7 +214,7 @@ void printUse(const char* when, const ProcessUse& use, int playerThreads)
 int main(int argc, char** argv)
 {
     // The heap as the program sets it up before its first thread.
-    makePlatform()->limitHeapGrowth();
+    makeProcessTuning()->limitHeapGrowth();
     QCoreApplication app(argc, argv);
     const int cycles = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3000;
     QTemporaryDir dir;

@@ -46,12 +46,15 @@ qint64 longestStall(PulseFixture& pulse, VolumeRunner& runner)
     qint64 longest = 0;
     {
         CAlarmDlg dlg(AlarmServices{
-            .config = config,
-            .clock = clock,
-            .volume = mixer,
-            .players = players,
-            .volumeRunner = runner,
-            .shell = *shell,
+            .engine =
+                {
+                    .config = config,
+                    .clock = clock,
+                    .volume = mixer,
+                    .players = players,
+                    .volumeRunner = runner,
+                    .shell = *shell,
+                },
             .autostart = *autostart,
         });
         dlg.show();
@@ -64,7 +67,7 @@ qint64 longestStall(PulseFixture& pulse, VolumeRunner& runner)
         beat.start(10);
         QTest::qWait(6000);
         beat.stop();
-        if (!dlg.ringing())
+        if (!dlg.engine().ringing())
             std::fprintf(stderr, "volume_stall: the alarm did not start\n");
         pulse.resume();
         dlg.OnStop();

@@ -41,18 +41,7 @@ IniBatch::IniBatch(const IniLocation& location)
         bytes.clear();
         break;
     }
-    m_fileSize = bytes.size();
     m_document = profile::ProfileDocument::fromBytes(std::move(bytes));
-}
-
-IniBatch::~IniBatch()
-{
-    // A settings file of a few kilobytes leaves nothing worth giving back.
-    constexpr std::size_t kBigFile = 1 << 20;
-    if (m_fileSize < kBigFile)
-        return;
-    m_document = {};
-    profile::releaseFreedMemory();
 }
 
 int IniBatch::readInt(const char* section, const char* key) const

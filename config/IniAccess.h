@@ -71,8 +71,6 @@ public:
     // Reads the file now. A file that cannot be read reads like a missing one, and commit()
     // then refuses to replace it: its content would be lost. So does a location of no file.
     explicit IniBatch(const IniLocation& location);
-    // Gives the memory of a big file back to the system.
-    ~IniBatch();
     IniBatch(const IniBatch&) = delete;
     IniBatch& operator=(const IniBatch&) = delete;
 
@@ -100,5 +98,4 @@ private:
     profile::ProfileDocument m_document;
     std::string m_firstKey;     // "[SECTION] KEY: " of the first write
     std::string m_firstRefusal; // the first refused write and why
-    std::size_t m_fileSize = 0; // bytes read
 };

@@ -35,11 +35,6 @@ bool replaceFileAtomically(const std::string& path, const std::string& bytes, st
 // behind for long even when nothing changes afterwards.
 void removeStaleTemporaries(const std::string& path);
 
-// Hands memory that was freed back to the system. After a big file was read and let go, the
-// C library's allocator may otherwise keep tens of megabytes that the program never needs
-// again for as long as it runs.
-void releaseFreedMemory();
-
 // The C library's converter from code page 932 to UTF-8.
 class Cp932Converter {
 public:

@@ -102,7 +102,7 @@ void AccessibilityTest::quizCanBeReadAndAnsweredByScreenReader()
     f.writeIni("[STOP]\nMALTI_ANS=1\n");
     CAlarmDlg& dlg = f.open();
     f.tickAt(2026, 12, 14, 7, 30, 0); // Monday's default alarm
-    QVERIFY(dlg.ringing());
+    QVERIFY(dlg.engine().ringing());
 
     QString question;
     QString questionText;
@@ -132,7 +132,7 @@ void AccessibilityTest::quizCanBeReadAndAnsweredByScreenReader()
     QVERIFY(QRegularExpression(QStringLiteral("^\\d+ × \\d+ = \\?$")).match(question).hasMatch());
     QCOMPARE(questionText, question);
     QVERIFY(answered);
-    QVERIFY(!dlg.ringing());
+    QVERIFY(!dlg.engine().ringing());
     QCOMPARE(f.boxes.size(), 1);
     QCOMPARE(f.boxes[0].text, QStringLiteral("正解！！"));
 }
@@ -153,7 +153,7 @@ void AccessibilityTest::snoozePauseIsReadInTheWindowName()
     f.writeIni("[SNOOZE]\nSNZ_CHK=1\nSNZ_INTVL=3\n"); // 7 minutes
     CAlarmDlg& dlg = f.open();
     f.tickAt(2026, 12, 14, 7, 30, 0);
-    QVERIFY(dlg.ringing());
+    QVERIFY(dlg.engine().ringing());
     for (int i = 0; i < 25; ++i)
         f.tick();
     QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&dlg);
@@ -170,8 +170,8 @@ void AccessibilityTest::snoozePauseIsReadInTheWindowName()
     if (stopped)
         QTest::mouseClick(dlg.control(MainWindowId::Stop), Qt::LeftButton);
     else
-        dlg.OnTimer(IDT_SNOOZE);
-    QCOMPARE(bool(dlg.ringing()), !stopped);
+        dlg.engine().OnTimer(IDT_SNOOZE);
+    QCOMPARE(bool(dlg.engine().ringing()), !stopped);
     QVERIFY(!dlg.engine().snoozing());
     QCOMPARE(dlg.windowTitle(), name);
     QCOMPARE(window->text(QAccessible::Name), name);

@@ -166,9 +166,9 @@ void AlarmBoxesTest::alarmClosesEveryBoxAsCancelled()
     const auto seen = [&] {
         return Seen{dlg.control<QLabel>(MainWindowId::AlarmTime)->text(),
                     dlg.control<QLabel>(MainWindowId::Status)->text(),
-                    dlg.suspendPending(),
-                    dlg.suspendHour(),
-                    dlg.suspendMinute(),
+                    dlg.engine().suspendPending(),
+                    dlg.engine().suspendHour(),
+                    dlg.engine().suspendMinute(),
                     f.config.m_day[1].nHour,
                     f.config.m_nNewsIndex,
                     f.fakePower.suspends,
@@ -213,7 +213,7 @@ void AlarmBoxesTest::alarmClosesEveryBoxAsCancelled()
         returned = true;
     });
     QTRY_VERIFY_WITH_TIMEOUT(ticked, 20000);
-    QVERIFY(dlg.ringing());
+    QVERIFY(dlg.engine().ringing());
 
     // Every box closed, and the code after each went its cancelled way.
     QTRY_VERIFY_WITH_TIMEOUT(returned, 10000);
@@ -221,12 +221,12 @@ void AlarmBoxesTest::alarmClosesEveryBoxAsCancelled()
     QVERIFY(!anyBoxShown(&dlg));
     QTest::qWait(100);
     QVERIFY2(!anyBoxShown(&dlg), "a box opened after the others closed");
-    QVERIFY(dlg.ringing());
+    QVERIFY(dlg.engine().ringing());
     QVERIFY(seen() == atAlarm);
 
     // STOP at the first click.
     QTest::mouseClick(dlg.control<QPushButton>(MainWindowId::Stop), Qt::LeftButton);
-    QVERIFY(!dlg.ringing());
+    QVERIFY(!dlg.engine().ringing());
 }
 
 QTEST_MAIN(AlarmBoxesTest)

@@ -140,7 +140,7 @@ void AlarmOutputTest::mutedOutputRingsAndIsMutedAgain()
     MainWindowFixture f;
     CAlarmDlg& dlg = open(f, ini);
     f.tickAt(2026, 12, 14, 7, 30, 0);
-    QVERIFY(dlg.ringing());
+    QVERIFY(dlg.engine().ringing());
     // Unmuted with the first sound, before the first ringing tick.
     QTRY_COMPARE_WITH_TIMEOUT(m_pulse.sinkMuted(), 0, kServerMs);
     const double rms = m_pulse.waitForSound(kServerMs, PulseFixture::audibleRms);
@@ -150,7 +150,7 @@ void AlarmOutputTest::mutedOutputRingsAndIsMutedAgain()
     QCOMPARE(m_pulse.sinkVolumePercent(), 90);
 
     dlg.OnStop();
-    QVERIFY(!dlg.ringing());
+    QVERIFY(!dlg.engine().ringing());
     QVERIFY(m_worker->finish(std::chrono::seconds(10)));
     QCOMPARE(m_pulse.sinkMuted(), 1);
     QCOMPARE(m_pulse.sinkVolumePercent(), 30);
@@ -187,7 +187,7 @@ void AlarmOutputTest::rememberedStreamMuteDoesNotSilenceTheAlarm()
 
     if (ofTheAlarm) {
         f.tickAt(2026, 12, 14, 7, 30, 0);
-        QVERIFY(dlg.ringing());
+        QVERIFY(dlg.engine().ringing());
         const QJsonObject alarmStream = stream(true, true);
         QVERIFY(!alarmStream.isEmpty());
         const int index = alarmStream.value(QLatin1String("index")).toInt();
@@ -220,7 +220,7 @@ void AlarmOutputTest::rememberedStreamMuteDoesNotSilenceTheAlarm()
     // The next alarm (Tuesday's, or Monday's when nothing rang yet): its stream is unmuted
     // at full stream volume and heard.
     f.tickAt(2026, 12, ofTheAlarm ? 15 : 14, 7, 30, 0);
-    QVERIFY(dlg.ringing());
+    QVERIFY(dlg.engine().ringing());
     QJsonObject alarmStream;
     QVERIFY2(QTest::qWaitFor(
                  [&] {
@@ -266,7 +266,7 @@ void AlarmOutputTest::defaultChangedAfterPrerollDrivesTheNewOutput()
     QVERIFY(m_pulse.setDefaultSink(second));
     f.tickAt(2026, 12, 14, 7, 29, 57);
     f.tickAt(2026, 12, 14, 7, 30, 0);
-    QVERIFY(dlg.ringing());
+    QVERIFY(dlg.engine().ringing());
 
     QTRY_COMPARE_WITH_TIMEOUT(m_pulse.sinkMuted(second), 0, kServerMs);
     const double rms = m_pulse.waitForSound(kServerMs, PulseFixture::audibleRms, second);

@@ -70,7 +70,7 @@ void AlarmSoundTest::dueAlarmSounds()
     QVERIFY(QFile::exists(song));
     QCOMPARE(m_pulse.recordMonitorRms(300), 0.0);
     CAlarmDlg& dlg = startAlarm(f, "[MUSIC]\nMUSIC1_CHK=1\nMUSIC1=" + song.toUtf8() + "\n");
-    QVERIFY(dlg.ringing());
+    QVERIFY(dlg.engine().ringing());
     QTest::qWait(300);
     const double rms = m_pulse.recordMonitorRms(800);
     QVERIFY2(rms > PulseFixture::audibleRms, qPrintable(QString::number(rms)));
@@ -116,10 +116,10 @@ void AlarmSoundTest::snoozeSilencesAndResumes()
     dlg.OnSnooze();
     QTest::qWait(500);
     QVERIFY(m_pulse.recordMonitorRms(500) < PulseFixture::silentRms);
-    dlg.OnTimer(IDT_SNOOZE);
+    dlg.engine().OnTimer(IDT_SNOOZE);
     QTest::qWait(200);
     QVERIFY(m_pulse.recordMonitorRms(400) > PulseFixture::audibleRms);
-    QCOMPARE(dlg.rotation().NextSong(), 1); // the first song again
+    QCOMPARE(dlg.engine().rotation().NextSong(), 1); // the first song again
     dlg.OnStop();
     f.closeWindow();
 }
@@ -157,13 +157,13 @@ void AlarmSoundTest::brokenSongNeitherSilencesAlarmNorHoldsUpWindow()
     sinceTick.start();
     ticker.start(10);
     f.tickAt(2026, 12, 14, 7, 30, 0);
-    QVERIFY(dlg.ringing());
+    QVERIFY(dlg.engine().ringing());
     QTest::qWait(8000);
     ticker.stop();
     const QVector<qint16> samples = m_pulse.stopRecording();
 
     // The broken song was tried once and left out; the bell rang in its place.
-    QCOMPARE(dlg.rotation().FailedMask(), 1);
+    QCOMPARE(dlg.engine().rotation().FailedMask(), 1);
     // It sounds from its second second on: at most a bell's own quiet tail and the start of
     // the next, never the second-long silences of a player that blocks (the figures
     // themselves are the benchmark's).
@@ -193,11 +193,11 @@ void AlarmSoundTest::withoutModuleWindowSaysSoAndAlarmSounds()
     QVERIFY(!media.available());
 
     f.tickAt(2026, 12, 14, 7, 30, 0);
-    QVERIFY(dlg.ringing());
+    QVERIFY(dlg.engine().ringing());
     QTest::qWait(1000);
     const double rms = m_pulse.recordMonitorRms(1500);
     QVERIFY2(rms > PulseFixture::audibleRms, qPrintable(QString::number(rms)));
-    QCOMPARE(dlg.rotation().FailedMask(), 1);
+    QCOMPARE(dlg.engine().rotation().FailedMask(), 1);
     dlg.OnStop();
     QTest::qWait(500);
     QVERIFY(m_pulse.recordMonitorRms(500) < PulseFixture::silentRms);

@@ -3,6 +3,7 @@
 #include "config/AlarmConfig.h"
 #include "config/IniAccess.h"
 #include "config/SettingsKeys.h"
+#include "config/WindowState.h"
 #include "support/IniTestDir.h"
 
 #include <QElapsedTimer>
@@ -105,6 +106,9 @@ private Q_SLOTS:
     void copiedRecordIsWholeAndItsOwn();
     void appliedValuesAreHeardByTheListener();
     void recordWithoutFolderReadsNothingAndWritesNothing();
+    void windowStateTakesEachMissingKeyAsItsDefault_data();
+    void windowStateTakesEachMissingKeyAsItsDefault();
+    void windowStateWritesBesideTheRecord();
     void load_data();
     void load();
     void saveWritesEveryKeyInOrder_data();
@@ -218,6 +222,55 @@ void ConfigTest::recordWithoutFolderReadsNothingAndWritesNothing()
     QCOMPARE(config.location().filePath(), std::string());
     QCOMPARE(ReadIniInt(IniLocation::nowhere(), StateId::WindowTop), INI_MISSING);
     QCOMPARE(WriteIniInt(IniLocation::nowhere(), StateId::WindowTop, 3), 0);
+}
+
+void ConfigTest::windowStateTakesEachMissingKeyAsItsDefault_data()
+{
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<bool>("placed");
+    QTest::addColumn<int>("hours");
+    QTest::addColumn<int>("minutes");
+    QTest::newRow("no file") << QByteArray() << false << 0 << 10;
+    QTest::newRow("every key") << QByteArray("[POS]\nTOP=40\nLEFT=-7\n[TIME]\nSUS_HOUR=2\nSUS_MIN=45\n") << true << 2
+                               << 45;
+    QTest::newRow("no left") << QByteArray("[POS]\nTOP=40\n") << false << 0 << 10;
+    QTest::newRow("no top") << QByteArray("[POS]\nLEFT=40\n") << false << 0 << 10;
+    QTest::newRow("hours only") << QByteArray("[TIME]\nSUS_HOUR=3\n") << false << 3 << 10;
+    QTest::newRow("minutes only") << QByteArray("[TIME]\nSUS_MIN=0\n") << false << 0 << 0;
+}
+
+void ConfigTest::windowStateTakesEachMissingKeyAsItsDefault()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(bool, placed);
+    QFETCH(int, hours);
+    QFETCH(int, minutes);
+    IniTestDir dir;
+    dir.WriteIni(ini);
+    const std::optional<WindowPosition> at = WindowState::readPosition(IniBatch(dir.Location()));
+    QCOMPARE(at.has_value(), placed);
+    if (placed) {
+        QCOMPARE(at->top, 40);
+        QCOMPARE(at->left, -7);
+    }
+    QCOMPARE(WindowState::readStandbyDelay(dir.Location()), (StandbyDelay{.hours = hours, .minutes = minutes}));
+}
+
+void ConfigTest::windowStateWritesBesideTheRecord()
+{
+    IniTestDir dir;
+    CAlarmConfig config(dir.Location());
+    QCOMPARE(config.Load(), 1);
+    WindowState::writeStandbyDelay(dir.Location(), {.hours = 1, .minutes = 5});
+    QCOMPARE(WindowState::saveWithPosition(config, {.left = 12, .top = 34}), 1);
+    // The record's save keeps the delay and puts the position after the record's keys.
+    QCOMPARE(WindowState::readStandbyDelay(dir.Location()), (StandbyDelay{.hours = 1, .minutes = 5}));
+    const std::optional<WindowPosition> at = WindowState::readPosition(IniBatch(dir.Location()));
+    QVERIFY(at);
+    QCOMPARE(at->left, 12);
+    QCOMPARE(at->top, 34);
+    const QByteArray text = dir.ReadIni();
+    QVERIFY2(text.indexOf("[POS]") > text.indexOf("SUS_MIN="), text.constData());
 }
 
 void ConfigTest::load_data()

@@ -125,7 +125,7 @@ void DesktopAlarmTest::playerIsThereOnlyWhileRinging()
     QVERIFY2(!f.owned(), "a media player while idle");
 
     f.window.tickAt(2026, 12, 14, 7, 30, 0);
-    QVERIFY(dlg.ringing());
+    QVERIFY(dlg.engine().ringing());
     QTRY_VERIFY_WITH_TIMEOUT(f.owned(), kBusWaitMs);
     QCOMPARE(f.bus.property(f.name(), kPath, kRoot, QStringLiteral("Identity")).toString(), QStringLiteral("Korvalen"));
     QCOMPARE(f.bus.property(f.name(), kPath, kRoot, QStringLiteral("DesktopEntry")).toString(),
@@ -147,7 +147,7 @@ void DesktopAlarmTest::playerIsThereOnlyWhileRinging()
     QVERIFY(!ArtistLine(metadata).contains(QStringLiteral("SNOOZE")));
 
     QCOMPARE(f.callPlayer(QStringLiteral("Stop")).type(), QDBusMessage::ReplyMessage);
-    QTRY_VERIFY(!dlg.ringing());
+    QTRY_VERIFY(!dlg.engine().ringing());
     QTRY_VERIFY_WITH_TIMEOUT(!f.owned(), kBusWaitMs);
 }
 
@@ -165,7 +165,7 @@ void DesktopAlarmTest::playerFollowsTheSnoozePause()
 
     QCOMPARE(f.callPlayer(QStringLiteral("Pause")).type(), QDBusMessage::ReplyMessage);
     QTRY_COMPARE(dlg.engine().snoozing(), 1);
-    QVERIFY(dlg.ringing());
+    QVERIFY(dlg.engine().ringing());
     QTRY_VERIFY(!recorder.changes.isEmpty());
     const QVariantMap paused = recorder.changes.last();
     QCOMPARE(paused.value(QStringLiteral("PlaybackStatus")).toString(), QStringLiteral("Paused"));
@@ -183,7 +183,7 @@ void DesktopAlarmTest::playerFollowsTheSnoozePause()
     QCOMPARE(dlg.engine().snoozing(), 1);
     QCOMPARE(f.player(QStringLiteral("PlaybackStatus")).toString(), QStringLiteral("Paused"));
 
-    dlg.OnTimer(IDT_SNOOZE);
+    dlg.engine().OnTimer(IDT_SNOOZE);
     QTRY_COMPARE(recorder.changes.size(), changesInPause + 1);
     QCOMPARE(recorder.changes.last().value(QStringLiteral("PlaybackStatus")).toString(), QStringLiteral("Playing"));
     QCOMPARE(f.player(QStringLiteral("CanPause")).toBool(), true);
@@ -222,14 +222,14 @@ void DesktopAlarmTest::pauseDoesWhatSnoozeDoes()
     CAlarmDlg& dlg = f.ring(ini);
     for (int i = 0; i < snoozesBefore; ++i) {
         dlg.OnSnooze();
-        dlg.OnTimer(IDT_SNOOZE);
+        dlg.engine().OnTimer(IDT_SNOOZE);
     }
     QTRY_VERIFY_WITH_TIMEOUT(f.owned(), kBusWaitMs);
     QTRY_COMPARE(f.player(QStringLiteral("PlaybackStatus")).toString(), QStringLiteral("Playing"));
     QCOMPARE(f.callPlayer(method).type(), QDBusMessage::ReplyMessage);
     QCoreApplication::processEvents();
     QTRY_COMPARE(dlg.engine().snoozing(), snoozing);
-    QTRY_COMPARE(dlg.ringing() != 0, ringing);
+    QTRY_COMPARE(dlg.engine().ringing() != 0, ringing);
     QVERIFY(f.window.boxes.isEmpty()); // no quiz, no box
     if (!ringing)
         QTRY_VERIFY_WITH_TIMEOUT(!f.owned(), kBusWaitMs);
@@ -266,7 +266,7 @@ void DesktopAlarmTest::stopAsksTheQuizOutsideTheCall()
             if (!first.isFinished() && quizOpenFor.elapsed() < kAnswerWaitMs)
                 return;
             answeredWhileQuizOpen = first.isFinished() && !first.isError();
-            ringingWhileQuizOpen = dlg.ringing() != 0;
+            ringingWhileQuizOpen = dlg.engine().ringing() != 0;
             windowUp = !dlg.isMinimized();
             second =
                 f.bus.bus().asyncCall(QDBusMessage::createMethodCall(f.name(), kPath, kPlayer, QStringLiteral("Stop")));
@@ -286,7 +286,7 @@ void DesktopAlarmTest::stopAsksTheQuizOutsideTheCall()
     QVERIFY(ringingWhileQuizOpen);
     QVERIFY(windowUp);
     QCOMPARE(quizzes, 1); // a second Stop brings up the open quiz, not another one
-    QTRY_VERIFY(!dlg.ringing());
+    QTRY_VERIFY(!dlg.engine().ringing());
     QTRY_VERIFY_WITH_TIMEOUT(!f.owned(), kBusWaitMs);
 }
 
@@ -301,7 +301,7 @@ void DesktopAlarmTest::raiseShowsTheWindow()
     QCOMPARE(f.bus.call(f.name(), kPath, kRoot, QStringLiteral("Raise")).type(), QDBusMessage::ReplyMessage);
     QTRY_VERIFY(!dlg.isMinimized());
     QVERIFY(dlg.isVisible());
-    QVERIFY(dlg.ringing());
+    QVERIFY(dlg.engine().ringing());
 }
 
 namespace {
@@ -403,7 +403,7 @@ void DesktopAlarmTest::notificationActionsSnoozeAndStop()
     // The player's status read back: the forged signal reached the program before this answer.
     QCOMPARE(f.player(QStringLiteral("PlaybackStatus")).toString(), QStringLiteral("Playing"));
     QCoreApplication::processEvents();
-    QVERIFY(dlg.ringing());
+    QVERIFY(dlg.engine().ringing());
 
     QVERIFY(invoke(QStringLiteral("snooze")));
     QTRY_COMPARE(dlg.engine().snoozing(), 1);
@@ -414,7 +414,7 @@ void DesktopAlarmTest::notificationActionsSnoozeAndStop()
     QVERIFY2(paused.at(4).toString().contains(QStringLiteral("AM 07:35")), qPrintable(paused.at(4).toString()));
 
     QVERIFY(invoke(QStringLiteral("stop")));
-    QTRY_VERIFY(!dlg.ringing());
+    QTRY_VERIFY(!dlg.engine().ringing());
     QTRY_COMPARE_WITH_TIMEOUT(Closed(f.bus).size(), 1, kBusWaitMs);
     QCOMPARE(Closed(f.bus).at(0).at(0).toUInt(), kNotificationId);
 }
@@ -536,14 +536,14 @@ void DesktopAlarmTest::otherPlayersPausedAndResumed()
         dlg.OnSnooze();
         QTest::qWait(kQuietMs);
         QCOMPARE(CallCount(f.bus, witness, QStringLiteral("Play")), 0); // not in a snooze pause
-        dlg.OnTimer(IDT_SNOOZE);
+        dlg.engine().OnTimer(IDT_SNOOZE);
         dlg.OnSnooze();
-        QVERIFY(!dlg.ringing());
+        QVERIFY(!dlg.engine().ringing());
     } else if (end == QLatin1String("shutdown")) {
         QVERIFY(dlg.SaveForShutdown());
     } else {
         QTest::mouseClick(dlg.control<QPushButton>(MainWindowId::Stop), Qt::LeftButton);
-        QVERIFY(!dlg.ringing());
+        QVERIFY(!dlg.engine().ringing());
     }
     if (end == QLatin1String("shutdown")) {
         QTRY_VERIFY_WITH_TIMEOUT(!f.owned(), kBusWaitMs);

@@ -230,9 +230,6 @@ private Q_SLOTS:
     void unitsMeasuredAheadPlaceTheControls();
     void placingAgainMovesEveryControl();
     void mainWindowFontsMeasuredAheadAreTheSame();
-    void rememberedFontsHoldForTheirConditionsOnly_data();
-    void rememberedFontsHoldForTheirConditionsOnly();
-    void aWindowPlacedByRememberedFontsIsPlacedAgainByMeasuredOnes();
     void aTemplateFaultMeasuredAheadIsThrownWhereAsked();
     void comboBoxKeepsItsItemsInTemplateOrder();
     void enterPressesTheFocusedButtonElseTheDefault();
@@ -414,114 +411,6 @@ void DialogTemplateTest::mainWindowFontsMeasuredAheadAreTheSame()
     QCOMPARE(clockFont.pixelSize(), here.clockPx);
     QVERIFY(QFontInfo(clockFont).bold());
     QCOMPARE(window.control<CColorStatic>(MainWindowId::AlarmTime)->font().pixelSize(), here.alarmTimePx);
-}
-
-void DialogTemplateTest::rememberedFontsHoldForTheirConditionsOnly_data()
-{
-    QTest::addColumn<QByteArray>("file");
-    QTest::addColumn<bool>("holds");
-    QTest::newRow("as written") << QByteArray("conditions A\n7 13 43 30 18 17 20 17\n") << true;
-    QTest::newRow("other conditions") << QByteArray("conditions B\n7 13 43 30 18 17 20 17\n") << false;
-    QTest::newRow("no measures") << QByteArray("conditions A\n") << false;
-    QTest::newRow("one missing") << QByteArray("conditions A\n7 13 43 30 18 17 20\n") << false;
-    QTest::newRow("one too many") << QByteArray("conditions A\n7 13 43 30 18 17 20 17 1\n") << false;
-    QTest::newRow("not a number") << QByteArray("conditions A\n7 13 43 3x 18 17 20 17\n") << false;
-    QTest::newRow("negative") << QByteArray("conditions A\n7 13 -43 30 18 17 20 17\n") << false;
-    QTest::newRow("nought units") << QByteArray("conditions A\n0 13 43 30 18 17 20 17\n") << false;
-    QTest::newRow("beyond any screen") << QByteArray("conditions A\n7 13 43000 30 18 17 20 17\n") << false;
-    QTest::newRow("far too long") << QByteArray("conditions A\n7 13 43 30 18 17 20 17\n" + QByteArray(2000, ' '))
-                                  << false;
-}
-
-void DialogTemplateTest::rememberedFontsHoldForTheirConditionsOnly()
-{
-    QFETCH(QByteArray, file);
-    QFETCH(bool, holds);
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("cache/korvalen/fonts"));
-    QVERIFY(!ReadRememberedFonts(path, "conditions A"));
-
-    // What is remembered is read back as it was, whatever was there before.
-    const MainWindowFonts fonts{.units = {7, 13},
-                                .clockPx = 43,
-                                .alarmTimePx = 30,
-                                .alarmLabelPx = 18,
-                                .suspendLabelPx = 17,
-                                .mediumPx = 20,
-                                .smallPx = 17};
-    QVERIFY(RememberFonts(path, "conditions A", MainWindowFonts{.units = {1, 1}}));
-    QVERIFY(RememberFonts(path, "conditions A", fonts));
-    QCOMPARE(ReadRememberedFonts(path, "conditions A"), std::optional(fonts));
-
-    QFile written(path);
-    QVERIFY(written.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    written.write(file);
-    written.close();
-    QCOMPARE(ReadRememberedFonts(path, "conditions A"), holds ? std::optional(fonts) : std::nullopt);
-}
-
-void DialogTemplateTest::aWindowPlacedByRememberedFontsIsPlacedAgainByMeasuredOnes()
-{
-    const MainWindowFonts measured = MeasureMainWindowFonts();
-    MainWindowFonts wrong = measured;
-    wrong.units = DialogUnits{measured.units.baseX + 3, measured.units.baseY + 5};
-    wrong.clockPx = measured.clockPx - 10;
-    const DialogTemplate& tmpl = DialogTemplateById(TemplateId::MainWindow);
-    const auto windowSize = [&tmpl](const DialogUnits& units) {
-        return QSize(units.toPixelsX(tmpl.cx), units.toPixelsY(tmpl.cy));
-    };
-    int asked = 0;
-    const MainWindowFontsSource counted = [&asked,
-                                           fonts = MeasureMainWindowFontsWhenAsked()]() -> const MainWindowFonts& {
-        ++asked;
-        return fonts();
-    };
-
-    // How many times the window had asked for this run's measures when it was first painted.
-    struct FirstPaint : QObject {
-        const int& asked;
-        int askedAtPaint = -1;
-        explicit FirstPaint(const int& a)
-            : asked(a)
-        {
-        }
-        bool eventFilter(QObject*, QEvent* event) override
-        {
-            if (event->type() == QEvent::Paint && askedAtPaint < 0)
-                askedAtPaint = asked;
-            return false;
-        }
-    };
-    const auto showAndPaint = [&asked](CAlarmDlg& window) {
-        FirstPaint paint(asked);
-        window.installEventFilter(&paint);
-        QSignalSpy painted(&window, &CAlarmDlg::shownOnScreen);
-        window.show();
-        const bool ok = painted.wait(5000);
-        window.removeEventFilter(&paint);
-        return ok ? paint.askedAtPaint : -1;
-    };
-
-    MainWindowFixture fixture;
-    CAlarmDlg& window = fixture.openRemembering(wrong, counted);
-    // Placed and first painted by what was remembered, without waiting for this run's measures...
-    QCOMPARE(asked, 0);
-    QCOMPARE(window.size(), windowSize(wrong.units));
-    QCOMPARE(window.control<CColorStatic>(MainWindowId::Clock)->font().pixelSize(), wrong.clockPx);
-    QCOMPARE(showAndPaint(window), 0);
-    // ...then placed and dressed again by them.
-    QVERIFY(asked > 0);
-    QCOMPARE(window.size(), windowSize(measured.units));
-    const ControlTemplate* clock = FindControl(tmpl, static_cast<int>(MainWindowId::Clock));
-    QVERIFY(clock);
-    QCOMPARE(window.control<CColorStatic>(MainWindowId::Clock)->geometry(), measured.units.toPixels(*clock));
-    QCOMPARE(window.control<CColorStatic>(MainWindowId::Clock)->font().pixelSize(), measured.clockPx);
-
-    // Remembered measures that still hold are kept as they are.
-    CAlarmDlg& again = fixture.openRemembering(measured, counted);
-    QVERIFY(showAndPaint(again) >= 0);
-    QCOMPARE(again.size(), windowSize(measured.units));
-    QCOMPARE(again.control<CColorStatic>(MainWindowId::Clock)->font().pixelSize(), measured.clockPx);
 }
 
 void DialogTemplateTest::aTemplateFaultMeasuredAheadIsThrownWhereAsked()

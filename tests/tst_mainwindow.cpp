@@ -40,6 +40,8 @@ private Q_SLOTS:
     void unwritableSettingsAskBeforeClosing_data();
     void unwritableSettingsAskBeforeClosing();
     void dragMovesWindowKeepsItOnTopAndRunning();
+    void workAfterTheFirstPaintRunsOnceInOrder();
+    void workAfterTheFirstPaintRunsForAWindowNeverPainted();
 };
 
 void MainWindowTest::showsClockAndNextAlarmAtStart()
@@ -89,7 +91,7 @@ void MainWindowTest::ringingShowsOnlyStopAndSnooze()
     QFETCH(bool, snooze);
     MainWindowFixture f;
     CAlarmDlg& dlg = ringing(f, ini);
-    QVERIFY(dlg.ringing());
+    QVERIFY(dlg.engine().ringing());
     QVERIFY(dlg.control(MainWindowId::Stop)->isVisible());
     QCOMPARE(dlg.control(MainWindowId::Snooze)->isVisible(), snooze);
     for (MainWindowId id : kIdleControls)
@@ -98,7 +100,7 @@ void MainWindowTest::ringingShowsOnlyStopAndSnooze()
     QCOMPARE(dlg.control<QLabel>(MainWindowId::AlarmTime)->text(), QStringLiteral("AM 07:30(月)"));
 
     QTest::mouseClick(dlg.control<QPushButton>(MainWindowId::Stop), Qt::LeftButton);
-    QVERIFY(!dlg.ringing());
+    QVERIFY(!dlg.engine().ringing());
     QVERIFY(f.players.playingPaths().isEmpty());
     for (MainWindowId id : kIdleControls)
         QVERIFY(dlg.control(id)->isVisible());
@@ -114,8 +116,8 @@ void MainWindowTest::snoozeAtTheLimitAsksNoQuiz()
     CAlarmDlg& dlg = ringing(f, "[SNOOZE]\nSNZ_CHK=1\nSNZ_CNT=0\n[STOP]\nMALTI_ANS=1\n");
     auto* snooze = dlg.control<QPushButton>(MainWindowId::Snooze);
     QTest::mouseClick(snooze, Qt::LeftButton);
-    dlg.OnTimer(IDT_SNOOZE);
-    QVERIFY(dlg.ringing());
+    dlg.engine().OnTimer(IDT_SNOOZE);
+    QVERIFY(dlg.engine().ringing());
     QString modal;
     QTimer::singleShot(0, &dlg, [&modal] {
         if (QWidget* w = QApplication::activeModalWidget()) {
@@ -126,7 +128,7 @@ void MainWindowTest::snoozeAtTheLimitAsksNoQuiz()
     QTest::mouseClick(snooze, Qt::LeftButton);
     QCoreApplication::processEvents();
     QCOMPARE(modal, QString());
-    QVERIFY(!dlg.ringing());
+    QVERIFY(!dlg.engine().ringing());
     QVERIFY(f.boxes.isEmpty());
     QVERIFY(!dlg.control(MainWindowId::Stop)->isVisible());
 }
@@ -141,7 +143,7 @@ void MainWindowTest::quizCancelledKeepsRinging()
         QTest::keyClick(quiz, Qt::Key_Escape);
     });
     dlg.OnStop();
-    QVERIFY(dlg.ringing());
+    QVERIFY(dlg.engine().ringing());
     QCOMPARE(f.players.playingPaths().size(), 1);
 }
 
@@ -161,7 +163,7 @@ void MainWindowTest::quizAnsweredStops()
         QTest::keyClick(answer, Qt::Key_Return);
     });
     dlg.OnStop();
-    QVERIFY(!dlg.ringing());
+    QVERIFY(!dlg.engine().ringing());
     QCOMPARE(f.boxes.size(), 1);
     QCOMPARE(f.boxes[0].text, QStringLiteral("正解！！"));
 }
@@ -183,17 +185,17 @@ void MainWindowTest::unexpectedTimerIsReported()
 {
     MainWindowFixture f;
     CAlarmDlg& dlg = ringing(f);
-    dlg.timers().SetTimer(IDT_CLOCK, 1000);
-    dlg.OnTimer(3);
+    dlg.engine().timers().SetTimer(IDT_CLOCK, 1000);
+    dlg.engine().OnTimer(3);
     QCOMPARE(f.boxes.size(), 1);
     QCOMPARE(f.boxes[0].text, QStringLiteral("予期しないエラーが発生しました。エラーID = 3"));
-    QVERIFY(!dlg.timers().isActive(IDT_CLOCK));
+    QVERIFY(!dlg.engine().timers().isActive(IDT_CLOCK));
     QCoreApplication::processEvents();
     QVERIFY(dlg.isVisible()); // ringing: the close is refused
 
     MainWindowFixture idle;
     CAlarmDlg& quiet = idle.open();
-    quiet.OnTimer(9);
+    quiet.engine().OnTimer(9);
     QTRY_VERIFY(!quiet.isVisible());
 }
 
@@ -212,7 +214,7 @@ void MainWindowTest::shutdownWhileRingingRestoresVolumeAndSaves()
     QVERIFY(worker.finish(std::chrono::seconds(10)));
     QCOMPARE(mixer.percent(), 50);
     QVERIFY(dlg.SaveForShutdown());
-    QVERIFY(!dlg.ringing());
+    QVERIFY(!dlg.engine().ringing());
     QVERIFY(f.players.playingPaths().isEmpty());
     QCOMPARE(mixer.percent(), 20);
     QVERIFY(f.readIni().contains("[POS]")); // the settings were saved
@@ -271,7 +273,7 @@ void MainWindowTest::closeWhileRingingIsRefusedAndWritesNothing()
     MainWindowFixture f;
     CAlarmDlg& dlg = f.open();
     f.tickAt(2026, 12, 14, 7, 30, 0); // Monday's default alarm
-    QVERIFY(dlg.ringing());
+    QVERIFY(dlg.engine().ringing());
     QVERIFY(!dlg.close());
     dlg.OnExit();
     QCoreApplication::processEvents();
@@ -369,6 +371,42 @@ void MainWindowTest::dragMovesWindowKeepsItOnTopAndRunning()
     QVERIFY(dlg.windowHandle()->flags() & Qt::WindowStaysOnTopHint);
     QVERIFY(!dlg.dragging());
     QVERIFY(f.readIni().endsWith("[POS]\nTOP=120\nLEFT=130\n"));
+}
+
+void MainWindowTest::workAfterTheFirstPaintRunsOnceInOrder()
+{
+    MainWindowFixture f;
+    CAlarmDlg& dlg = f.open();
+    QStringList ran;
+    f.startup().thenRun("first", [&ran, &dlg] { ran << (dlg.windowIcon().isNull() ? "first, no icon" : "first"); });
+    f.startup().thenRun("second", [&ran] { ran << "second"; });
+    QVERIFY(ran.isEmpty());
+    // After the paint, behind the icon and the resume watch.
+    QTRY_COMPARE(ran, (QStringList{"first", "second"}));
+    QCOMPARE(f.fakePower.calls, QStringList{QStringLiteral("watchResume")});
+    dlg.repaint();
+    dlg.hide();
+    dlg.show();
+    QTest::qWait(50);
+    QCOMPARE(ran, (QStringList{"first", "second"}));
+    QCOMPARE(f.fakePower.calls, QStringList{QStringLiteral("watchResume")});
+}
+
+void MainWindowTest::workAfterTheFirstPaintRunsForAWindowNeverPainted()
+{
+    MainWindowFixture f;
+    CAlarmDlg& dlg = f.open();
+    // Hidden before its first paint, as a window started iconic is never painted.
+    dlg.hide();
+    bool ran = false;
+    f.startup().thenRun("step", [&ran] { ran = true; });
+    QTest::qWait(1000);
+    QVERIFY(!ran);
+    QVERIFY(f.fakePower.calls.isEmpty());
+    // A while after it was shown, all the same.
+    QTRY_VERIFY_WITH_TIMEOUT(ran, 10000);
+    QVERIFY(!dlg.windowIcon().isNull());
+    QCOMPARE(f.fakePower.calls, QStringList{QStringLiteral("watchResume")});
 }
 
 QTEST_MAIN(MainWindowTest)

@@ -151,11 +151,11 @@ void PowerSaveTest::yesArmsTheDelayWithItsCountdown()
     // Without a settings file the dialog starts at 0 hours and 10 minutes.
     QCOMPARE(seen.hours, QStringLiteral("0"));
     QCOMPARE(seen.minutes, QStringLiteral("10"));
-    QVERIFY(f.dlg().suspendPending());
-    QVERIFY(f.dlg().timers().isActive(IDT_SUSPEND));
-    QCOMPARE(f.dlg().timers().interval(IDT_SUSPEND), 30 * kMinute);
-    QCOMPARE(f.dlg().suspendHour(), 11);
-    QCOMPARE(f.dlg().suspendMinute(), 0);
+    QVERIFY(f.dlg().engine().suspendPending());
+    QVERIFY(f.dlg().engine().timers().isActive(IDT_SUSPEND));
+    QCOMPARE(f.dlg().engine().timers().interval(IDT_SUSPEND), 30 * kMinute);
+    QCOMPARE(f.dlg().engine().suspendHour(), 11);
+    QCOMPARE(f.dlg().engine().suspendMinute(), 0);
     const QByteArray ini = f.readIni();
     QVERIFY2(ini.contains("[TIME]") && ini.contains("SUS_HOUR=0") && ini.contains("SUS_MIN=30"), ini.constData());
     // Whether the standby can happen is asked at once; nothing is left armed by it.
@@ -196,11 +196,11 @@ void PowerSaveTest::cancelledDialogKeepsTheRunningDelay()
     const QByteArray ini = f.readIni();
     setMonday(f, 10, 40);
     chooseDelay(f, QStringLiteral("2"), QStringLiteral("0"), false);
-    QVERIFY(f.dlg().suspendPending());
-    QVERIFY(f.dlg().timers().isActive(IDT_SUSPEND));
-    QCOMPARE(f.dlg().timers().interval(IDT_SUSPEND), 30 * kMinute);
-    QCOMPARE(f.dlg().suspendHour(), 11);
-    QCOMPARE(f.dlg().suspendMinute(), 0);
+    QVERIFY(f.dlg().engine().suspendPending());
+    QVERIFY(f.dlg().engine().timers().isActive(IDT_SUSPEND));
+    QCOMPARE(f.dlg().engine().timers().interval(IDT_SUSPEND), 30 * kMinute);
+    QCOMPARE(f.dlg().engine().suspendHour(), 11);
+    QCOMPARE(f.dlg().engine().suspendMinute(), 0);
     QCOMPARE(f.readIni(), ini);
     f.tickAt(2026, 12, 14, 10, 40, 1);
     QCOMPARE(countdown(f), QStringLiteral("20分後"));
@@ -214,13 +214,13 @@ void PowerSaveTest::newDelayReplacesTheOld()
     chooseDelay(f, QStringLiteral("3"), QStringLiteral("0"));
     setMonday(f, 23, 50);
     chooseDelay(f, QStringLiteral("0"), QStringLiteral("20"));
-    QCOMPARE(f.dlg().timers().interval(IDT_SUSPEND), 20 * kMinute);
-    QCOMPARE(f.dlg().suspendHour(), 0);
-    QCOMPARE(f.dlg().suspendMinute(), 10);
+    QCOMPARE(f.dlg().engine().timers().interval(IDT_SUSPEND), 20 * kMinute);
+    QCOMPARE(f.dlg().engine().suspendHour(), 0);
+    QCOMPARE(f.dlg().engine().suspendMinute(), 10);
     f.tickAt(2026, 12, 15, 0, 1, 0);
     QCOMPARE(countdown(f), QStringLiteral("9分後"));
     // One timer, the new one: it fires once, after 20 minutes.
-    QVERIFY(f.dlg().timers().isActive(IDT_SUSPEND));
+    QVERIFY(f.dlg().engine().timers().isActive(IDT_SUSPEND));
     QVERIFY(!f.fakePower.calls.contains(QStringLiteral("suspend")));
 }
 
@@ -253,8 +253,8 @@ void PowerSaveTest::noSuspendsAtOnceUnlessTheAlarmIsNear()
     QCOMPARE(f.fakePower.armedWhileSuspended, steps.contains(QStringLiteral("suspend")));
     // A standby that happened, or an alarm too near, goes without a word.
     QCOMPARE(f.boxes.size(), 2); // the two questions
-    QVERIFY(!f.dlg().suspendPending());
-    QVERIFY(!f.dlg().timers().isActive(IDT_SUSPEND));
+    QVERIFY(!f.dlg().engine().suspendPending());
+    QVERIFY(!f.dlg().engine().timers().isActive(IDT_SUSPEND));
     f.tick();
     QCOMPARE(countdown(f), QStringLiteral("OFF"));
 }
@@ -269,8 +269,8 @@ void PowerSaveTest::cancelTurnsTheModeOff()
     f.fakePower.calls.clear();
     f.boxAnswer = IDCANCEL;
     f.dlg().OnPowerSave();
-    QVERIFY(!f.dlg().suspendPending());
-    QVERIFY(!f.dlg().timers().isActive(IDT_SUSPEND));
+    QVERIFY(!f.dlg().engine().suspendPending());
+    QVERIFY(!f.dlg().engine().timers().isActive(IDT_SUSPEND));
     f.tick();
     QCOMPARE(countdown(f), QStringLiteral("OFF"));
     QVERIFY(!f.fakePower.calls.contains(QStringLiteral("canSuspend")));
@@ -317,8 +317,8 @@ void PowerSaveTest::delayThatCannotEndInStandbyIsRefusedAtOnce()
     QCOMPARE(f.boxes.size(), boxesBefore + 2); // the question, then why not
     QVERIFY2(f.boxes.constLast().text.startsWith(told), qPrintable(f.boxes.constLast().text));
     QCOMPARE(f.boxes.constLast().buttons, MessageBoxRequest::Ok);
-    QVERIFY(!f.dlg().suspendPending());
-    QVERIFY(!f.dlg().timers().isActive(IDT_SUSPEND));
+    QVERIFY(!f.dlg().engine().suspendPending());
+    QVERIFY(!f.dlg().engine().timers().isActive(IDT_SUSPEND));
     f.tick();
     QCOMPARE(countdown(f), QStringLiteral("OFF"));
 }
@@ -332,16 +332,16 @@ void PowerSaveTest::delaysEndSuspendsAndEndsInOff()
     f.fakePower.calls.clear();
     // The delay's timer fires 30 minutes later: 05:30, two hours before the alarm.
     setMonday(f, 5, 30);
-    f.dlg().OnTimer(IDT_SUSPEND);
+    f.dlg().engine().OnTimer(IDT_SUSPEND);
     QCOMPARE(f.fakePower.calls, suspendSteps(115));
     QVERIFY(f.fakePower.armedWhileSuspended);
-    QVERIFY(!f.dlg().suspendPending());
-    QVERIFY(!f.dlg().timers().isActive(IDT_SUSPEND));
+    QVERIFY(!f.dlg().engine().suspendPending());
+    QVERIFY(!f.dlg().engine().timers().isActive(IDT_SUSPEND));
     f.tick();
     QCOMPARE(countdown(f), QStringLiteral("OFF"));
     // A late tick of a timer already ended does nothing.
     f.fakePower.calls.clear();
-    f.dlg().OnTimer(IDT_SUSPEND);
+    f.dlg().engine().OnTimer(IDT_SUSPEND);
     QVERIFY(f.fakePower.calls.isEmpty());
 }
 
@@ -424,7 +424,7 @@ void PowerSaveTest::standbyThatCannotHappenSaysWhy()
     f.fakePower.suspendFailure = suspendFailure;
     const qsizetype boxesBefore = f.boxes.size();
     if (afterDelay) {
-        f.dlg().OnTimer(IDT_SUSPEND);
+        f.dlg().engine().OnTimer(IDT_SUSPEND);
     } else {
         f.boxAnswer = IDNO;
         f.dlg().OnPowerSave();
@@ -438,8 +438,8 @@ void PowerSaveTest::standbyThatCannotHappenSaysWhy()
     QCOMPARE(told.buttons, MessageBoxRequest::Ok);
     QCOMPARE(told.parent, &f.dlg());
     // Then the mode ends.
-    QVERIFY(!f.dlg().suspendPending());
-    QVERIFY(!f.dlg().timers().isActive(IDT_SUSPEND));
+    QVERIFY(!f.dlg().engine().suspendPending());
+    QVERIFY(!f.dlg().engine().timers().isActive(IDT_SUSPEND));
     f.tick();
     QCOMPARE(countdown(f), QStringLiteral("OFF"));
 }
@@ -464,8 +464,8 @@ void PowerSaveTest::resumeKeepsTheMachineAwake()
     // Any resume, also one the program did not cause.
     f.fakePower.announceResume();
     QCOMPARE(f.fakePower.calls, QStringList{QStringLiteral("stayAwake")});
-    f.dlg().OnPowerBroadcast(PBT_APMRESUMESUSPEND);
-    f.dlg().OnPowerBroadcast(4); // a suspend coming: nothing to do
+    f.dlg().engine().OnPowerBroadcast(PBT_APMRESUMESUSPEND);
+    f.dlg().engine().OnPowerBroadcast(4); // a suspend coming: nothing to do
     QCOMPARE(f.fakePower.calls.size(), 2);
 }
 
@@ -576,17 +576,17 @@ void PowerSaveTest::wakeUpOfItsOwnLocksTheLidUntilTheAlarmEnds()
     if (end == QLatin1String("launch")) {
         QCOMPARE(f.shell.calls.size(), 1);
     } else {
-        QVERIFY(f.dlg().ringing());
+        QVERIFY(f.dlg().engine().ringing());
         if (end == QLatin1String("snooze")) {
             f.dlg().OnSnooze();
-            f.dlg().OnTimer(IDT_SNOOZE);
+            f.dlg().engine().OnTimer(IDT_SNOOZE);
             QTest::qWait(300);
             QVERIFY(lidLocked()); // the alarm goes on after a snooze
             f.dlg().OnSnooze();   // the limit: the alarm ends
         } else {
             f.dlg().OnStop();
         }
-        QVERIFY(!f.dlg().ringing());
+        QVERIFY(!f.dlg().engine().ringing());
     }
     QTRY_VERIFY_WITH_TIMEOUT(!lidLocked(), kBusWaitMs);
     QVERIFY(!power.holdsLidLock());

@@ -5,7 +5,6 @@
 // new start in its folder runs; beside a copy that holds the folder but has stopped
 // answering, a new start runs and its title says so. The window's font measures are kept for
 // the next start, and mended when they no longer hold.
-#include "support/ScopedEnv.h"
 #include "support/XSession.h"
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -45,20 +44,6 @@ QString windowState(const QString& display, const QString& window)
     return state.contains(QStringLiteral("Iconic")) ? QStringLiteral("Iconic")
         : state.contains(QStringLiteral("Normal"))  ? QStringLiteral("Normal")
                                                     : QString();
-}
-
-// The window's size as the X server has it ("WIDTHxHEIGHT"), or an empty text.
-QString windowSize(const QString& display, const QString& window)
-{
-    const QString geometry = runX(display, QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), window});
-    const qsizetype at = geometry.indexOf(QStringLiteral("Geometry:"));
-    return at < 0 ? QString() : geometry.mid(at + 9).section(u'\n', 0, 0).trimmed();
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 struct FileStamp {
@@ -107,7 +92,6 @@ private Q_SLOTS:
     void oneCopyPerSettingsFolder();
     void startBeforeTheFirstWindowIsUpShowsTheFirst();
     void hungCopyGetsOneBeside();
-    void windowMeasuresAreKeptAndMendedWhenWrong();
 
 private:
     // The program started in the folder on this test's desktop.
@@ -229,51 +213,6 @@ void ProgramInstanceTest::hungCopyGetsOneBeside()
     QVERIFY2(title.startsWith(QStringLiteral("Korvalen!!")) && title.contains(QStringLiteral("応答なし")),
              qPrintable(title));
     QCOMPARE(beside.state(), QProcess::Running);
-}
-
-void ProgramInstanceTest::windowMeasuresAreKeptAndMendedWhenWrong()
-{
-    QTemporaryDir cache;
-    ScopedEnv env("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
-    // The start-up marks say whether a start placed its window by kept measures.
-    env.set("KORVALEN_STARTUP_TRACE", "1");
-    const QString kept = cache.filePath(QStringLiteral("korvalen/main-window-fonts"));
-    QTemporaryDir dir;
-    writeIni(dir);
-
-    QProcess& first = startProgram(dir.path());
-    QVERIFY(first.waitForStarted());
-    QString window;
-    QTRY_VERIFY_WITH_TIMEOUT(!(window = visibleWindow(m_display, first)).isEmpty(), kWait);
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(kept), kWait);
-    const QString size = windowSize(m_display, window);
-    QVERIFY(!size.isEmpty());
-    const QByteArray measured = readFile(kept);
-    QList<QByteArray> lines = measured.split('\n');
-    QVERIFY2(lines.size() >= 2, measured.constData());
-    QCOMPARE(::kill(static_cast<pid_t>(first.processId()), SIGTERM), 0);
-    QVERIFY(first.waitForFinished(kWait));
-    QVERIFY(!first.readAllStandardError().contains("fonts confirmed"));
-
-    // Dialog units of another font under the same conditions, as after a font was replaced:
-    // the next window is placed by them, then at once by its own, and the file is mended.
-    QList<QByteArray> numbers = lines[1].split(' ');
-    QVERIFY(numbers.size() > 2);
-    numbers[0] = QByteArray::number(numbers[0].toInt() + 4);
-    numbers[1] = QByteArray::number(numbers[1].toInt() + 6);
-    {
-        QFile file(kept);
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(lines[0] + '\n' + numbers.join(' ') + '\n');
-    }
-    QProcess& next = startProgram(dir.path());
-    QVERIFY(next.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(!(window = visibleWindow(m_display, next)).isEmpty(), kWait);
-    QTRY_COMPARE_WITH_TIMEOUT(windowSize(m_display, window), size, kWait);
-    QTRY_COMPARE_WITH_TIMEOUT(readFile(kept), measured, kWait);
-    QCOMPARE(::kill(static_cast<pid_t>(next.processId()), SIGTERM), 0);
-    QVERIFY(next.waitForFinished(kWait));
-    QVERIFY(next.readAllStandardError().contains("fonts confirmed"));
 }
 
 QTEST_GUILESS_MAIN(ProgramInstanceTest)

@@ -188,7 +188,7 @@ void PulseVolumeTest::stoppedServerHoldsUpNeitherClockNorAlarm()
     QStringList shown;
     QElapsedTimer sinceLastTick;
     qint64 longestGap = 0;
-    QObject::connect(&dlg.timers(), &WindowTimers::timeout, &dlg, [&](int id) {
+    QObject::connect(&dlg.engine().timers(), &WindowTimers::timeout, &dlg, [&](int id) {
         if (id != IDT_CLOCK)
             return;
         if (sinceLastTick.isValid())
@@ -198,16 +198,16 @@ void PulseVolumeTest::stoppedServerHoldsUpNeitherClockNorAlarm()
         shown << dlg.control<QLabel>(MainWindowId::Clock)->text();
         f.clock.advance(1);
     });
-    dlg.timers().SetTimer(IDT_CLOCK, 1000);
+    dlg.engine().timers().SetTimer(IDT_CLOCK, 1000);
     // 07:29:58 and :59, the alarm at 07:30:00, the first ringing tick that reads and sets
     // the volume at :01, and two more.
     QTRY_VERIFY_WITH_TIMEOUT(shown.size() >= 6, 20000);
-    QVERIFY(dlg.ringing());
+    QVERIFY(dlg.engine().ringing());
     QCOMPARE(f.players.playingPaths().size(), 1);
     dlg.OnStop();
-    QVERIFY(!dlg.ringing());
+    QVERIFY(!dlg.engine().ringing());
     QTRY_VERIFY_WITH_TIMEOUT(shown.size() >= 8, 20000);
-    dlg.timers().KillTimer(IDT_CLOCK);
+    dlg.engine().timers().KillTimer(IDT_CLOCK);
 
     QCOMPARE(shown.removeDuplicates(), 0); // the text changed on every tick
     // One wait for the server on the window's thread would make a gap of 1.5 s or more.
@@ -239,25 +239,25 @@ void PulseVolumeTest::stoppedServerSongFallsToBell()
 
     f.clock.set(2026, 12, 14, 7, 29, 58);
     QStringList shown;
-    QObject::connect(&dlg.timers(), &WindowTimers::timeout, &dlg, [&](int id) {
+    QObject::connect(&dlg.engine().timers(), &WindowTimers::timeout, &dlg, [&](int id) {
         if (id != IDT_CLOCK)
             return;
         shown << dlg.control<QLabel>(MainWindowId::Clock)->text();
         f.clock.advance(1);
     });
-    dlg.timers().SetTimer(IDT_CLOCK, 1000);
-    QTRY_VERIFY_WITH_TIMEOUT(dlg.ringing(), 20000);
+    dlg.engine().timers().SetTimer(IDT_CLOCK, 1000);
+    QTRY_VERIFY_WITH_TIMEOUT(dlg.engine().ringing(), 20000);
     const qsizetype ticksAtStart = shown.size();
-    QTRY_VERIFY_WITH_TIMEOUT(dlg.rotation().FailedMask() & 1, 30000);
-    QVERIFY(dlg.ringing());
+    QTRY_VERIFY_WITH_TIMEOUT(dlg.engine().rotation().FailedMask() & 1, 30000);
+    QVERIFY(dlg.engine().ringing());
     QVERIFY(media.available()); // the song's player was the media module's
     // The clock went on while the song's player hung: at least one tick a second or so.
     const qsizetype ticks = shown.size() - ticksAtStart;
     QVERIFY2(ticks >= 3, qPrintable(QString::number(ticks)));
-    dlg.timers().KillTimer(IDT_CLOCK);
+    dlg.engine().timers().KillTimer(IDT_CLOCK);
     QCOMPARE(shown.removeDuplicates(), 0);
     dlg.OnStop();
-    QVERIFY(!dlg.ringing());
+    QVERIFY(!dlg.engine().ringing());
 }
 
 QTEST_MAIN(PulseVolumeTest)

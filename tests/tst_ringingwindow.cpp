@@ -165,17 +165,17 @@ void RingingWindowTest::ringingWindowComesToTheUser()
     };
     if (afterSnoozePause) {
         f.tickAt(2026, 12, 14, 7, 30, 0);
-        QVERIFY(dlg.ringing());
+        QVERIFY(dlg.engine().ringing());
         QTRY_COMPARE_WITH_TIMEOUT(activeWindow(), window, kWait);
         dlg.OnSnooze();
         QVERIFY(dlg.engine().snoozing());
         hide();
-        dlg.OnTimer(IDT_SNOOZE);
+        dlg.engine().OnTimer(IDT_SNOOZE);
         QVERIFY(!dlg.engine().snoozing());
     } else {
         hide();
         f.tickAt(2026, 12, 14, 7, 30, 0);
-        QVERIFY(dlg.ringing());
+        QVERIFY(dlg.engine().ringing());
     }
 
     // Shown, on top of the screen-sized window, in the topmost band, and with the focus.
@@ -194,7 +194,7 @@ void RingingWindowTest::ringingWindowComesToTheUser()
 
     // STOP, clicked on the screen.
     clickOnScreen(*dlg.control<QPushButton>(MainWindowId::Stop));
-    QTRY_VERIFY_WITH_TIMEOUT(!dlg.ringing(), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(!dlg.engine().ringing(), kWait);
     QTRY_VERIFY_WITH_TIMEOUT(
         !windowProperty(window, "_NET_WM_STATE").contains(QStringLiteral("_NET_WM_STATE_DEMANDS_ATTENTION")), kWait);
     if (draggedBefore) {

@@ -671,13 +671,13 @@ void SettingDlgTest::alarmClosesOpenDialogAsCancelled()
     });
     window.control<QPushButton>(MainWindowId::Settings)->click();
     QVERIFY(testPlayed);
-    QVERIFY(window.ringing());
+    QVERIFY(window.engine().ringing());
     QCOMPARE(recordValues(f.config), before);
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
     // Only the alarm's sound plays: the bell, the song slot being off.
     const QStringList playing = f.players.playingPaths();
     QCOMPARE(playing.size(), 1);
-    QVERIFY2(window.rotation().IsBell(playing.first()), qPrintable(playing.first()));
+    QVERIFY2(window.engine().rotation().IsBell(playing.first()), qPrintable(playing.first()));
     window.OnStop();
 }
 

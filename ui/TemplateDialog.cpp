@@ -39,12 +39,6 @@ CTemplateDialogBase::CTemplateDialogBase(TemplateId id, QWidget* parent, const C
         connect(cancel, &QAbstractButton::clicked, this, &CTemplateDialogBase::OnCancel);
 }
 
-void CTemplateDialogBase::placeControls(const DialogUnits& units)
-{
-    DialogBuilder::place(*this, DialogTemplateById(static_cast<TemplateId>(m_controls.templateId())), m_controls,
-                         units);
-}
-
 int CTemplateDialogBase::DoModal()
 {
     const bool accepted = exec() == QDialog::Accepted;

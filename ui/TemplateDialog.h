@@ -29,9 +29,6 @@ protected:
     CTemplateDialogBase(TemplateId id, QWidget* parent, const ControlFactory& factory, Qt::WindowFlags flags,
                         const UnitsSource& units = {});
 
-    // Sizes the dialog and places its controls again, in other units than it was built with.
-    void placeControls(const DialogUnits& units);
-
     // The IDOK button: ends the dialog accepted unless a dialog checks its input first.
     virtual void OnOK();
     // The IDCANCEL button: ends the dialog cancelled.

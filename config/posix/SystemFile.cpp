@@ -10,9 +10,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <iconv.h>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 #include <random>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -300,15 +297,6 @@ bool replaceFileAtomically(const std::string& path, const std::string& bytes, st
     if (directory.valid())
         ::fsync(directory.get());
     return true;
-}
-
-void releaseFreedMemory()
-{
-#ifdef __GLIBC__
-    // glibc raises its thresholds for returning memory after each big block it frees, so the
-    // next file's lines stay in the heap when they are freed; this gives them back.
-    ::malloc_trim(0);
-#endif
 }
 
 namespace {

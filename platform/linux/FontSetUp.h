@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Reads fontconfig's configuration and font cache on a thread of its own (see
-// Platform::startFontSetUp).
+// ProcessTuning::startFontSetUp).
 #pragma once
 
-#include "platform/Platform.h"
+#include "platform/ProcessTuning.h"
 
 #include <mutex>
 #include <thread>

@@ -20,9 +20,10 @@ bool isFontFile(std::string_view path);
 // and the release.
 std::size_t releaseFontFilePages();
 
-// One heap for every thread, and large blocks always mapped on their own so that freeing
-// them gives them back (glibc; elsewhere nothing). Must run before a second thread exists:
-// the number of heaps is fixed when the first thread beyond the main one allocates.
+// The heap's one policy: two heaps, and large blocks always mapped on their own so that freeing
+// them gives them back, as a big settings file's are once read (glibc; elsewhere nothing).
+// Must run before a second thread exists: the number of heaps is fixed when the first thread
+// beyond the main one allocates.
 void limitHeapGrowth();
 
 } // namespace IdleMemory

@@ -16,9 +16,4 @@ public:
     std::unique_ptr<ClientSoundPlayers> makeClientSoundPlayers() override;
     std::unique_ptr<ModuleLoader> makeModuleLoader() override;
     std::unique_ptr<DesktopAlarm> makeDesktopAlarm() override;
-    QString cacheFilePath(const QString& name) const override;
-    double msecsSinceProcessStart() const override;
-    void releaseIdleMemory() override;
-    void limitHeapGrowth() override;
-    std::unique_ptr<BackgroundWork> startFontSetUp() override;
 };

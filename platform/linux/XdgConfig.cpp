@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The XDG configuration and cache folders, as the environment names them.
+// The XDG configuration folder, as the environment names it.
 #include "platform/linux/XdgConfig.h"
 
 #include <QDir>
@@ -19,9 +19,4 @@ QString XdgHome(const char* variable, const QString& underHome)
 QString ConfigHome()
 {
     return XdgHome("XDG_CONFIG_HOME", QStringLiteral(".config"));
-}
-
-QString CacheHome()
-{
-    return XdgHome("XDG_CACHE_HOME", QStringLiteral(".cache"));
 }

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The user's configuration and cache folders as the desktop has them.
+// The user's configuration folder as the desktop has it.
 #pragma once
 
 #include <QString>
@@ -8,5 +8,3 @@
 // per-user settings and the entries started at login. A relative or empty value is ignored,
 // as the desktop does.
 QString ConfigHome();
-// $XDG_CACHE_HOME, else ~/.cache, by the same rule: what a program may lose and work out again.
-QString CacheHome();

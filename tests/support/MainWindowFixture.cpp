@@ -33,7 +33,7 @@ MainWindowFixture::MainWindowFixture()
 
 MainWindowFixture::~MainWindowFixture()
 {
-    m_dlg.reset();
+    closeWindow();
     MessageBox::setTestHandler({});
     QDir::setCurrent(m_previousDir);
 }
@@ -55,16 +55,19 @@ AlarmServices MainWindowFixture::services(VolumeBackend& mixer, SoundPlayerFacto
                                           VolumeRunner& volumeRunner, MediaServices* media, WindowTimers::Gate gate)
 {
     return AlarmServices{
-        .config = config,
-        .clock = clock,
-        .volume = mixer,
-        .players = playerFactory,
-        .volumeRunner = volumeRunner,
-        .shell = *shellOpen,
+        .engine =
+            {
+                .config = config,
+                .clock = clock,
+                .volume = mixer,
+                .players = playerFactory,
+                .volumeRunner = volumeRunner,
+                .shell = *shellOpen,
+                .media = media,
+                .power = power,
+                .timerGate = std::move(gate),
+            },
         .autostart = autostart,
-        .timerGate = std::move(gate),
-        .media = media,
-        .power = power,
         .desktopAlarm = desktopAlarm,
     };
 }
@@ -73,13 +76,6 @@ CAlarmDlg& MainWindowFixture::open(WindowTimers::Gate gate)
 {
     startAgain();
     m_dlg = std::make_unique<CAlarmDlg>(services(volume, players, inlineVolume, nullptr, std::move(gate)));
-    return shown();
-}
-
-CAlarmDlg& MainWindowFixture::openRemembering(const MainWindowFonts& remembered, const MainWindowFontsSource& fonts)
-{
-    startAgain();
-    m_dlg = std::make_unique<CAlarmDlg>(services(volume, players, inlineVolume, nullptr), fonts, remembered);
     return shown();
 }
 
@@ -100,26 +96,33 @@ CAlarmDlg& MainWindowFixture::openWith(MediaServices& media, VolumeRunner& volum
 
 void MainWindowFixture::startAgain()
 {
-    m_dlg.reset();
+    closeWindow();
     config = CAlarmConfig(workingDirectory());
 }
 
 CAlarmDlg& MainWindowFixture::shown()
 {
     // The tests give every clock tick by hand, at the fake clock's time.
-    m_dlg->timers().KillTimer(IDT_CLOCK);
-    m_dlg->show();
+    m_dlg->engine().timers().KillTimer(IDT_CLOCK);
+    m_startup = std::make_unique<StartupSequence>(*m_dlg);
+    m_startup->show();
     return *m_dlg;
+}
+
+void MainWindowFixture::closeWindow()
+{
+    m_startup.reset();
+    m_dlg.reset();
 }
 
 void MainWindowFixture::tickAt(int year, int month, int day, int hour, int minute, int second)
 {
     clock.set(year, month, day, hour, minute, second);
-    m_dlg->OnTimer(IDT_CLOCK);
+    m_dlg->engine().OnTimer(IDT_CLOCK);
 }
 
 void MainWindowFixture::tick()
 {
     clock.advance(1);
-    m_dlg->OnTimer(IDT_CLOCK);
+    m_dlg->engine().OnTimer(IDT_CLOCK);
 }

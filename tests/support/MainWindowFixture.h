@@ -6,6 +6,7 @@
 #pragma once
 
 #include "app/AlarmDlg.h"
+#include "app/StartupSequence.h"
 #include "audio/MediaServices.h"
 #include "config/AlarmConfig.h"
 #include "platform/linux/XdgAutostart.h"
@@ -49,10 +50,10 @@ public:
     // Opens the window on the media module's loader, as the program does.
     CAlarmDlg& openWith(MediaServices& media, VolumeRunner& volumeRunner);
     CAlarmDlg& openWith(MediaServices& media) { return openWith(media, inlineVolume); }
-    // Opens the window placed and dressed by remembered font measures; fonts gives this run's.
-    CAlarmDlg& openRemembering(const MainWindowFonts& remembered, const MainWindowFontsSource& fonts);
     CAlarmDlg& dlg() { return *m_dlg; }
-    void closeWindow() { m_dlg.reset(); }
+    // The opened window's way onto the screen, as the program has it.
+    StartupSequence& startup() { return *m_startup; }
+    void closeWindow();
 
     // One clock tick at the given time.
     void tickAt(int year, int month, int day, int hour, int minute, int second);
@@ -87,4 +88,6 @@ private:
     IniTestDir m_dir;
     QString m_previousDir;
     std::unique_ptr<CAlarmDlg> m_dlg;
+    // Shows the window as the program does: its icon and the resume watch after the first paint.
+    std::unique_ptr<StartupSequence> m_startup;
 };

@@ -65,7 +65,6 @@ public:
 
     // The window's timers: the clock tick, the end of a snooze pause, the delayed standby.
     void OnTimer(int id);
-    void StartAlarm();
     void StopAlarm();
     void OnSnooze();
     // Whether STOP asks the quiz before StopAlarm.
@@ -74,15 +73,9 @@ public:
     // The alarm's sound.
     void BuildSongMask();
     void PlayNextSong();
-    PlayerHandle CreatePlayer(const QString& path);
-    void StopPlayer(PlayerHandle player);
     // A player's change of mode; true when it was consumed without effect (a player that
     // is no longer current).
     bool OnPlayerNotifyMode(PlayerHandle player, PlayerMode mode);
-
-    // Launch mode: opens the chosen page or program at full alarm volume; when it cannot be
-    // opened, the alarm that launched it rings instead.
-    void LaunchWakeupTarget();
 
     // The standby, now or after a delay (Standby says how); what the window asks of it.
     void ArmSuspendDelay(int hours, int minutes) { m_standby.ArmSuspendDelay(hours, minutes); }
@@ -135,6 +128,12 @@ Q_SIGNALS:
     void playerUnavailable(const QString& reason);
 
 private:
+    void StartAlarm();
+    PlayerHandle CreatePlayer(const QString& path);
+    void StopPlayer(PlayerHandle player);
+    // Launch mode: opens the chosen page or program at full alarm volume; when it cannot be
+    // opened, the alarm that launched it rings instead.
+    void LaunchWakeupTarget();
     void OnClockTick();
     void RingingTick();
     void PrepareAlarmSound(const LocalTime& now);

@@ -3,12 +3,12 @@
 #include "support/LogindFixture.h"
 
 #include "support/MockCalls.h"
+#include "support/PrivateBus.h"
 
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDeadlineTimer>
-#include <QFile>
 #include <QThread>
 
 namespace {
@@ -56,33 +56,10 @@ void stop(std::unique_ptr<QProcess>& process)
 LogindFixture::LogindFixture()
     : m_connectionName(QStringLiteral("korvalen-test-bus"))
 {
-    const QString configPath = m_dir.filePath(QStringLiteral("system.conf"));
-    QFile config(configPath);
-    if (!m_dir.isValid() || !config.open(QIODevice::WriteOnly)) {
-        m_error = QStringLiteral("cannot write the bus configuration");
-        return;
-    }
-    config.write(QString::fromUtf8(kConfig).arg(m_dir.filePath(QStringLiteral("system_bus_socket"))).toUtf8());
-    config.close();
-
     m_daemon = std::make_unique<QProcess>();
-    m_daemon->setProcessChannelMode(QProcess::SeparateChannels);
-    m_daemon->start(
-        QStringLiteral("dbus-daemon"),
-        {QStringLiteral("--config-file=") + configPath, QStringLiteral("--nofork"), QStringLiteral("--print-address")});
-    if (!m_daemon->waitForStarted(kStartMs)) {
-        m_error = QStringLiteral("dbus-daemon did not start: ") + m_daemon->errorString();
+    m_address = StartPrivateBus(*m_daemon, m_dir, QStringLiteral("system.conf"), kConfig, kStartMs, m_error);
+    if (m_address.isEmpty())
         return;
-    }
-    const QDeadlineTimer deadline(kStartMs);
-    while (!m_daemon->canReadLine() && !deadline.hasExpired())
-        m_daemon->waitForReadyRead(100);
-    const QString address = QString::fromUtf8(m_daemon->readLine()).trimmed();
-    if (address.isEmpty() || !address.contains(m_dir.path())) {
-        m_error = QStringLiteral("dbus-daemon gave no address of its own: ") + address;
-        return;
-    }
-    m_address = address;
     // Everything of this process and its children that looks for a bus finds this one.
     m_environment.set("DBUS_SYSTEM_BUS_ADDRESS", m_address.toUtf8())
         .set("DBUS_SESSION_BUS_ADDRESS", m_address.toUtf8());

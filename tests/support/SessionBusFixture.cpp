@@ -3,12 +3,12 @@
 #include "support/SessionBusFixture.h"
 
 #include "support/MockCalls.h"
+#include "support/PrivateBus.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusPendingCall>
 #include <QDBusVariant>
 #include <QDeadlineTimer>
-#include <QFile>
 #include <QTest>
 
 #include <atomic>
@@ -58,34 +58,11 @@ QString NextConnectionName()
 SessionBusFixture::SessionBusFixture()
     : m_connectionName(NextConnectionName())
 {
-    const QString configPath = m_dir.filePath(QStringLiteral("session.conf"));
-    QFile config(configPath);
-    if (!m_dir.isValid() || !config.open(QIODevice::WriteOnly)) {
-        m_error = QStringLiteral("cannot write the bus configuration");
-        return;
-    }
-    config.write(QString::fromUtf8(kConfig).arg(m_dir.filePath(QStringLiteral("session_bus_socket"))).toUtf8());
-    config.close();
-
     m_daemon = std::make_unique<QProcess>();
-    m_daemon->setProcessChannelMode(QProcess::SeparateChannels);
-    m_daemon->start(
-        QStringLiteral("dbus-daemon"),
-        {QStringLiteral("--config-file=") + configPath, QStringLiteral("--nofork"), QStringLiteral("--print-address")});
     m_report.watch(QStringLiteral("dbus-daemon"), *m_daemon);
-    if (!m_daemon->waitForStarted(kStartMs)) {
-        m_error = QStringLiteral("dbus-daemon did not start: ") + m_daemon->errorString();
+    m_address = StartPrivateBus(*m_daemon, m_dir, QStringLiteral("session.conf"), kConfig, kStartMs, m_error);
+    if (m_address.isEmpty())
         return;
-    }
-    const QDeadlineTimer deadline(kStartMs);
-    while (!m_daemon->canReadLine() && !deadline.hasExpired() && m_daemon->state() == QProcess::Running)
-        m_daemon->waitForReadyRead(100);
-    const QString address = QString::fromUtf8(m_daemon->readLine()).trimmed();
-    if (address.isEmpty() || !address.contains(m_dir.path())) {
-        m_error = QStringLiteral("dbus-daemon gave no address of its own: ") + address;
-        return;
-    }
-    m_address = address;
     m_environment.set("DBUS_SESSION_BUS_ADDRESS", m_address.toUtf8());
 }
 

@@ -263,8 +263,8 @@ void AlarmEngine::StopPlayer(PlayerHandle player)
 
 bool AlarmEngine::OnPlayerNotifyMode(PlayerHandle player, PlayerMode mode)
 {
-    // The host has judged what is stale; left here is a player the engine has let go
-    // (whose stop the host still reports): consumed, it starts nothing.
+    // What is stale the host has judged. A notification of another player than the current
+    // one is of a player the engine has let go (the host reports its stop): consumed.
     if (player != m_hMciWnd)
         return true;
     if (mode == PlayerMode::Playing && m_bRinging == 1)

@@ -14,10 +14,12 @@
 // the watchdog, the reopening of a pre-roll) belongs to the run it was started in, and
 // counts only while that run is on: it is the handle's latest play() and no Stopped has
 // been posted for it. Anything else is stale and is dropped here, in runningEntry, and
-// nowhere else. A player itself reports only about the latest call made to it (a player
-// on a thread of its own keeps to that too), so a report's run is the one it was heard in.
-// Holders trust this: a notification is about the run it names, and the one question left
-// to a holder is whether that handle is still the one it plays.
+// nowhere else. Each run has a listener of its own, stamped with the run and set before the
+// play() that starts it; a player reports to the listener of the latest call made to it,
+// and a player on a thread of its own hands each report to the listener of the call it was
+// heard in, so a report's run is the one it was heard in. Holders trust this: a
+// notification is about the run it names, and the one question left to a holder is which
+// player it holds (a notification of another one is of a player it has let go).
 //
 // A stop request (stop, close or destroy of a player that is playing) posts one Stopped
 // notification, just as the end of the sound does; it is delivered even when the player

@@ -39,7 +39,8 @@ namespace {
 // The real player, on its thread. Touched on that thread only.
 struct Remote {
     std::unique_ptr<SoundPlayer> player;
-    int serial = 0; // of the last call run: tells reports of an earlier call apart
+    // Who was to hear of the player when the call it now runs was made: its reports go there.
+    SoundPlayer::ModeCallback listener;
 };
 
 class ThreadedPlayer;
@@ -76,11 +77,9 @@ public:
             remote->player = sh->inner.createPlayer();
             Remote* r = remote.get(); // the callback lives inside r->player
             r->player->setModeCallback([sh, r, link](PlayerMode mode) {
-                const bool failed = r->player->failed();
-                const int serial = r->serial;
-                sh->toUi([link, serial, mode, failed] {
+                sh->toUi([link, listener = r->listener, mode, failed = r->player->failed()] {
                     if (link->owner)
-                        link->owner->deliver(serial, mode, failed);
+                        link->owner->deliver(listener, mode, failed);
                 });
             });
         });
@@ -124,16 +123,15 @@ public:
 
     bool failed() const override { return m_failed; }
 
-    void deliver(int serial, PlayerMode mode, bool failed)
+    void deliver(const ModeCallback& listener, PlayerMode mode, bool failed)
     {
-        // As every player, the stand-in reports about its latest call only: what its thread
-        // said before that call reached it (say, the end of a run that has since been
-        // stopped and started again) is not heard. Which run a report counts for is the
-        // host's to judge.
-        if (serial != m_serial)
-            return;
+        // The stand-in judges nothing: a report goes to whoever was to hear of the call it
+        // was heard in, as it would have without the thread between. What its thread said
+        // before a later call reached it (the end of a run since stopped and started again)
+        // thus still reaches that earlier listener, whose own stamp tells it apart.
         m_failed = failed;
-        reportMode(mode);
+        if (listener)
+            listener(mode);
     }
 
 private:
@@ -144,9 +142,8 @@ private:
 
     void call(std::function<void(SoundPlayer&)> function)
     {
-        const int serial = ++m_serial;
-        post([remote = m_remote, serial, function = std::move(function)] {
-            remote->serial = serial;
+        post([remote = m_remote, listener = modeCallback(), function = std::move(function)] {
+            remote->listener = listener;
             if (remote->player)
                 function(*remote->player);
         });
@@ -155,7 +152,6 @@ private:
     std::shared_ptr<Link> m_link;
     std::shared_ptr<Remote> m_remote;
     QObject* m_context; // lives on the player's thread, owned by the shared registry
-    int m_serial = 0;
     bool m_failed = false;
 };
 

@@ -13,7 +13,9 @@ struct PlayerThreadsShared;
 // Wraps another factory: each player it makes is a stand-in on the calling thread whose
 // calls are posted to a thread of that player's own, where the real player is made, used
 // and destroyed. Reports come back posted to the calling thread, which must run an event
-// loop. A player's own thread means that one that blocks while closing delays no other.
+// loop, each to the mode callback that was set when the call it was heard in was made (so a
+// callback that stamps what it listens for keeps its stamp across the thread). A player's
+// own thread means that one that blocks while closing delays no other.
 // The wrapped factory is called from those threads and must outlive them.
 class ThreadedPlayerFactory final : public SoundPlayerFactory {
 public:

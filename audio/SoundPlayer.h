@@ -50,6 +50,7 @@ public:
     bool alarmStream() const { return m_alarmStream; }
 
 protected:
+    const ModeCallback& modeCallback() const { return m_modeCallback; }
     void reportMode(PlayerMode mode)
     {
         if (m_modeCallback)

@@ -4,10 +4,13 @@
 // the end of the program.
 #include "audio/PlayerThreads.h"
 
+#include "audio/PlayerHost.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QMutex>
 #include <QSemaphore>
+#include <QSignalSpy>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -42,8 +45,8 @@ public:
         m_script.lastThread = QThread::currentThreadId();
         m_failed = m_path == u"broken";
         reportMode(m_failed ? PlayerMode::Stopped : PlayerMode::Playing);
-        if (m_path == u"ends at once")
-            reportMode(PlayerMode::Stopped);
+        if (m_path == u"ends once" && m_plays++ == 0)
+            reportMode(PlayerMode::Stopped); // the first run ends at once, the next ones go on
     }
     void stop() override {}
     void close() override
@@ -58,6 +61,7 @@ private:
     Script& m_script;
     QString m_path;
     bool m_failed = false;
+    int m_plays = 0;
 };
 
 class ScriptedFactory final : public SoundPlayerFactory {
@@ -86,7 +90,7 @@ class PlayerThreadsTest : public QObject {
 private Q_SLOTS:
     void shouldRunPlayersOffCallingThreadAndReportBack();
     void shouldKeepCallerResponsiveWhilePlayerBlocks();
-    void shouldDropReportsOfEarlierCalls();
+    void shouldKeepEarlierRunsOutOfHostsReports();
     void shouldLeaveStuckThreadBehindAtShutdown();
 };
 
@@ -152,20 +156,29 @@ void PlayerThreadsTest::shouldKeepCallerResponsiveWhilePlayerBlocks()
     next.reset();
 }
 
-void PlayerThreadsTest::shouldDropReportsOfEarlierCalls()
+void PlayerThreadsTest::shouldKeepEarlierRunsOutOfHostsReports()
 {
-    // The end of a run that was stopped and started again meanwhile is not the end of the new run.
+    // The end of a run that was stopped and started again meanwhile is not the end of the
+    // new run, though the player's thread says it after the new run has been asked for.
     ScriptedFactory inner;
     ThreadedPlayerFactory factory(inner);
-    std::unique_ptr<SoundPlayer> player = factory.createPlayer();
-    Reports reports(*player);
-    player->open(QStringLiteral("ends at once"));
-    player->play();
-    player->stop();
-    player->play();
-    QTRY_COMPARE(reports.modes, (QList<PlayerMode>{PlayerMode::Playing, PlayerMode::Stopped}));
-    QTest::qWait(100);
-    QCOMPARE(reports.modes.size(), 2);
+    PlayerHost host(factory);
+    QSignalSpy spy(&host, &PlayerHost::notifyMode);
+    const PlayerHandle handle = host.create(QStringLiteral("ends once"));
+    host.play(handle);
+    host.stop(handle);
+    host.play(handle);
+    const auto modes = [&spy] {
+        QList<PlayerMode> seen;
+        for (const QList<QVariant>& row : spy)
+            seen << row.at(1).value<PlayerMode>();
+        return seen;
+    };
+    // The stop request's Stopped, then the second run sounding, which goes on.
+    QTRY_COMPARE(modes(), (QList<PlayerMode>{PlayerMode::Stopped, PlayerMode::Playing}));
+    QTest::qWait(200);
+    QCOMPARE(modes(), (QList<PlayerMode>{PlayerMode::Stopped, PlayerMode::Playing}));
+    host.destroy(handle);
 }
 
 void PlayerThreadsTest::shouldLeaveStuckThreadBehindAtShutdown()

@@ -226,7 +226,7 @@ void AlarmEngine::StopAlarm()
     alarmEnded();
 }
 
-void AlarmEngine::stopForShutdown()
+void AlarmEngine::StopForShutdown()
 {
     const bool ringing = m_bRinging != 0;
     if (ringing) {
@@ -303,7 +303,7 @@ void AlarmEngine::InitSoundServices()
     if (!media)
         return;
     // The bells, the sounds of last resort, never go through the media module.
-    m_players.setBellPlayers(&media->bellPlayers(), [this](const QString& path) { return m_rotation.IsBell(path); });
+    m_players.setBellPlayers(&media->bellPlayers(), [this](const QString& path) { return m_rotation.isBell(path); });
     // The module may first be loaded on the volume's worker thread: the engine hears of it
     // on its own thread.
     media->setUnavailableCallback([this](const QString& reason) {

@@ -89,7 +89,7 @@ public:
     void setClosing() { m_bClosing = true; }
     // The program ends by a signal or the session: a ringing alarm ends and the volume it
     // changed goes back, each within a bound.
-    void stopForShutdown();
+    void StopForShutdown();
 
     // The state as the window and the tests read it.
     int ringing() const { return m_bRinging; }

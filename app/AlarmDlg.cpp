@@ -84,7 +84,7 @@ bool CAlarmDlg::OnInitDialog(const MainWindowFonts& fonts)
     m_services.engine.config.Load(settingsFile);
     m_bLoaded = true;
     ComputeNextAlarm();
-    refreshStatusText();
+    RefreshStatusText();
     m_btnSnooze->hide();
     m_btnStop->hide();
     return true;
@@ -103,7 +103,7 @@ void CAlarmDlg::OnExit()
     QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }
 
-QPoint CAlarmDlg::ScreenPosition() const
+QPoint CAlarmDlg::screenPosition() const
 {
     return (isMinimized() || isMaximized()) ? normalGeometry().topLeft() - (geometry().topLeft() - pos()) : pos();
 }
@@ -112,7 +112,7 @@ bool CAlarmDlg::SaveAll(QString* error)
 {
     // The settings and then the window position, in one replacement of the file: a crash
     // during a close leaves the old settings or the new ones.
-    const QPoint topLeft = ScreenPosition();
+    const QPoint topLeft = screenPosition();
     if (WindowState::saveWithPosition(m_services.engine.config, {.left = topLeft.x(), .top = topLeft.y()}))
         return true;
     if (error)
@@ -257,7 +257,7 @@ bool CAlarmDlg::SaveForShutdown()
 {
     if (m_services.desktopAlarm && m_engine.ringing())
         m_services.desktopAlarm->alarmEnded(AlarmEnd::Shutdown);
-    m_engine.stopForShutdown();
+    m_engine.StopForShutdown();
     m_services.engine.config.setChangeListener({});
     if (!m_bLoaded || m_bClosing)
         return true;

@@ -94,7 +94,7 @@ private:
     void onSnoozeEnded();
     void onUnexpectedTimer(int id);
     // Writes the status text for the current launch mode (at start-up and after the settings' OK).
-    void refreshStatusText();
+    void RefreshStatusText();
     // After an applied settings dialog: the next alarm and the status text, each if a key it
     // shows was set since.
     void RefreshChangedSettings();
@@ -104,7 +104,7 @@ private:
     // Adds or removes the desktop's entry that starts Korvalen at login; says so when it cannot.
     void setLoginStart(bool on);
     // Where the window is, as it is saved: its normal place while it is minimised or maximised.
-    QPoint ScreenPosition() const;
+    QPoint screenPosition() const;
     bool SaveAll(QString* error);
     // The caption followed by the notes that hold now.
     void RefreshTitle();

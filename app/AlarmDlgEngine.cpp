@@ -126,7 +126,7 @@ void CAlarmDlg::ShowLaunchTarget()
     m_stStatus->setText(LaunchTargetText(m_services.engine.config));
 }
 
-void CAlarmDlg::refreshStatusText()
+void CAlarmDlg::RefreshStatusText()
 {
     if (m_services.engine.config.m_bLaunchMode != 0)
         ShowLaunchTarget();
@@ -168,7 +168,7 @@ void CAlarmDlg::RefreshChangedSettings()
     if (stale.schedule)
         ComputeNextAlarm();
     if (stale.status)
-        refreshStatusText();
+        RefreshStatusText();
 }
 
 void CAlarmDlg::OnAbout()

@@ -31,15 +31,15 @@ SongRotation::SongRotation(QStringList bellCandidates)
 {
 }
 
-QString SongRotation::BuiltInBellPath()
+QString SongRotation::builtInBellPath()
 {
     RegisterBuiltInResources();
     return QStringLiteral(":/bell.wav");
 }
 
-bool SongRotation::IsBell(const QString& path) const
+bool SongRotation::isBell(const QString& path) const
 {
-    return path == BuiltInBellPath() || m_bellCandidates.contains(path);
+    return path == builtInBellPath() || m_bellCandidates.contains(path);
 }
 
 void SongRotation::BuildSongMask(const SongSlots& songs)
@@ -58,7 +58,7 @@ void SongRotation::BuildSongMask(const SongSlots& songs)
 
 QString SongRotation::PlayNextSong()
 {
-    const Sound next = NextSound();
+    const Sound next = nextSound();
     if (next.which < kSongCount)
         m_nNextSong = next.which + 1; // a bell keeps the slot to try next
     m_nLastSound = next.which;
@@ -67,21 +67,21 @@ QString SongRotation::PlayNextSong()
 
 QString SongRotation::PeekNextSong() const
 {
-    return NextSound().path;
+    return nextSound().path;
 }
 
-SongRotation::Sound SongRotation::NextSound() const
+SongRotation::Sound SongRotation::nextSound() const
 {
     const int playable = m_nSongMask & ~m_nFailedMask;
     if (playable == 0) {
         // No song, or every song failed: the bell file, and once that failed as well (or
         // when there is none), the compiled-in bell.
         if (!m_bBellFileFailed) {
-            QString bell = FindBellFile();
+            QString bell = findBellFile();
             if (!bell.isEmpty())
                 return {std::move(bell), kBellFile};
         }
-        return {BuiltInBellPath(), kBuiltInBell};
+        return {builtInBellPath(), kBuiltInBell};
     }
 
     int slot = -1;
@@ -111,7 +111,7 @@ void SongRotation::RestartRotation()
     m_nNextSong = 0;
 }
 
-QString SongRotation::FindBellFile() const
+QString SongRotation::findBellFile() const
 {
     for (const QString& candidate : m_bellCandidates) {
         if (SongFileExists(candidate))

@@ -38,9 +38,9 @@ public:
     explicit SongRotation(QStringList bellCandidates);
 
     // The bell compiled into the program: the sound of last resort.
-    static QString BuiltInBellPath();
+    static QString builtInBellPath();
     // True for the compiled-in bell and for the bell file in any of its places.
-    bool IsBell(const QString& path) const;
+    bool isBell(const QString& path) const;
 
     // A new alarm: the rotation starts at slot 0, the mask holds each enabled slot whose
     // file exists now, and nothing is left out. The mask is not rebuilt while the alarm lasts.
@@ -57,10 +57,10 @@ public:
     // After a snooze pause the rotation begins again at slot 0; what failed stays out.
     void RestartRotation();
 
-    int NextSong() const { return m_nNextSong; }
-    int SongMask() const { return m_nSongMask; }
+    int nextSong() const { return m_nNextSong; }
+    int songMask() const { return m_nSongMask; }
     // Songs of the mask left out for the rest of this alarm, as bits like the mask's.
-    int FailedMask() const { return m_nFailedMask; }
+    int failedMask() const { return m_nFailedMask; }
 
 private:
     static constexpr int kBellFile = kSongCount; // m_nLastSound for the bell file
@@ -71,8 +71,8 @@ private:
         QString path;
         int which;
     };
-    Sound NextSound() const;
-    QString FindBellFile() const;
+    Sound nextSound() const;
+    QString findBellFile() const;
 
     QStringList m_bellCandidates;
     QString m_songPaths[kSongCount];

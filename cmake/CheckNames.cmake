@@ -5,6 +5,11 @@
 # (indented) or defined as Class::name. Constructors, the settings record's Load and Save, whose
 # names the program's description gives, and the media-player bus interface's adaptors, whose
 # names that interface fixes, are not held to it.
+#
+# In the layers above, where a step of what the program does is UpperCamelCase, a question or
+# an accessor is lowerCamelCase: every const member function declared in a class there is held
+# to it, but for the names made to pair with the description's (GetPath beside SetPath,
+# PeekNextSong beside PlayNextSong).
 cmake_minimum_required(VERSION 3.25)
 
 if(NOT ROOT)
@@ -12,6 +17,7 @@ if(NOT ROOT)
 endif()
 set(kept_names Load Save)
 set(fixed_by_interface "platform/linux/MprisPlayer\\.(h|cpp)$")
+set(paired_names GetPath PeekNextSong)
 set(errors "")
 
 file(GLOB_RECURSE files RELATIVE "${ROOT}" "${ROOT}/base/*.h" "${ROOT}/base/*.cpp" "${ROOT}/config/*.h"
@@ -50,8 +56,24 @@ foreach(rel IN LISTS files)
   endforeach()
 endforeach()
 
+file(GLOB_RECURSE upper RELATIVE "${ROOT}" "${ROOT}/alarm/*.h" "${ROOT}/app/*.h" "${ROOT}/audio/*.h"
+  "${ROOT}/power/*.h" "${ROOT}/res/*.h" "${ROOT}/ui/*.h")
+foreach(rel IN LISTS upper)
+  file(STRINGS "${ROOT}/${rel}" lines
+    REGEX "^    (virtual |static |inline |constexpr |\\[\\[nodiscard\\]\\] )*[A-Za-z_][A-Za-z0-9_:<>,*& ]* [*&]*[A-Z][A-Za-z0-9_]*\\([^;{]*\\) const")
+  foreach(line IN LISTS lines)
+    string(REGEX MATCH " [*&]*([A-Z][A-Za-z0-9_]*)\\(" found "${line}")
+    set(name "${CMAKE_MATCH_1}")
+    if(name IN_LIST paired_names OR line MATCHES "^    (return|using|friend) ")
+      continue()
+    endif()
+    string(APPEND errors "  ${rel}: the question ${name} (a const member function) is not lowerCamelCase (README, Names)\n")
+  endforeach()
+endforeach()
+list(LENGTH upper upper_count)
+
 if(errors)
   message(FATAL_ERROR "Names:\n${errors}")
 endif()
 list(LENGTH files count)
-message("Names: ${count} files checked")
+message("Names: ${count} files checked, and ${upper_count} headers above them")

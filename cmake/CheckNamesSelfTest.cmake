@@ -20,7 +20,8 @@ function(korvalen_names_case name)
   file(WRITE "${root}/config/Record.cpp"
     "Record::Record(int value) {}\nint Record::Load()\n{\n    return ReadIniInt(1);\n}\n")
   file(WRITE "${root}/platform/linux/MprisPlayer.h" "#pragma once\nclass MprisPlayer {\n    void PlayPause();\n};\n")
-  file(WRITE "${root}/alarm/Engine.h" "#pragma once\nclass Engine {\n    void RingingTick();\n};\n")
+  file(WRITE "${root}/alarm/Engine.h"
+    "#pragma once\nclass Engine {\n    void RingingTick();\n    bool ringing() const;\n    QString PeekNextSong() const;\n};\n")
   if(arg_FILE)
     file(WRITE "${root}/${arg_FILE}" "${arg_TEXT}")
   endif()
@@ -29,13 +30,16 @@ function(korvalen_names_case name)
   korvalen_selftest_verdict("${name}" "${arg_EXPECT}" arg_MATCH rc out)
 endfunction()
 
-korvalen_names_case(clean EXPECT pass MATCH "Names: 3 files checked")
+korvalen_names_case(clean EXPECT pass MATCH "Names: 3 files checked, and 1 headers above them")
 korvalen_names_case(declared_in_a_class EXPECT fail FILE "platform/Power.h"
   TEXT "#pragma once\nclass Power {\npublic:\n    virtual int CanSuspend() = 0;\n};\n"
   MATCH "platform/Power.h: the member function CanSuspend is not lowerCamelCase")
 korvalen_names_case(defined_outside_the_class EXPECT fail FILE "base/Helper.cpp"
   TEXT "// Helper.\nconst QString& Helper::FileName(int slot)\n{\n}\n"
   MATCH "base/Helper.cpp: the member function FileName is not lowerCamelCase")
+korvalen_names_case(question_above_the_lower_layers EXPECT fail FILE "audio/Rotation.h"
+  TEXT "#pragma once\nclass Rotation {\n    void PlayNextSong();\n    int SongMask() const { return m_mask; }\n};\n"
+  MATCH "audio/Rotation.h: the question SongMask \\(a const member function\\) is not lowerCamelCase")
 
 if(failures)
   message(FATAL_ERROR "The name check misjudged:\n${failures}")

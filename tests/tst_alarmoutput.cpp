@@ -177,7 +177,7 @@ void AlarmOutputTest::rememberedStreamMuteDoesNotSilenceTheAlarm()
     MainWindowFixture f;
     CAlarmDlg& dlg = open(f, bell ? "[MUSIC]\nMUSIC1_CHK=0\n" : "[MUSIC]\nMUSIC1_CHK=1\nMUSIC1=$SONG\n");
     // A test playback as the settings dialog makes it: the same players, not the alarm's.
-    const QString testSound = bell ? SongRotation::BuiltInBellPath() : m_song;
+    const QString testSound = bell ? SongRotation::builtInBellPath() : m_song;
     SoundPlayerFactory& testPlayers = bell ? m_media->bellPlayers() : m_media->players();
     const auto playTest = [&](PlayerHost& host) {
         const PlayerHandle handle = host.create(testSound);

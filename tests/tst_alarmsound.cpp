@@ -119,7 +119,7 @@ void AlarmSoundTest::snoozeSilencesAndResumes()
     dlg.engine().OnTimer(IDT_SNOOZE);
     QTest::qWait(200);
     QVERIFY(m_pulse.recordMonitorRms(400) > PulseFixture::audibleRms);
-    QCOMPARE(dlg.engine().rotation().NextSong(), 1); // the first song again
+    QCOMPARE(dlg.engine().rotation().nextSong(), 1); // the first song again
     dlg.OnStop();
     f.closeWindow();
 }
@@ -163,7 +163,7 @@ void AlarmSoundTest::brokenSongNeitherSilencesAlarmNorHoldsUpWindow()
     const QVector<qint16> samples = m_pulse.stopRecording();
 
     // The broken song was tried once and left out; the bell rang in its place.
-    QCOMPARE(dlg.engine().rotation().FailedMask(), 1);
+    QCOMPARE(dlg.engine().rotation().failedMask(), 1);
     // It sounds from its second second on: at most a bell's own quiet tail and the start of
     // the next, never the second-long silences of a player that blocks (the figures
     // themselves are the benchmark's).
@@ -197,7 +197,7 @@ void AlarmSoundTest::withoutModuleWindowSaysSoAndAlarmSounds()
     QTest::qWait(1000);
     const double rms = m_pulse.recordMonitorRms(1500);
     QVERIFY2(rms > PulseFixture::audibleRms, qPrintable(QString::number(rms)));
-    QCOMPARE(dlg.engine().rotation().FailedMask(), 1);
+    QCOMPARE(dlg.engine().rotation().failedMask(), 1);
     dlg.OnStop();
     QTest::qWait(500);
     QVERIFY(m_pulse.recordMonitorRms(500) < PulseFixture::silentRms);

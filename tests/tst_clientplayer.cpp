@@ -51,7 +51,7 @@ void ClientPlayerTest::initTestCase()
 QString ClientPlayerTest::path(const QString& kind)
 {
     if (kind == u"built-in bell")
-        return SongRotation::BuiltInBellPath();
+        return SongRotation::builtInBellPath();
     if (kind == u"wav")
         return MakeTone(m_dir.path(), QStringLiteral("tone.wav"), 1.0);
     if (kind == u"midi")
@@ -142,20 +142,20 @@ void ClientPlayerTest::shouldKeepBuiltInSoundInPrivateFileRemovedWithFactory()
     {
         ScopedEnv env("XDG_RUNTIME_DIR", runtimeDir.path().toUtf8());
         factory = std::make_unique<ClientSoundPlayerFactory>();
-        written = factory->fileFor(SongRotation::BuiltInBellPath());
+        written = factory->fileFor(SongRotation::builtInBellPath());
     }
 
     QCOMPARE(QFileInfo(written).absolutePath(), runtimeDir.path());
     QCOMPARE(QFile::permissions(written) & ~(QFile::ReadUser | QFile::WriteUser), QFile::ReadOwner | QFile::WriteOwner);
     QFile copy(written);
-    QFile original(SongRotation::BuiltInBellPath());
+    QFile original(SongRotation::builtInBellPath());
     QVERIFY(copy.open(QIODevice::ReadOnly) && original.open(QIODevice::ReadOnly));
     QCOMPARE(copy.readAll(), original.readAll());
     copy.close();
     // Written once for all players; again only when something took it away.
-    QCOMPARE(factory->fileFor(SongRotation::BuiltInBellPath()), written);
+    QCOMPARE(factory->fileFor(SongRotation::builtInBellPath()), written);
     QVERIFY(QFile::remove(written));
-    const QString rewritten = factory->fileFor(SongRotation::BuiltInBellPath());
+    const QString rewritten = factory->fileFor(SongRotation::builtInBellPath());
     QVERIFY(QFileInfo(rewritten).isFile());
 
     factory.reset();

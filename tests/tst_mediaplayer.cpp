@@ -59,7 +59,7 @@ void MediaPlayerTest::shouldPlayEachKindToItsEnd_data()
     // A MIDI tune is quieter than a half-scale sine, but must not be the synthesiser's
     // default level (about 0.015 for this tune), far below any song.
     QTest::newRow("midi") << MidiTestFile() << 1250 << 0.04;
-    QTest::newRow("compiled-in bell") << SongRotation::BuiltInBellPath() << 960 << 0.01;
+    QTest::newRow("compiled-in bell") << SongRotation::builtInBellPath() << 960 << 0.01;
     // clang-format on
 }
 

@@ -93,7 +93,7 @@ void MediaServicesTest::shouldLoadRealModule()
     {
         PlayerHost host(media.players());
         host.setBellPlayers(&media.bellPlayers(),
-                            [](const QString& path) { return path == SongRotation::BuiltInBellPath(); });
+                            [](const QString& path) { return path == SongRotation::builtInBellPath(); });
         double rms = 0;
         QVERIFY(!playToEnd(host, MidiTestFile(), &rms));
         QVERIFY2(rms > PulseFixture::audibleRms, qPrintable(QString::number(rms)));
@@ -144,11 +144,11 @@ void MediaServicesTest::shouldFallBackToClientWhenModuleUnusable()
     // sound, a MIDI tune fails (and the alarm's rotation moves on to the bell).
     PlayerHost host(media.players());
     host.setBellPlayers(&media.bellPlayers(),
-                        [](const QString& path) { return path == SongRotation::BuiltInBellPath(); });
+                        [](const QString& path) { return path == SongRotation::builtInBellPath(); });
     double rms = 0;
     QVERIFY(!playToEnd(host, MakeTone(m_dir.path(), QStringLiteral("song.wav"), 1.0), &rms));
     QVERIFY2(rms > PulseFixture::audibleRms, qPrintable(QString::number(rms)));
-    QVERIFY(!playToEnd(host, SongRotation::BuiltInBellPath(), &rms));
+    QVERIFY(!playToEnd(host, SongRotation::builtInBellPath(), &rms));
     QVERIFY2(rms > PulseFixture::audibleRms, qPrintable(QString::number(rms)));
     QVERIFY(playToEnd(host, MidiTestFile(), &rms));
 }

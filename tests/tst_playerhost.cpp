@@ -272,18 +272,18 @@ void PlayerHostTest::shouldMakeBellsWithTheirOwnFactory()
     FakeSoundPlayerFactory bells;
     const QString bellFile = QStringLiteral("/data/bell2.wav");
     m_host->setBellPlayers(&bells, [&bellFile](const QString& path) {
-        return path == SongRotation::BuiltInBellPath() || path == bellFile;
+        return path == SongRotation::builtInBellPath() || path == bellFile;
     });
     // Preparing for a bell makes nothing ahead: its own players need no loading.
-    m_host->prepare(SongRotation::BuiltInBellPath());
+    m_host->prepare(SongRotation::builtInBellPath());
     QVERIFY(m_factory->created.isEmpty());
     QVERIFY(bells.created.isEmpty());
 
     m_host->prepare(QStringLiteral("/songs/1.mp3"));
-    const PlayerHandle bell = m_host->create(SongRotation::BuiltInBellPath());
+    const PlayerHandle bell = m_host->create(SongRotation::builtInBellPath());
     const PlayerHandle file = m_host->create(bellFile);
     m_host->play(bell);
-    QCOMPARE(bells.playingPaths(), QStringList{SongRotation::BuiltInBellPath()});
+    QCOMPARE(bells.playingPaths(), QStringList{SongRotation::builtInBellPath()});
     QCOMPARE(bells.created.size(), 2);
     QCOMPARE(bells.created.at(1)->path, bellFile);
     QCOMPARE(m_factory->created.size(), 1);

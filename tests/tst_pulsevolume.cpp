@@ -248,7 +248,7 @@ void PulseVolumeTest::stoppedServerSongFallsToBell()
     dlg.engine().timers().SetTimer(IDT_CLOCK, 1000);
     QTRY_VERIFY_WITH_TIMEOUT(dlg.engine().ringing(), 20000);
     const qsizetype ticksAtStart = shown.size();
-    QTRY_VERIFY_WITH_TIMEOUT(dlg.engine().rotation().FailedMask() & 1, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(dlg.engine().rotation().failedMask() & 1, 30000);
     QVERIFY(dlg.engine().ringing());
     QVERIFY(media.available()); // the song's player was the media module's
     // The clock went on while the song's player hung: at least one tick a second or so.

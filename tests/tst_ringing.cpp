@@ -327,7 +327,7 @@ void RingingTest::mutedOutputIsUnmutedWhileTheAlarmLasts()
             QCOMPARE(mutedAtPlay, (QList<bool>{false, false}));
             dlg.OnSnooze(); // the one snooze allowed has been used: this ends the alarm
         } else if (ending == u"shutdown") {
-            dlg.stopForShutdown();
+            dlg.StopForShutdown();
         } else {
             if (ending == u"mute, stop")
                 f.volume.muted = true;
@@ -460,13 +460,13 @@ void RingingTest::shutdownRestoresVolumeWithinBound()
 
     QElapsedTimer took;
     took.start();
-    dlg.stopForShutdown();
+    dlg.StopForShutdown();
     const qint64 elapsed = took.elapsed();
     QVERIFY(!dlg.ringing());
     QVERIFY(w.f.players.playingPaths().isEmpty());
     // Generous: the step under way and the restore, each bounded, and nothing else.
     QVERIFY2(elapsed < 2500, qPrintable(QStringLiteral("%1 ms").arg(elapsed)));
-    // What the mixer shows when stopForShutdown returns, before anything else can run.
+    // What the mixer shows when StopForShutdown returns, before anything else can run.
     QCOMPARE(w.mixer.percent(), after);
 }
 
@@ -630,8 +630,8 @@ void RingingTest::soundsThatCannotPlayFallBackToTheBuiltInBell()
                     .toUtf8());
     QTRY_VERIFY(f.players.playingPlayer() != nullptr);
     QCOMPARE(played, (QStringList{"one.wav", "three.mid", "bell2.wav", "bell.wav"}));
-    QCOMPARE(f.players.playingPlayer()->path, SongRotation::BuiltInBellPath());
-    QCOMPARE(dlg.rotation().FailedMask(), 5);
+    QCOMPARE(f.players.playingPlayer()->path, SongRotation::builtInBellPath());
+    QCOMPARE(dlg.rotation().failedMask(), 5);
 
     // The built-in bell ends and rings again: what failed is not tried again in this alarm,
     // not even a file that has been put right meanwhile.
@@ -717,7 +717,7 @@ void RingingTest::changeBeforeTheAlarmRingsNoStalePreroll()
     if (change == QLatin1String("song"))
         QCOMPARE(playing.front(), second);
     else
-        QVERIFY(dlg.rotation().IsBell(playing.front()));
+        QVERIFY(dlg.rotation().isBell(playing.front()));
 }
 
 void RingingTest::resumeRedoesThePreroll_data()
@@ -765,7 +765,7 @@ void RingingTest::failedPrerollStillRingsTheSong()
     QVERIFY(!prerolled);
     QCOMPARE(f.players.playingPlayer()->path, song);
     // Not counted as a song that cannot play: it stays in the rotation.
-    QCOMPARE(dlg.rotation().FailedMask(), 0);
+    QCOMPARE(dlg.rotation().failedMask(), 0);
     QVERIFY(dlg.ringing());
 }
 

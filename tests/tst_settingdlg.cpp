@@ -677,7 +677,7 @@ void SettingDlgTest::alarmClosesOpenDialogAsCancelled()
     // Only the alarm's sound plays: the bell, the song slot being off.
     const QStringList playing = f.players.playingPaths();
     QCOMPARE(playing.size(), 1);
-    QVERIFY2(window.engine().rotation().IsBell(playing.first()), qPrintable(playing.first()));
+    QVERIFY2(window.engine().rotation().isBell(playing.first()), qPrintable(playing.first()));
     window.OnStop();
 }
 

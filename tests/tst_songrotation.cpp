@@ -64,7 +64,7 @@ QString SongRotationTest::token(const QString& path) const
 {
     if (path == m_bell)
         return QStringLiteral("bell");
-    if (path == SongRotation::BuiltInBellPath())
+    if (path == SongRotation::builtInBellPath())
         return QStringLiteral("built-in");
     for (int i = 1; i <= 3; ++i) {
         if (path == m_dir->filePath(QStringLiteral("song%1.mp3").arg(i)))
@@ -107,15 +107,15 @@ void SongRotationTest::shouldRotateThroughPlayableSongs()
 
     SongRotation rotation({m_bell});
     rotation.BuildSongMask(slots(kinds));
-    QCOMPARE(rotation.SongMask(), mask);
-    QCOMPARE(rotation.NextSong(), 0);
+    QCOMPARE(rotation.songMask(), mask);
+    QCOMPARE(rotation.nextSong(), 0);
     for (qsizetype i = 0; i < played.size(); ++i) {
         // A look ahead names the sound that comes next and moves nothing.
-        const int before = rotation.NextSong();
+        const int before = rotation.nextSong();
         QCOMPARE(token(rotation.PeekNextSong()), played.at(i));
-        QCOMPARE(rotation.NextSong(), before);
+        QCOMPARE(rotation.nextSong(), before);
         QCOMPARE(token(rotation.PlayNextSong()), played.at(i));
-        QCOMPARE(rotation.NextSong(), nextSong.at(i));
+        QCOMPARE(rotation.nextSong(), nextSong.at(i));
         rotation.SoundEnded(false);
     }
 }
@@ -136,7 +136,7 @@ void SongRotationTest::shouldRestartAtFirstSongAfterSnooze()
     QVERIFY(QFile::remove(m_dir->filePath(QStringLiteral("song2.mp3"))));
     rotation.SoundEnded(false);
     QCOMPARE(token(rotation.PlayNextSong()), QStringLiteral("2"));
-    QCOMPARE(rotation.SongMask(), 7);
+    QCOMPARE(rotation.songMask(), 7);
 }
 
 void SongRotationTest::shouldFallBackWhenSoundsCannotPlay_data()
@@ -197,17 +197,17 @@ void SongRotationTest::shouldTryFailedSongsAgainAtNextAlarmOnly()
     rotation.BuildSongMask(songs);
     QCOMPARE(token(rotation.PlayNextSong()), QStringLiteral("1"));
     rotation.SoundEnded(true);
-    QCOMPARE(rotation.FailedMask(), 1);
+    QCOMPARE(rotation.failedMask(), 1);
     // A snooze pause starts the rotation over, but the same alarm does not try it again.
     rotation.RestartRotation();
     QCOMPARE(token(rotation.PlayNextSong()), QStringLiteral("2"));
     rotation.SoundEnded(false);
     QCOMPARE(token(rotation.PlayNextSong()), QStringLiteral("2"));
-    QCOMPARE(rotation.SongMask(), 3);
+    QCOMPARE(rotation.songMask(), 3);
 
     // The next alarm gives it its chance again (the file may have been put right).
     rotation.BuildSongMask(songs);
-    QCOMPARE(rotation.FailedMask(), 0);
+    QCOMPARE(rotation.failedMask(), 0);
     QCOMPARE(token(rotation.PlayNextSong()), QStringLiteral("1"));
 }
 
@@ -219,8 +219,8 @@ void SongRotationTest::shouldFindBellFileInLaterPlace()
     rotation.BuildSongMask(slots({"off", "off", "off"}));
     QCOMPARE(token(rotation.PlayNextSong()), QStringLiteral("bell"));
     // Whichever place it comes from, the bell is told from the songs.
-    QVERIFY(rotation.IsBell(absent) && rotation.IsBell(m_bell) && rotation.IsBell(SongRotation::BuiltInBellPath()));
-    QVERIFY(!rotation.IsBell(m_dir->filePath(QStringLiteral("song1.mp3"))));
+    QVERIFY(rotation.isBell(absent) && rotation.isBell(m_bell) && rotation.isBell(SongRotation::builtInBellPath()));
+    QVERIFY(!rotation.isBell(m_dir->filePath(QStringLiteral("song1.mp3"))));
 }
 
 void SongRotationTest::shouldTellFilesFromFolders_data()

@@ -4,7 +4,6 @@
 // starts the installed executable in the settings folder, the package depends on what runs
 // the program, and the installed program, started away from any copy of its files, rings
 // with its own media module and bell and keeps its settings in the settings folder.
-#include "support/ProcessReport.h"
 #include "support/ProgramRun.h"
 #include "support/PulseFixture.h"
 
@@ -18,7 +17,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <csignal>
 #include <unistd.h>
 
 namespace {
@@ -309,29 +307,21 @@ void InstallTest::installedProgramRingsWithItsOwnFiles()
     const QString root = installedRoot();
     QProcessEnvironment env = FakedTimeEnvironment(QStringLiteral("2026-12-14 07:29:57"));
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome.path());
-    QProcess korvalen;
-    korvalen.setProcessEnvironment(env);
-    korvalen.setWorkingDirectory(elsewhere.path());
-    korvalen.setProcessChannelMode(QProcess::MergedChannels);
-    korvalen.start(QDir(root).filePath(QStringLiteral("bin/korvalen")), {QStringLiteral("--settings-folder")});
-    // A failed check below says how the program stood and what it printed, and ends it so
-    // that it does not go on ringing.
-    ProcessReport report;
-    report.watch(QStringLiteral("installed korvalen"), korvalen);
-    QVERIFY(korvalen.waitForStarted());
+    ProgramRun korvalen(QStringLiteral("installed korvalen"));
+    QVERIFY(korvalen.start(QDir(root).filePath(QStringLiteral("bin/korvalen")), elsewhere.path(), env,
+                           {QStringLiteral("--settings-folder")}));
 
     const double rms = pulse.waitForSound(25000, PulseFixture::audibleRms);
     QVERIFY2(rms > PulseFixture::audibleRms, qPrintable(QString::number(rms)));
     // The volume from the settings folder's file, the module and the bell from the prefix.
     QTRY_COMPARE_WITH_TIMEOUT(pulse.sinkVolumePercent(), 90, 5000);
-    const qint64 pid = korvalen.processId();
+    const qint64 pid = korvalen.process().processId();
     QVERIFY(processMaps(pid, QDir(root).filePath(QStringLiteral("lib/korvalen/libkorvalen_media.so"))));
     const QString bell = QDir(root).filePath(QStringLiteral("share/korvalen/bell2.wav"));
     QTRY_VERIFY_WITH_TIMEOUT(processOrChildPlays(pid, bell), 10000);
 
-    ::kill(static_cast<pid_t>(pid), SIGTERM);
-    QVERIFY(korvalen.waitForFinished(20000));
-    QCOMPARE(korvalen.exitCode(), 0);
+    const QString ended = korvalen.endByTerm(20000);
+    QVERIFY2(ended.isEmpty(), qPrintable(ended));
     QFile saved(ini);
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QVERIFY(saved.readAll().contains("[POS]\n"));

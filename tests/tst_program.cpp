@@ -3,18 +3,13 @@
 // before an alarm: it rings through the default sink at the set volume, and when it is
 // ended by SIGTERM while ringing it puts the volume back and saves its settings; a system
 // bus that takes connections and never answers holds up neither the alarm nor the end.
-#include "support/ProcessReport.h"
 #include "support/ProgramRun.h"
 #include "support/PulseFixture.h"
 #include "support/SilentSocket.h"
 
-#include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <csignal>
 
 class ProgramTest : public QObject {
     Q_OBJECT
@@ -37,24 +32,17 @@ void ProgramTest::ringsAtTheAlarmAndRestoresVolumeWhenEnded()
     }
     // Monday 07:29:50, ten seconds before the default alarm: a start that a loaded machine
     // slows down must still see the alarm minute come.
-    const QProcessEnvironment env = FakedTimeEnvironment(QStringLiteral("2026-12-14 07:29:50"));
-    QProcess korvalen;
-    korvalen.setProcessEnvironment(env);
-    korvalen.setWorkingDirectory(dir.path());
-    korvalen.setProcessChannelMode(QProcess::MergedChannels);
-    korvalen.start(QStringLiteral(KORVALEN_BINARY_DIR "/korvalen"), {});
-    ProcessReport report;
-    report.watch(QStringLiteral("korvalen"), korvalen);
-    QVERIFY(korvalen.waitForStarted());
+    ProgramRun korvalen;
+    QVERIFY(korvalen.start(QStringLiteral(KORVALEN_BINARY_DIR "/korvalen"), dir.path(),
+                           FakedTimeEnvironment(QStringLiteral("2026-12-14 07:29:50"))));
 
     double rms = pulse.waitForSound(30000, PulseFixture::audibleRms);
     QVERIFY2(rms > PulseFixture::audibleRms, qPrintable(QString::number(rms)));
     // The first ringing tick reads the volume and sets the alarm's own.
     QTRY_COMPARE_WITH_TIMEOUT(pulse.sinkVolumePercent(), 90, 5000);
 
-    ::kill(static_cast<pid_t>(korvalen.processId()), SIGTERM);
-    QVERIFY(korvalen.waitForFinished(20000));
-    QCOMPARE(korvalen.exitCode(), 0);
+    const QString ended = korvalen.endByTerm(20000);
+    QVERIFY2(ended.isEmpty(), qPrintable(ended));
     QCOMPARE(pulse.sinkVolumePercent(), 40);
     QVERIFY(pulse.recordMonitorRms(300) < PulseFixture::silentRms);
     QFile ini(dir.filePath(QStringLiteral("Korvalen.ini")));
@@ -76,27 +64,16 @@ void ProgramTest::silentSystemBusHoldsUpNeitherTheAlarmNorTheEnd()
     // system bus right after its window is first painted, to watch for resumes.
     QProcessEnvironment env = FakedTimeEnvironment(QStringLiteral("2026-12-14 07:29:50"));
     env.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), QString::fromUtf8(silentBus.busAddress()));
-    QProcess korvalen;
-    korvalen.setProcessEnvironment(env);
-    korvalen.setWorkingDirectory(dir.path());
-    korvalen.setProcessChannelMode(QProcess::MergedChannels);
-    korvalen.start(QStringLiteral(KORVALEN_BINARY_DIR "/korvalen"), {});
-    ProcessReport report;
-    report.watch(QStringLiteral("korvalen"), korvalen);
-    QVERIFY(korvalen.waitForStarted());
+    ProgramRun korvalen;
+    QVERIFY(korvalen.start(QStringLiteral(KORVALEN_BINARY_DIR "/korvalen"), dir.path(), env));
 
     // The clock goes on to the alarm, which rings.
     const double rms = pulse.waitForSound(30000, PulseFixture::audibleRms);
     QVERIFY2(rms > PulseFixture::audibleRms, qPrintable(QString::number(rms)));
 
-    QElapsedTimer ending;
-    ending.start();
-    ::kill(static_cast<pid_t>(korvalen.processId()), SIGTERM);
     // Generous for a loaded machine: the point is that nothing waits for the bus.
-    QVERIFY(korvalen.waitForFinished(5000));
-    QVERIFY2(ending.elapsed() < 5000, qPrintable(QString::number(ending.elapsed())));
-    QCOMPARE(korvalen.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(korvalen.exitCode(), 0);
+    const QString ended = korvalen.endByTerm(5000);
+    QVERIFY2(ended.isEmpty(), qPrintable(ended));
 }
 
 QTEST_GUILESS_MAIN(ProgramTest)

@@ -3,17 +3,12 @@
 // player: without the module beside it, or with a song that cannot be decoded. It rings
 // all the same, also on an output muted beforehand, and a signal still ends it at once and
 // puts the output's volume and mute back.
-#include "support/ProcessReport.h"
 #include "support/ProgramRun.h"
 #include "support/PulseFixture.h"
 
-#include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <csignal>
 
 class ProgramSoundTest : public QObject {
     Q_OBJECT
@@ -78,15 +73,8 @@ void ProgramSoundTest::ringsAndEndsOnSignal()
     }
     // Monday 07:29:50, ten seconds before the default alarm: a start that a loaded machine
     // slows down must still see the alarm minute come.
-    const QProcessEnvironment env = FakedTimeEnvironment(QStringLiteral("2026-12-14 07:29:50"));
-    QProcess korvalen;
-    korvalen.setProcessEnvironment(env);
-    korvalen.setWorkingDirectory(dir.path());
-    korvalen.setProcessChannelMode(QProcess::MergedChannels);
-    korvalen.start(program, {});
-    ProcessReport report;
-    report.watch(QStringLiteral("korvalen"), korvalen);
-    QVERIFY(korvalen.waitForStarted());
+    ProgramRun korvalen;
+    QVERIFY(korvalen.start(program, dir.path(), FakedTimeEnvironment(QStringLiteral("2026-12-14 07:29:50"))));
 
     double rms = m_pulse.waitForSound(35000, PulseFixture::audibleRms);
     QVERIFY2(rms > PulseFixture::audibleRms, qPrintable(QString::number(rms)));
@@ -95,20 +83,15 @@ void ProgramSoundTest::ringsAndEndsOnSignal()
     rms = m_pulse.recordMonitorRms(1500);
     QVERIFY2(rms > PulseFixture::audibleRms, qPrintable(QString::number(rms)));
 
-    QElapsedTimer ending;
-    ending.start();
-    ::kill(static_cast<pid_t>(korvalen.processId()), SIGTERM);
     // Generous for a loaded machine: the point is that no player holds the program up.
-    QVERIFY(korvalen.waitForFinished(5000));
-    QVERIFY2(ending.elapsed() < 5000, qPrintable(QString::number(ending.elapsed())));
-    QCOMPARE(korvalen.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(korvalen.exitCode(), 0);
+    const QString ended = korvalen.endByTerm(5000);
+    QVERIFY2(ended.isEmpty(), qPrintable(ended));
     QVERIFY(m_pulse.recordMonitorRms(300) < PulseFixture::silentRms);
     // The output as it was before the alarm.
     QCOMPARE(m_pulse.sinkVolumePercent(), 40);
     QCOMPARE(m_pulse.sinkMuted(), muted ? 1 : 0);
     if (withoutModule) {
-        const QByteArray log = korvalen.readAll();
+        const QByteArray log = korvalen.process().readAll();
         QVERIFY2(log.contains("libkorvalen_media.so"), log.constData());
     }
 }

@@ -3,8 +3,11 @@
 #include "support/ProgramRun.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLibraryInfo>
+
+#include <csignal>
 
 namespace {
 
@@ -38,4 +41,34 @@ QProcessEnvironment FakedTimeEnvironment(const QString& fakeNow)
     env.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
     env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0:verify_asan_link_order=0"));
     return env;
+}
+
+ProgramRun::ProgramRun(const QString& name)
+    : m_name(name)
+{
+    m_process.setProcessChannelMode(QProcess::MergedChannels);
+    m_report.watch(m_name, m_process);
+}
+
+bool ProgramRun::start(const QString& program, const QString& folder, const QProcessEnvironment& env,
+                       const QStringList& arguments)
+{
+    m_process.setProcessEnvironment(env);
+    m_process.setWorkingDirectory(folder);
+    m_process.start(program, arguments);
+    return m_process.waitForStarted();
+}
+
+QString ProgramRun::endByTerm(int boundMs)
+{
+    if (m_process.state() != QProcess::Running)
+        return QStringLiteral("%1 was not running: %2").arg(m_name, processState(m_process));
+    QElapsedTimer ending;
+    ending.start();
+    ::kill(static_cast<pid_t>(m_process.processId()), SIGTERM);
+    if (!m_process.waitForFinished(boundMs))
+        return QStringLiteral("%1 still ran %2 ms after SIGTERM").arg(m_name).arg(ending.elapsed());
+    if (m_process.exitStatus() != QProcess::NormalExit || m_process.exitCode() != 0)
+        return QStringLiteral("%1 %2 after SIGTERM").arg(m_name, processState(m_process));
+    return {};
 }

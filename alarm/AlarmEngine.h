@@ -70,9 +70,6 @@ public:
     // Whether STOP asks the quiz before StopAlarm.
     bool stopNeedsQuiz() const;
 
-    // The alarm's sound.
-    void BuildSongMask();
-    void PlayNextSong();
     // A player's change of mode; true when it was consumed without effect (a player that
     // is no longer current).
     bool OnPlayerNotifyMode(PlayerHandle player, PlayerMode mode);
@@ -97,7 +94,6 @@ public:
     int snoozeCount() const { return m_nSnoozeCount; }
     int ringTick() const { return m_nRingTick; }
     PlayerHandle currentPlayer() const { return m_hMciWnd; }
-    int clockTimer() const { return m_nClockTimer; }
     NextAlarm nextAlarm() const { return NextAlarm{m_nAlarmWday, m_nAlarmHour, m_nAlarmMinute, m_nAlarmDay}; }
     int suspendPending() const { return m_standby.suspendPending(); }
     int suspendHour() const { return m_standby.suspendHour(); }
@@ -129,6 +125,9 @@ Q_SIGNALS:
 
 private:
     void StartAlarm();
+    // The alarm's sound.
+    void BuildSongMask();
+    void PlayNextSong();
     PlayerHandle CreatePlayer(const QString& path);
     void StopPlayer(PlayerHandle player);
     // Launch mode: opens the chosen page or program at full alarm volume; when it cannot be

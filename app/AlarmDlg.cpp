@@ -80,10 +80,10 @@ bool CAlarmDlg::OnInitDialog(const MainWindowFonts& fonts)
         return false;
 
     DressMainWindow(*this, fonts);
-    UpdateClock();
+    m_engine.UpdateClock();
     m_services.engine.config.Load(settingsFile);
     m_bLoaded = true;
-    ComputeNextAlarm();
+    m_engine.ComputeNextAlarm();
     RefreshStatusText();
     m_btnSnooze->hide();
     m_btnStop->hide();

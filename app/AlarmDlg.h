@@ -25,10 +25,6 @@ public:
                        QWidget* parent = nullptr);
     ~CAlarmDlg() override;
 
-    // What the window itself asks of the engine, under the window's names.
-    LocalTime UpdateClock() { return m_engine.UpdateClock(); }
-    void ComputeNextAlarm() { m_engine.ComputeNextAlarm(); }
-    void StopAlarm() { m_engine.StopAlarm(); }
     // SNOOZE.
     void OnSnooze() { m_engine.OnSnooze(); }
 

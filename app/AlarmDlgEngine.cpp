@@ -108,12 +108,12 @@ void CAlarmDlg::onUnexpectedTimer(int id)
 void CAlarmDlg::OnStop()
 {
     if (!m_engine.stopNeedsQuiz()) {
-        StopAlarm();
+        m_engine.StopAlarm();
         return;
     }
     CStopQuizDlg quiz(m_services.engine.clock, this);
     if (quiz.DoModal() == IDOK && m_engine.ringing())
-        StopAlarm();
+        m_engine.StopAlarm();
 }
 
 void CAlarmDlg::ShowSongList()
@@ -166,7 +166,7 @@ void CAlarmDlg::RefreshChangedSettings()
     // Apply sets every key of the dialog, changed or not, so both are refreshed after it.
     const ShownSettings::Stale stale = m_shown.take();
     if (stale.schedule)
-        ComputeNextAlarm();
+        m_engine.ComputeNextAlarm();
     if (stale.status)
         RefreshStatusText();
 }

@@ -111,7 +111,7 @@ void brokenSong(ShiftedClock& clock, PulseFixture& pulse, int runs)
         pulse.startRecording();
         const qint64 boundary = boundaryAfter(2500);
         clock.offset = kAlarmMoment - static_cast<std::time_t>(boundary / 1000);
-        dlg.ComputeNextAlarm();
+        dlg.engine().ComputeNextAlarm();
         waitUntil(boundary - 200);
         longestGap = 0;
         sinceTick.start();
@@ -209,7 +209,7 @@ public:
         // the alarm, and the sound pre-rolled on the ticks of its last five seconds.
         qint64 boundary = boundaryAfter(7000);
         clock.offset = kAlarmMoment - static_cast<std::time_t>(boundary / 1000);
-        m_dlg.ComputeNextAlarm();
+        m_dlg.engine().ComputeNextAlarm();
         if (c.ring == Ring::Resume) {
             waitUntil(boundary - 2500);
             m_dlg.engine().OnPowerBroadcast(PBT_APMRESUMEAUTOMATIC);

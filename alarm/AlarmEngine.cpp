@@ -56,9 +56,12 @@ AlarmEngine::AlarmEngine(AlarmEngineServices services, QObject* parent)
     , m_timers(this)
     , m_volume(services.volume, services.volumeRunner)
     , m_players(services.players, this)
-    , m_standby(services.config, services.clock, services.power, m_timers, [this] {
-        return ClockMinute{m_nAlarmHour, m_nAlarmMinute};
-    })
+    , m_standby(
+          services.config, services.clock, services.power, m_timers,
+          [this] {
+              return ClockMinute{m_nAlarmHour, m_nAlarmMinute};
+          },
+          [this] { return m_bRinging != 0; })
 {
     connect(&m_timers, &WindowTimers::timeout, this, &AlarmEngine::OnTimer);
     connect(&m_players, &PlayerHost::notifyMode, this,

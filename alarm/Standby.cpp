@@ -61,13 +61,14 @@ QString NoStandbyText(const QString& reason)
 } // namespace
 
 Standby::Standby(CAlarmConfig& config, Clock& clock, PowerBackend* power, WindowTimers& timers,
-                 std::function<ClockMinute()> alarmTime, QObject* parent)
+                 std::function<ClockMinute()> alarmTime, std::function<bool()> alarmActive, QObject* parent)
     : QObject(parent)
     , m_config(config)
     , m_clock(clock)
     , m_power(power)
     , m_timers(timers)
     , m_alarmTime(std::move(alarmTime))
+    , m_alarmActive(std::move(alarmActive))
 {
     // Only a connection of signals here: the back end reaches no bus before the window is shown.
     if (m_power)
@@ -122,7 +123,12 @@ void Standby::SuspendIfPermitted()
 
 bool Standby::standbyPermitted()
 {
+    const bool alarmBefore = m_alarmActive();
     const int permitted = EnableShutdownPrivilege();
+    // The back end's answer may take a moment, while the window's timers go on: an alarm that
+    // started meanwhile wins, and the standby is dropped without a word over the ringing window.
+    if (!alarmBefore && m_alarmActive())
+        return false;
     if (permitted != 1)
         refuseStandby(NoStandbyText(NoPermissionReason(permitted)), QStringLiteral("Korvalen"));
     return permitted == 1;

@@ -23,10 +23,12 @@ public:
     // The suspend countdown when no standby is pending.
     static constexpr int kCountdownOff = -1;
 
-    // alarmTime: the clock time of the next alarm, the wake-up's reference. power null: the
-    // machine cannot be suspended from here. The delay runs on timers' IDT_SUSPEND.
+    // alarmTime: the clock time of the next alarm, the wake-up's reference. alarmActive: an
+    // alarm is on now (one that starts while the back end is asked wins over the standby).
+    // power null: the machine cannot be suspended from here. The delay runs on timers'
+    // IDT_SUSPEND.
     Standby(CAlarmConfig& config, Clock& clock, PowerBackend* power, WindowTimers& timers,
-            std::function<ClockMinute()> alarmTime, QObject* parent = nullptr);
+            std::function<ClockMinute()> alarmTime, std::function<bool()> alarmActive, QObject* parent = nullptr);
 
     // The delayed standby: due the given time from now, its clock minute counted down on each tick.
     void ArmSuspendDelay(int hours, int minutes);
@@ -71,6 +73,7 @@ private:
     PowerBackend* m_power;
     WindowTimers& m_timers;
     std::function<ClockMinute()> m_alarmTime;
+    std::function<bool()> m_alarmActive;
     bool m_bSuspending = false; // a suspend waits for the resume; the window's loop goes on
     int m_bSuspendPending = 0;
     int m_nSuspendHour = 0;

@@ -308,9 +308,16 @@ void LogindPowerTest::silentSystemBusHoldsNothingUp()
         ticking.start();
         QTest::qWait(200);
         QVERIFY(ticking.elapsed() < bound.count() * 2);
-        // Asked for an answer, it is told there is no bus once the bound has gone by.
+        // Asked for an answer, it is told there is no bus once the bound has gone by; the
+        // window's timers go on while it waits.
+        int ticks = 0;
+        QTimer clock;
+        connect(&clock, &QTimer::timeout, this, [&ticks] { ++ticks; });
+        clock.start(50);
         elapsed.restart();
         QCOMPARE(power.canSuspend(), 0);
+        clock.stop();
+        QVERIFY2(ticks >= 2, qPrintable(QString::number(ticks)));
         SuspendError error = SuspendError::None;
         QVERIFY(!power.suspend(&error, nullptr));
         QCOMPARE(error, SuspendError::NoBus);

@@ -105,6 +105,8 @@ private Q_SLOTS:
     void wakeUpOfItsOwnLocksTheLidUntilTheAlarmEnds_data();
     void wakeUpOfItsOwnLocksTheLidUntilTheAlarmEnds();
     void silentSystemBusLeavesTheWindowRunning();
+    void alarmWhileAskingWinsOverTheStandby_data();
+    void alarmWhileAskingWinsOverTheStandby();
 };
 
 void PowerSaveTest::questionOffersThreeAnswers()
@@ -621,6 +623,47 @@ void PowerSaveTest::silentSystemBusLeavesTheWindowRunning()
     elapsed.restart();
     f.closeWindow();
     QVERIFY2(elapsed.elapsed() < bound.count() * 2, qPrintable(QString::number(elapsed.elapsed())));
+}
+
+void PowerSaveTest::alarmWhileAskingWinsOverTheStandby_data()
+{
+    QTest::addColumn<bool>("delay");
+    QTest::addColumn<int>("canSuspend");
+    QTest::newRow("No, standby permitted") << false << 1;
+    QTest::newRow("No, standby refused") << false << -3;
+    QTest::newRow("the delay's OK, standby permitted") << true << 1;
+    QTest::newRow("the delay's OK, standby refused") << true << -3;
+}
+
+void PowerSaveTest::alarmWhileAskingWinsOverTheStandby()
+{
+    // The login manager takes its time to answer, and the window's clock goes on meanwhile:
+    // the alarm that starts then rings, nothing is suspended or armed, and no message about
+    // the standby covers the ringing window.
+    QFETCH(bool, delay);
+    QFETCH(int, canSuspend);
+    MainWindowFixture f;
+    f.clock.set(2026, 12, 14, 7, 29, 59);
+    f.open();
+    QTRY_VERIFY(f.fakePower.calls.contains(QStringLiteral("watchResume")));
+    f.fakePower.calls.clear();
+    f.fakePower.canSuspendAnswer = canSuspend;
+    f.fakePower.whileAsked = [&f] { f.tickAt(2026, 12, 14, 7, 30, 0); };
+    const qsizetype boxesBefore = f.boxes.size();
+    if (delay) {
+        QVERIFY(chooseDelay(f, QStringLiteral("0"), QStringLiteral("30")).opened);
+    } else {
+        f.boxAnswer = IDNO;
+        f.dlg().OnPowerSave();
+    }
+    QVERIFY(f.dlg().engine().ringing());
+    QCOMPARE(f.fakePower.calls, QStringList{QStringLiteral("canSuspend")});
+    QVERIFY(!f.fakePower.armed);
+    QCOMPARE(f.fakePower.suspends, 0);
+    QCOMPARE(f.boxes.size(), boxesBefore + 1); // the question only
+    QVERIFY(!f.dlg().engine().suspendPending());
+    QVERIFY(!f.dlg().engine().timers().isActive(IDT_SUSPEND));
+    QVERIFY(f.dlg().control<QPushButton>(MainWindowId::Stop)->isVisible());
 }
 
 QTEST_MAIN(PowerSaveTest)

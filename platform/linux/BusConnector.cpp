@@ -6,15 +6,16 @@
 
 #include <QByteArray>
 #include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QStringList>
+#include <QTimer>
 
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 
 #include <cerrno>
-#include <condition_variable>
 #include <cstddef>
 #include <cstring>
 #include <mutex>
@@ -134,7 +135,6 @@ QString AnsweringEntry(const QString& address, int cancel, const QDeadlineTimer&
 // What the worker and the owner's thread share of one attempt.
 struct BusConnector::Attempt {
     std::mutex mutex;
-    std::condition_variable done;
     bool finished = false;
     bool connected = false;
     int cancel = -1; // an event that ends the wait for a silent bus at once
@@ -224,7 +224,6 @@ void BusConnector::connectTo(const QString& address)
             attempt->finished = true;
             attempt->connected = connected;
         }
-        attempt->done.notify_all();
         // The owner joins this thread before it goes, so it is there to take the report; a
         // report still queued when it goes goes with it.
         QMetaObject::invokeMethod(
@@ -241,11 +240,21 @@ bool BusConnector::waitConnected()
 {
     if (!m_attempt)
         return false;
-    {
-        std::unique_lock<std::mutex> lock(m_attempt->mutex);
-        if (!m_attempt->done.wait_for(lock, m_bound, [this] { return m_attempt->finished; }))
-            return false;
-    }
+    const auto finished = [attempt = m_attempt] {
+        std::lock_guard<std::mutex> lock(attempt->mutex);
+        return attempt->finished;
+    };
+    if (finished())
+        return isConnected();
+    // This thread's events go on meanwhile (the window's clock and alarm among them): the
+    // attempt's end is reported to this object, queued, and the bound ends the wait anyway.
+    QEventLoop loop;
+    QTimer bound;
+    bound.setSingleShot(true);
+    connect(&bound, &QTimer::timeout, &loop, &QEventLoop::quit);
+    connect(this, &BusConnector::attemptEnded, &loop, &QEventLoop::quit);
+    bound.start(m_bound);
+    loop.exec();
     return isConnected();
 }
 

@@ -30,7 +30,8 @@ public:
     // connection is up or an attempt is under way. A connection that has gone down is closed
     // first. An empty address fails at once, without a report.
     void connectTo(const QString& address);
-    // Waits at most the bound for the attempt under way; whether the connection is up then.
+    // Waits at most the bound for the attempt under way, serving this thread's events meanwhile
+    // (a nested event loop: the caller's timers go on); whether the connection is up then.
     bool waitConnected();
     // The connection is up; false while an attempt is under way.
     bool isConnected() const;

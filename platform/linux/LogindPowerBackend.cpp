@@ -84,6 +84,26 @@ QDBusMessage LogindCall(const QString& method)
 }
 
 // Errors that mean no login manager answered at all.
+// The answer to a call, waited for while this thread's events go on (a nested event loop: the
+// window's clock and alarm are not held up); the call's own timeout ends the wait, and the
+// bound does if the bus library never says so.
+QDBusMessage AnswerServingEvents(const QDBusPendingCall& call, std::chrono::milliseconds bound)
+{
+    QDBusPendingCallWatcher watcher(call);
+    if (!watcher.isFinished()) {
+        QEventLoop loop;
+        QTimer limit;
+        limit.setSingleShot(true);
+        QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+        QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, &loop, &QEventLoop::quit);
+        limit.start(bound + std::chrono::seconds(1));
+        loop.exec();
+    }
+    if (!watcher.isFinished())
+        return QDBusMessage::createError(QDBusError::NoReply, QStringLiteral("no answer in time"));
+    return watcher.reply();
+}
+
 bool IsNoAnswer(const QDBusError& error)
 {
     switch (error.type()) {
@@ -154,8 +174,10 @@ int LogindPowerBackend::canSuspend()
 {
     if (!connectSystemBus())
         return 0;
-    const QDBusMessage reply = m_system.connection().call(LogindCall(QStringLiteral("CanSuspend")), QDBus::Block,
-                                                          static_cast<int>(m_callBound.count()));
+    const QDBusMessage reply =
+        AnswerServingEvents(m_system.connection().asyncCall(LogindCall(QStringLiteral("CanSuspend")),
+                                                            static_cast<int>(m_callBound.count())),
+                            m_callBound);
     if (reply.type() == QDBusMessage::ErrorMessage)
         return IsNoAnswer(QDBusError(reply)) ? -2 : -4;
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 1

@@ -7,6 +7,8 @@
 int FakePowerBackend::canSuspend()
 {
     calls << QStringLiteral("canSuspend");
+    if (whileAsked)
+        whileAsked();
     return canSuspendAnswer;
 }
 

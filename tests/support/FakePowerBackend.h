@@ -29,6 +29,9 @@ public:
     QString wakeUpRightAdviceText = QStringLiteral("（起動する権限の与え方）");
     // Runs inside suspend(), as the window's own events do while a real suspend waits.
     std::function<void()> whileSuspended;
+    // Runs inside canSuspend(), as the window's own events do while a real back end waits for
+    // the answer.
+    std::function<void()> whileAsked;
     WakeUpError armFailure = WakeUpError::None;       // None: arming (and checking it) works
     SuspendError suspendFailure = SuspendError::None; // None: the machine sleeps and resumes
     // "canSuspend", "arm <minutes>", "checkWakeUp", "suspend", "disarm", "stayAwake",

@@ -2,6 +2,8 @@
 // The ringing alarm's desktop notification.
 #include "platform/linux/AlarmNotification.h"
 
+#include "platform/linux/BusNames.h"
+
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
@@ -124,7 +126,7 @@ void AlarmNotification::sendNotify()
         {QStringLiteral("resident"), true},
         // No category of the standard list fits an alarm clock's alarm.
         {QStringLiteral("category"), QStringLiteral("x-korvalen.alarm")},
-        {QStringLiteral("desktop-entry"), QStringLiteral("org.example.korvalen")},
+        {QStringLiteral("desktop-entry"), BusNames::kDesktopEntry},
     };
     QDBusMessage call = NotificationsCall(QStringLiteral("Notify"));
     call << QStringLiteral("Korvalen") << m_id << QStringLiteral("korvalen") << content.summary << content.body

@@ -2,14 +2,11 @@
 // The alarm's media-player object and its two interfaces.
 #include "platform/linux/MprisPlayer.h"
 
+#include "platform/linux/BusNames.h"
+
 #include <QDBusMessage>
 
-namespace {
-
-const QString kObjectPath = QStringLiteral("/org/mpris/MediaPlayer2");
-const QString kPlayerInterface = QStringLiteral("org.mpris.MediaPlayer2.Player");
-
-} // namespace
+using namespace BusNames;
 
 MprisPlayer::MprisPlayer(QObject* parent)
     : QObject(parent)
@@ -27,14 +24,14 @@ bool MprisPlayer::exportOn(const QDBusConnection& connection)
         m_bAdapted = true;
     }
     m_connection = connection;
-    m_bExported = m_connection.registerObject(kObjectPath, this, QDBusConnection::ExportAdaptors);
+    m_bExported = m_connection.registerObject(kPlayerPath, this, QDBusConnection::ExportAdaptors);
     return m_bExported;
 }
 
 void MprisPlayer::unexport()
 {
     if (m_bExported)
-        m_connection.unregisterObject(kObjectPath);
+        m_connection.unregisterObject(kPlayerPath);
     m_bExported = false;
 }
 
@@ -55,8 +52,7 @@ void MprisPlayer::setState(const State& state)
     }
     if (changed.isEmpty() || !m_bExported)
         return;
-    QDBusMessage signal = QDBusMessage::createSignal(kObjectPath, QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                     QStringLiteral("PropertiesChanged"));
+    QDBusMessage signal = QDBusMessage::createSignal(kPlayerPath, kProperties, QStringLiteral("PropertiesChanged"));
     signal << kPlayerInterface << changed << QStringList();
     m_connection.send(signal);
 }
@@ -122,8 +118,7 @@ QString MprisRootAdaptor::Identity() const
 
 QString MprisRootAdaptor::DesktopEntry() const
 {
-    // The menu entry's id, without ".desktop".
-    return QStringLiteral("org.example.korvalen");
+    return kDesktopEntry;
 }
 
 void MprisRootAdaptor::Raise()

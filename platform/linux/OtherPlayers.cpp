@@ -2,25 +2,18 @@
 // Pausing and resuming the user's own media players around an alarm.
 #include "platform/linux/OtherPlayers.h"
 
+#include "platform/linux/BusNames.h"
+
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusVariant>
 
+using namespace BusNames;
+
 namespace {
 
-const QString kBusService = QStringLiteral("org.freedesktop.DBus");
-const QString kBusPath = QStringLiteral("/org/freedesktop/DBus");
-const QString kPlayerPrefix = QStringLiteral("org.mpris.MediaPlayer2.");
-const QString kPlayerPath = QStringLiteral("/org/mpris/MediaPlayer2");
-const QString kPlayerInterface = QStringLiteral("org.mpris.MediaPlayer2.Player");
-const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
 const QString kPlaybackStatus = QStringLiteral("PlaybackStatus");
-
-QDBusMessage BusCall(const QString& method)
-{
-    return QDBusMessage::createMethodCall(kBusService, kBusPath, kBusService, method);
-}
 
 } // namespace
 

@@ -2,6 +2,8 @@
 // The ringing alarm on the session bus: its player, its notification and the other players.
 #include "platform/linux/SessionDesktopAlarm.h"
 
+#include "platform/linux/BusNames.h"
+
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -17,15 +19,6 @@ QString NextConnectionName()
 {
     static std::atomic<int> serial{0};
     return QStringLiteral("korvalen-desktop-alarm-%1").arg(++serial);
-}
-
-QDBusMessage BusCall(const QString& method, const QString& name)
-{
-    QDBusMessage call =
-        QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-                                       QStringLiteral("org.freedesktop.DBus"), method);
-    call << name;
-    return call;
 }
 
 // What the lock screen's player and the notification say: the alarm and what the buttons do.
@@ -145,13 +138,13 @@ void SessionDesktopAlarm::goLive()
     m_player.exportOn(bus);
     m_notification.begin(bus);
     publish();
-    bus.asyncCall(BusCall(QStringLiteral("RequestName"), serviceName()) << kDoNotQueue, m_callBound);
+    bus.asyncCall(BusNames::BusCall(QStringLiteral("RequestName")) << serviceName() << kDoNotQueue, m_callBound);
 }
 
 void SessionDesktopAlarm::releaseName()
 {
     QDBusConnection bus = m_bus.connection();
-    bus.asyncCall(BusCall(QStringLiteral("ReleaseName"), serviceName()), m_callBound);
+    bus.asyncCall(BusNames::BusCall(QStringLiteral("ReleaseName")) << serviceName(), m_callBound);
     m_player.unexport();
 }
 

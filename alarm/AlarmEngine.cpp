@@ -291,7 +291,7 @@ void AlarmEngine::PrepareAlarmSound(const LocalTime& now)
         return;
     SongRotation probe;
     probe.BuildSongMask(CurrentSongSlots(m_services.config));
-    const QString first = probe.PlayNextSong();
+    const QString first = probe.PeekNextSong();
     if (!m_bSoundPrepared) {
         m_bSoundPrepared = true;
         m_players.prepare(first);

@@ -67,7 +67,7 @@ SessionDesktopAlarm::~SessionDesktopAlarm()
 
 QString SessionDesktopAlarm::serviceName()
 {
-    return QStringLiteral("org.mpris.MediaPlayer2.korvalen.instance%1").arg(QCoreApplication::applicationPid());
+    return BusNames::kPlayerPrefix + QStringLiteral("korvalen.instance%1").arg(QCoreApplication::applicationPid());
 }
 
 void SessionDesktopAlarm::alarmStarted(const RingingAlarm& alarm)

@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include <condition_variable>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -82,9 +83,20 @@ private:
 };
 
 // How many descriptors the process has open.
-int openDescriptors()
+// The timers this process holds open. Only timers: the bus library's threads open and close
+// other descriptors at any moment.
+int openTimers()
 {
-    return static_cast<int>(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot).size());
+    int timers = 0;
+    const QDir folder(QStringLiteral("/proc/self/fd"));
+    for (const QString& entry : folder.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        char target[64] = {};
+        const QByteArray path = folder.filePath(entry).toLocal8Bit();
+        if (::readlink(path.constData(), target, sizeof target - 1) > 0
+            && std::strcmp(target, "anon_inode:[timerfd]") == 0)
+            ++timers;
+    }
+    return timers;
 }
 
 // Takes the right to wake the machine from the calling thread alone (capabilities belong to
@@ -527,7 +539,7 @@ void LogindPowerTest::checkingTheWakeUpLeavesNothingArmed()
     LogindPowerBackend power(kCallBound, kResumeBound);
     QVERIFY(power.armWakeUp(117, nullptr, nullptr));
     const int armed = power.wakeUpTimer();
-    const int descriptors = openDescriptors();
+    const int timers = openTimers();
     WakeUpError error = WakeUpError::None;
     QString detail;
     QVERIFY2(power.checkWakeUp(&error, &detail), qPrintable(detail));
@@ -536,7 +548,7 @@ void LogindPowerTest::checkingTheWakeUpLeavesNothingArmed()
     itimerspec left{};
     QCOMPARE(timerfd_gettime(armed, &left), 0);
     QVERIFY2(left.it_value.tv_sec > 116 * kSecondsPerMinute, qPrintable(QString::number(left.it_value.tv_sec)));
-    QCOMPARE(openDescriptors(), descriptors);
+    QCOMPARE(openTimers(), timers);
     power.disarmWakeUp();
 
     // Without the right it says so, as arming would.
@@ -550,7 +562,7 @@ void LogindPowerTest::checkingTheWakeUpLeavesNothingArmed()
     QVERIFY(dropped);
     QVERIFY(!checked);
     QCOMPARE(error, WakeUpError::NoPermission);
-    QCOMPARE(openDescriptors(), descriptors - 1);
+    QCOMPARE(openTimers(), timers - 1);
 }
 
 QTEST_GUILESS_MAIN(LogindPowerTest)
